@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/error.h"
+
+namespace content {
+
+// Book codes as the files name them.
+inline constexpr std::string_view kJoshua = "JOS";
+inline constexpr std::string_view kDaniel = "DAN";
+inline constexpr std::string_view kEcclesiastes = "ECC";
+
+// Translations shipped as <dir>/biblias/<VERSION>/.
+inline constexpr std::string_view kDefaultVersion = "BLIVRE";
+
+// One validated book. chapters[c][v] is the trimmed text of verse v + 1 of
+// chapter c + 1; every count matches verseCounts(code).
+struct Book {
+    std::string version;
+    std::string code;
+    std::string name;
+    std::vector<std::vector<std::string>> chapters;
+
+    std::size_t verseCount() const;
+};
+
+// Verses per chapter of a known book; empty for an unknown code.
+std::span<const int> verseCounts(std::string_view code);
+
+// Whether the version is one the app knows ("BLIVRE", "TB").
+bool isKnownVersion(std::string_view version);
+
+// <dir>/biblias/<version>/<code>.json
+std::filesystem::path bookPath(const std::filesystem::path& dir, std::string_view version,
+                               std::string_view code);
+
+// Loads and validates one book file. Either the whole book loads or a
+// ContentError names the file and the first fault found: unreadable file,
+// invalid UTF-8, malformed JSON, wrong shape, wrong book code, chapter or
+// verse numbering, chapter or verse counts, a line break inside a verse, or
+// a verse that is empty once trimmed.
+Book loadBook(const std::filesystem::path& dir, std::string_view version, std::string_view code);
+
+// The same checks on text already in memory; sourceName is used in messages.
+Book parseBook(std::string_view json, std::string_view version, std::string_view code,
+               const std::string& sourceName);
+
+} // namespace content

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/book.h"
+
+// The strings the reader pages show, built from a validated book. Each
+// builder checks that it got the book it formats (std::invalid_argument).
+namespace content {
+
+// 24 chapter lists. Element 0 is "Josué <c> \n"; element v is
+// "<v> <text>  \n", except the book's very last verse, which ends "<text> \n".
+// Pure string assembly over already validated texts, so it is cheap enough
+// to call at every reader page start.
+std::vector<std::vector<std::string>> buildJoshuaChapters(const Book& joshua);
+
+// 12 arrays. Element 0 is "Eclesiastes <c>\n"; element n is "<n> <text> \n",
+// except the book's very last verse, which is "<n> <text>\n".
+std::vector<std::vector<std::string>> buildEcclesiastesArrays(const Book& ecclesiastes);
+
+// 12 strings, one per chapter: "Daniel <c>\n  \n\n" followed by the verses
+// "<n> <text> " joined by "\n\n"; nothing after the last verse, whose
+// trailing blank is dropped in the book's last chapter only.
+std::vector<std::string> buildDanielChapterEntries(const Book& daniel);
+
+// Name of the translation for the home page credit: "Bíblia Livre" for
+// BLIVRE, "Tradução Brasileira" for TB, empty for anything else.
+std::string_view translationName(std::string_view version);
+
+} // namespace content

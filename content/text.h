@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Small text helpers shared by the book and hymnal readers.
+namespace content::text {
+
+// Byte offset of the first byte that does not belong to well-formed UTF-8
+// (overlong forms, surrogates and code points above U+10FFFF count as
+// ill-formed), or nullopt when the whole text is valid.
+std::optional<std::size_t> firstInvalidUtf8(std::string_view s);
+
+// Removes ASCII blanks and tabs and U+00A0 (no-break space) from both ends.
+// Source texts carry stray padding of all three kinds.
+std::string_view trimBlanks(std::string_view s);
+
+// Parses a positive decimal number with nothing around it; nullopt otherwise.
+std::optional<int> parsePositive(std::string_view s);
+
+} // namespace content::text
