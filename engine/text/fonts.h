@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace eng::text {
@@ -26,6 +27,18 @@ struct Line {
   uint32_t begin = 0;
   uint32_t end = 0;
   float width = 0;
+};
+
+// An 8-bit coverage bitmap of one glyph (row-major, pitch = width). Drawn with
+// its top-left pixel at (penX + xoff, baseline + yoff), y down; pen and
+// baseline in device pixels. Blanks and invisible characters are empty.
+struct GlyphBitmap {
+  int width = 0;
+  int height = 0;
+  int xoff = 0;
+  int yoff = 0;
+  std::vector<uint8_t> coverage;
+  bool empty() const { return width == 0 || height == 0; }
 };
 
 struct Layout {
@@ -59,12 +72,33 @@ class Fonts {
   // Same as layout(...).height, without allocating.
   float measureHeight(FaceId face, float size, float maxWidth, std::string_view utf8) const;
 
-  // Width of one unwrapped run of text.
+  // Width of one unwrapped run of text: the pen position after its last
+  // character, trailing blanks included ('\n' has no width here). For the
+  // byte range of a laid-out line this equals the line's width.
   float measureWidth(FaceId face, float size, std::string_view utf8) const;
+
+  // Calls fn(codepoint, x) for each character of one line (a Line's byte
+  // range), x being its pen position in canvas units from the line start:
+  // the positions that layout() measured. '\n' is skipped.
+  template <class Fn>
+  void forEachGlyph(FaceId face, float size, std::string_view utf8, Fn&& fn) const {
+    using F = std::remove_reference_t<Fn>;
+    forEachGlyphImpl(face, size, utf8,
+                     [](void* ctx, uint32_t codepoint, float x) { (*static_cast<F*>(ctx))(codepoint, x); },
+                     const_cast<void*>(static_cast<const void*>(&fn)));
+  }
+
+  // The glyph of a character rasterized at a device pixel size (the canvas
+  // size times the device scale), cached by face, size in 1/64 px and
+  // codepoint. The reference stays valid as long as this Fonts.
+  const GlyphBitmap& glyph(FaceId face, float pixelSize, uint32_t codepoint);
 
   struct Impl;
 
  private:
+  using GlyphVisitor = void (*)(void* ctx, uint32_t codepoint, float x);
+  void forEachGlyphImpl(FaceId face, float size, std::string_view utf8, GlyphVisitor visit, void* ctx) const;
+
   std::unique_ptr<Impl> impl_;
 };
 

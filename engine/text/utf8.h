@@ -1,0 +1,52 @@
+#pragma once
+// Small UTF-8 decoder for the text layout. Invalid input never stops decoding:
+// each maximal invalid subsequence becomes one U+FFFD, as browsers do, so the
+// same bytes always give the same codepoints.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace eng::text::utf8 {
+
+inline constexpr uint32_t kReplacement = 0xFFFD;
+
+// Decodes the codepoint starting at s[i] and moves i past it.
+// Precondition: i < s.size().
+inline uint32_t next(std::string_view s, size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  ++i;
+  if (b0 < 0x80) return b0;
+  int need = 0;
+  uint32_t cp = 0;
+  unsigned char lo = 0x80;
+  unsigned char hi = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    need = 1;
+    cp = b0 & 0x1Fu;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    need = 2;
+    cp = b0 & 0x0Fu;
+    if (b0 == 0xE0) lo = 0xA0;  // overlong
+    if (b0 == 0xED) hi = 0x9F;  // surrogates
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    need = 3;
+    cp = b0 & 0x07u;
+    if (b0 == 0xF0) lo = 0x90;  // overlong
+    if (b0 == 0xF4) hi = 0x8F;  // above U+10FFFF
+  } else {
+    return kReplacement;  // stray continuation byte or invalid lead byte
+  }
+  for (int k = 0; k < need; ++k) {
+    if (i >= s.size()) return kReplacement;
+    const auto b = static_cast<unsigned char>(s[i]);
+    // The offending byte is not consumed: it may start the next sequence.
+    if (b < lo || b > hi) return kReplacement;
+    lo = 0x80;
+    hi = 0xBF;
+    cp = (cp << 6) | (b & 0x3Fu);
+    ++i;
+  }
+  return cp;
+}
+
+}  // namespace eng::text::utf8
