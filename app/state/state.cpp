@@ -1,0 +1,31 @@
+#include "app/state/state.h"
+
+namespace app::state {
+
+void reset() {
+  buttonscap::capitulo = 0;
+  buttonscap::maxcapitulo = 0;
+  Scriptbutton::buttoncapi2 = 0;
+  Scriptbutton::versi = 0;
+  pagina2::fram = 0;
+  pagina2::valores = 0;
+  pagina2::fonte = 0;
+  pagina2::atualist.reset();
+  pagina2::compartdict = SelectionMap{};
+  pagina2::contar = 0;
+  share2::compartilhamento = false;
+  share2::compartilhar.clear();
+  share2::trava = 0;
+  botaonoturno::liga = false;
+  ligado::acion = false;
+  settext::tempo = 0;
+  settext::relogio = 0;
+  AdsScript::tempomuda = 0;
+  AdsScript::instance = nullptr;
+  pagina1::capitulo = 0;
+  pagina1::maxcapitulo = 0;
+  pagina0::fram = 0;
+  pagina0::valores = 0;
+}
+
+}  // namespace app::state

@@ -1,0 +1,87 @@
+#pragma once
+// Every class-level field through which the app's scripts talk to each other,
+// defined once, with its start value. A field keeps its value for the whole
+// run, whatever page is loaded; reset() gives a new run its start values.
+//
+// Scripts never call each other: one writes a field here in a step, another
+// reads it in its own next step.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/state/selection_map.h"
+
+namespace app {
+class AdsScript;
+}
+
+namespace app::state {
+
+using ChapterList = std::vector<std::string>;
+
+// Chapter and navigation.
+struct buttonscap {
+  static inline int32_t capitulo = 0;     // chapter shown on the reader page, 0-based
+  static inline int32_t maxcapitulo = 0;  // chapter count; 24 once Scriptbutton started
+};
+
+struct Scriptbutton {
+  static inline int32_t buttoncapi2 = 0;  // chapter the reader page opens next
+  static inline int32_t versi = 0;        // scroll mode of the next build: 0 top, 1 bookmark, 2 keep
+};
+
+// Reader page build and verse selection.
+struct pagina2 {
+  static inline int32_t fram = 0;     // stage counter; 0 requests a rebuild, rests at 4
+  static inline int32_t valores = 0;  // entries of the list shown (header included)
+  static inline int32_t fonte = 0;    // text size of the verse rows
+  // The list shown: the very list the reader page built, kept alive after
+  // the page is left until the next reader page replaces it.
+  static inline std::shared_ptr<const ChapterList> atualist;
+  static inline SelectionMap compartdict;  // selected rows -> verse strings
+  static inline int32_t contar = 0;        // selected verses, as last counted
+};
+
+struct share2 {
+  static inline bool compartilhamento = false;  // the sharing mode is on
+  static inline std::string compartilhar;       // the share text being composed
+  static inline int32_t trava = 0;              // 1 from a send until the mode is left
+};
+
+// Night mode.
+struct botaonoturno {
+  static inline bool liga = false;  // the flag as toggled by the switch
+};
+
+struct ligado {
+  static inline bool acion = false;  // the flag as applied, copied every tick
+};
+
+// Bookmark feedback.
+struct settext {
+  static inline float tempo = 0;      // seconds since the last save, while flashing
+  static inline int32_t relogio = 0;  // 1 while the flash runs
+};
+
+// Loading overlay and ads.
+struct AdsScript {
+  static inline float tempomuda = 0;                 // 1 while the loading overlay runs
+  static inline app::AdsScript* instance = nullptr;  // the surviving ad script
+};
+
+// Sibling readers.
+struct pagina1 {
+  static inline int32_t capitulo = 0;     // entry shown by the single-text reader
+  static inline int32_t maxcapitulo = 0;  // entry count its buttons wrap at
+};
+
+struct pagina0 {
+  static inline int32_t fram = 0;     // its own stage counter
+  static inline int32_t valores = 0;  // rows of the current build
+};
+
+// Start values for a new run.
+void reset();
+
+}  // namespace app::state

@@ -1,0 +1,239 @@
+#pragma once
+// The UI components. Setters bump the engine's visual version only when a
+// value really changes, so a host can skip drawing frames in which themes
+// re-applied the same colours.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/types.h"
+#include "engine/text/fonts.h"
+
+namespace eng {
+
+class Object;
+
+enum class ComponentKind : uint8_t {
+  Image,
+  Text,
+  RichText,
+  Button,
+  Scrollbar,
+  ScrollView,
+  InputField,
+  SizeFitter,
+  SpriteRenderer,
+  Renderer,
+  Script,
+};
+
+class Component {
+ public:
+  explicit Component(ComponentKind kind) : kind_(kind) {}
+  virtual ~Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  ComponentKind kind() const { return kind_; }
+  Object& object() const { return *owner_; }
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+
+ protected:
+  void changed() const;  // a visual property changed
+
+ private:
+  friend class Object;
+  ComponentKind kind_;
+  Object* owner_ = nullptr;
+  bool enabled_ = true;
+};
+
+#define ENG_PROP(Type, name, Setter, init) \
+ public:                                   \
+  const Type& name() const { return name##_; } \
+  void Setter(const Type& v) {             \
+    if (!(name##_ == v)) {                 \
+      name##_ = v;                         \
+      changed();                           \
+    }                                      \
+  }                                        \
+                                           \
+ private:                                  \
+  Type name##_ = init;
+
+class Image : public Component {
+ public:
+  static constexpr ComponentKind kKind = ComponentKind::Image;
+  Image() : Component(kKind) {}
+  ENG_PROP(Color, color, setColor, Color{})
+  ENG_PROP(std::string, sprite, setSprite, std::string{})
+  ENG_PROP(bool, raycastTarget, setRaycastTarget, true)
+};
+
+enum class Align : uint8_t { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class Overflow : uint8_t { Truncate, Overflow };
+
+// A text label. Its preferred height is measured by the layout pass with the
+// real metrics of its font at its size, wrapped at the width of its rect.
+class Text : public Component {
+ public:
+  static constexpr ComponentKind kKind = ComponentKind::Text;
+  Text() : Component(kKind) {}
+  const std::string& text() const { return text_; }
+  void setText(std::string v);
+  const std::string& font() const { return font_; }
+  void setFont(const std::string& v);
+  int fontSize() const { return fontSize_; }
+  void setFontSize(int v);
+  text::Style style() const { return style_; }
+  void setStyle(text::Style v);
+  float lineSpacing() const { return lineSpacing_; }
+  void setLineSpacing(float v);
+  ENG_PROP(Color, color, setColor, (Color{50, 50, 50, 255}))
+  ENG_PROP(Align, alignment, setAlignment, Align::UpperLeft)
+  ENG_PROP(bool, alignByGeometry, setAlignByGeometry, false)
+  ENG_PROP(Overflow, verticalOverflow, setVerticalOverflow, Overflow::Truncate)
+  ENG_PROP(bool, raycastTarget, setRaycastTarget, true)
+
+ public:
+  // Bumped whenever something that changes the wrapped layout changes.
+  uint32_t layoutVersion() const { return layoutVersion_; }
+  // Cache used by the layout pass and the renderer (engine-owned).
+  struct Measured {
+    uint32_t version = ~0u;
+    float width = -1;
+    float height = 0;
+  };
+  Measured& measured() { return measured_; }
+
+ private:
+  void layoutChanged();
+  std::string text_;
+  std::string font_;
+  int fontSize_ = 14;
+  text::Style style_ = text::Style::Normal;
+  float lineSpacing_ = 1.0f;
+  uint32_t layoutVersion_ = 0;
+  Measured measured_;
+};
+
+// A rich text label: font asset and font material instead of font and style.
+class RichText : public Component {
+ public:
+  static constexpr ComponentKind kKind = ComponentKind::RichText;
+  RichText() : Component(kKind) {}
+  ENG_PROP(std::string, text, setText, std::string{})
+  ENG_PROP(std::string, fontAsset, setFontAsset, std::string{})
+  ENG_PROP(std::string, fontMaterial, setFontMaterial, std::string{})
+  ENG_PROP(Color, color, setColor, Color{})
+  ENG_PROP(float, fontSize, setFontSize, 36.0f)
+  ENG_PROP(Align, alignment, setAlignment, Align::MiddleCenter)
+};
+
+struct ColorBlock {
+  Color normal{255, 255, 255, 255};
+  Color highlighted{245, 245, 245, 255};
+  Color pressed{200, 200, 200, 255};
+  Color selected{245, 245, 245, 255};
+  Color disabled{200, 200, 200, 128};
+  float colorMultiplier = 1.0f;
+  float fadeDuration = 0.1f;
+  friend bool operator==(const ColorBlock&, const ColorBlock&) = default;
+};
+
+class Button : public Component {
+ public:
+  static constexpr ComponentKind kKind = ComponentKind::Button;
+  Button() : Component(kKind) {}
+  using Listener = std::function<void()>;
+  // Listeners run in the order they were added, each as its own step.
+  void addListener(Listener fn) { listeners_.push_back(std::move(fn)); }
+  void removeAllListeners() { listeners_.clear(); }
+  const std::vector<Listener>& listeners() const { return listeners_; }
+  ENG_PROP(bool, interactable, setInteractable, true)
+  ENG_PROP(ColorBlock, colors, setColors, ColorBlock{})
+  // Pressed state, kept by the engine's pointer handling, for the tint.
+  ENG_PROP(bool, pressedNow, setPressedNow, false)
+
+ private:
+  std::vector<Listener> listeners_;
+};
+
+enum class ScrollDirection : uint8_t { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+
+// Value 0..1 along the track; for a BottomToTop bar 1 is the top. The value
+// is stored as written (callers may put it outside 0..1); dragging clamps.
+class Scrollbar : public Component {
+ public:
+  static constexpr ComponentKind kKind = ComponentKind::Scrollbar;
+  Scrollbar() : Component(kKind) {}
+  ENG_PROP(float, value, setValue, 0.0f)
+  ENG_PROP(float, size, setSize, 0.2f)  // fraction of the track the handle covers
+  ENG_PROP(ScrollDirection, direction, setDirection, ScrollDirection::BottomToTop)
+ public:
+  Object* handle = nullptr;  // the handle object, moved along the track
+};
+
+enum class MovementType : uint8_t { Unrestricted, Elastic, Clamped };
+
+class ScrollView : public Component {
+ public:
+  static constexpr ComponentKind kKind = ComponentKind::ScrollView;
+  ScrollView() : Component(kKind) {}
+  ENG_PROP(MovementType, movementType, setMovementType, MovementType::Elastic)
+ public:
+  Object* content = nullptr;
+  Object* viewport = nullptr;           // null: the scroll view's own rect
+  Object* verticalScrollbar = nullptr;  // object holding a Scrollbar
+  float scrollSensitivity = 40.0f;      // canvas units per wheel notch
+};
+
+// A text input. The hint (placeholder) label is enabled only while the text
+// is empty; the rule is applied at every change of the text, at once.
+class InputField : public Component {
+ public:
+  static constexpr ComponentKind kKind = ComponentKind::InputField;
+  InputField() : Component(kKind) {}
+  const std::string& text() const { return text_; }
+  void setText(std::string v);
+  bool focused() const { return focused_; }
+  void setFocused(bool f);
+  Object* placeholder = nullptr;    // object holding the hint Text
+  Object* textComponent = nullptr;  // object holding the Text that shows text()
+  int characterLimit = 0;           // 0: no limit (counted in characters)
+  void syncChildren();              // applies text and hint to the child labels
+
+ private:
+  std::string text_;
+  bool focused_ = false;
+};
+
+enum class FitMode : uint8_t { Unconstrained, PreferredSize };
+
+class SizeFitter : public Component {
+ public:
+  static constexpr ComponentKind kKind = ComponentKind::SizeFitter;
+  SizeFitter() : Component(kKind) {}
+  ENG_PROP(FitMode, verticalFit, setVerticalFit, FitMode::Unconstrained)
+};
+
+class SpriteRenderer : public Component {
+ public:
+  static constexpr ComponentKind kKind = ComponentKind::SpriteRenderer;
+  SpriteRenderer() : Component(kKind) {}
+  ENG_PROP(Color, color, setColor, Color{})
+  ENG_PROP(std::string, sprite, setSprite, std::string{})
+};
+
+// Marker that an object takes part in drawing (the phone engine's canvas
+// renderer); it has no settings of its own.
+class Renderer : public Component {
+ public:
+  static constexpr ComponentKind kKind = ComponentKind::Renderer;
+  Renderer() : Component(kKind) {}
+};
+
+#undef ENG_PROP
+
+}  // namespace eng

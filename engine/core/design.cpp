@@ -1,0 +1,121 @@
+#include "engine/core/design.h"
+
+#include <stdexcept>
+
+namespace eng {
+
+namespace {
+[[noreturn]] void fail(const std::string& where, const std::string& what) {
+  throw std::runtime_error(where + ": " + what);
+}
+
+text::Style parseStyle(const std::string& s, const std::string& where) {
+  if (s == "normal") return text::Style::Normal;
+  if (s == "bold") return text::Style::Bold;
+  if (s == "italic") return text::Style::Italic;
+  if (s == "boldItalic") return text::Style::BoldItalic;
+  fail(where, "unknown font style \"" + s + "\"");
+}
+
+Vec2 parseVec2(const Json& j, const std::string& where) {
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) fail(where, "expected [x, y]");
+  return Vec2{j[0].get<float>(), j[1].get<float>()};
+}
+}  // namespace
+
+Color parseColor(const Json& j, const std::string& where) {
+  if (!j.is_array() || (j.size() != 3 && j.size() != 4)) fail(where, "a colour is [r, g, b] or [r, g, b, a] in bytes");
+  int v[4] = {255, 255, 255, 255};
+  for (size_t i = 0; i < j.size(); ++i) {
+    if (!j[i].is_number_integer() || j[i].get<int>() < 0 || j[i].get<int>() > 255)
+      fail(where, "colour components are whole numbers 0..255");
+    v[i] = j[i].get<int>();
+  }
+  return Color{static_cast<uint8_t>(v[0]), static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[2]),
+               static_cast<uint8_t>(v[3])};
+}
+
+void Assets::load(const Json& j, const std::string& where) {
+  if (!j.is_object()) fail(where, "assets must be an object");
+  if (j.contains("fonts")) {
+    for (auto& [name, f] : j["fonts"].items()) {
+      std::string w = where + ": font \"" + name + "\"";
+      if (!f.contains("family") || !f["family"].is_string()) fail(w, "needs a \"family\"");
+      fonts_[name] = FontAsset{f["family"].get<std::string>(), parseStyle(f.value("style", "normal"), w)};
+    }
+  }
+  if (j.contains("materials")) {
+    for (auto& [name, m] : j["materials"].items()) {
+      std::string w = where + ": material \"" + name + "\"";
+      FontMaterial mat;
+      if (m.contains("face")) mat.face = parseColor(m["face"], w);
+      if (m.contains("outline")) mat.outline = parseColor(m["outline"], w);
+      mat.outlineWidth = m.value("outlineWidth", 0.0f);
+      if (m.contains("shadow")) mat.shadow = parseColor(m["shadow"], w);
+      if (m.contains("shadowOffset")) mat.shadowOffset = parseVec2(m["shadowOffset"], w);
+      materials_[name] = mat;
+    }
+  }
+  if (j.contains("sprites")) {
+    for (auto& [name, s] : j["sprites"].items()) {
+      std::string w = where + ": sprite \"" + name + "\"";
+      if (!s.contains("shape") || !s["shape"].is_string()) fail(w, "needs a \"shape\"");
+      sprites_[name] = SpriteAsset{s["shape"].get<std::string>(), s};
+    }
+  }
+}
+
+const FontAsset* Assets::font(const std::string& name) const {
+  auto it = fonts_.find(name);
+  return it == fonts_.end() ? nullptr : &it->second;
+}
+const FontMaterial* Assets::material(const std::string& name) const {
+  auto it = materials_.find(name);
+  return it == materials_.end() ? nullptr : &it->second;
+}
+const SpriteAsset* Assets::sprite(const std::string& name) const {
+  auto it = sprites_.find(name);
+  return it == sprites_.end() ? nullptr : &it->second;
+}
+
+bool DesignFields::has(const std::string& key) const { return fields_.is_object() && fields_.contains(key); }
+
+const Json& DesignFields::value(const std::string& key) const {
+  if (!has(key)) fail(where_, "design field \"" + key + "\" is not set");
+  return fields_[key];
+}
+
+std::string DesignFields::fontAsset(const std::string& key) const {
+  const Json& v = value(key);
+  if (!v.is_string() || !assets_.font(v.get<std::string>())) fail(where_, "field \"" + key + "\" names no font asset");
+  return v.get<std::string>();
+}
+
+std::string DesignFields::fontMaterial(const std::string& key) const {
+  const Json& v = value(key);
+  if (!v.is_string() || !assets_.material(v.get<std::string>()))
+    fail(where_, "field \"" + key + "\" names no font material");
+  return v.get<std::string>();
+}
+
+std::string DesignFields::sprite(const std::string& key) const {
+  const Json& v = value(key);
+  if (!v.is_string() || !assets_.sprite(v.get<std::string>())) fail(where_, "field \"" + key + "\" names no sprite");
+  return v.get<std::string>();
+}
+
+std::string DesignFields::string(const std::string& key, const std::string& fallback) const {
+  if (!has(key)) return fallback;
+  const Json& v = fields_[key];
+  if (!v.is_string()) fail(where_, "field \"" + key + "\" must be a string");
+  return v.get<std::string>();
+}
+
+int DesignFields::integer(const std::string& key, int fallback) const {
+  if (!has(key)) return fallback;
+  const Json& v = fields_[key];
+  if (!v.is_number_integer()) fail(where_, "field \"" + key + "\" must be a whole number");
+  return v.get<int>();
+}
+
+}  // namespace eng

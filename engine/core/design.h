@@ -1,0 +1,77 @@
+#pragma once
+// Design data: the assets that pages name (font assets, font materials,
+// sprites) and the design fields that pages give their scripts.
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/types.h"
+#include "engine/text/fonts.h"
+
+namespace eng {
+
+using Json = nlohmann::ordered_json;
+
+struct FontAsset {
+  std::string family;  // e.g. "DejaVuSerif"
+  text::Style style = text::Style::Normal;
+};
+
+// A small text style of our own: face colour (multiplies the label colour),
+// an outline and a drop shadow, all honoured by the renderer.
+struct FontMaterial {
+  Color face{255, 255, 255, 255};
+  Color outline{0, 0, 0, 0};
+  float outlineWidth = 0;  // canvas units
+  Color shadow{0, 0, 0, 0};
+  Vec2 shadowOffset{0, 0};
+};
+
+// A sprite drawn in code: a shape with parameters (see the renderer).
+struct SpriteAsset {
+  std::string shape;  // "rounded", "circle", "ring", "icon:<name>", ...
+  Json params;
+};
+
+class Assets {
+ public:
+  // Reads {"fonts": {...}, "materials": {...}, "sprites": {...}}; throws
+  // std::runtime_error naming `where` and the entry on bad data.
+  void load(const Json& j, const std::string& where);
+
+  const FontAsset* font(const std::string& name) const;
+  const FontMaterial* material(const std::string& name) const;
+  const SpriteAsset* sprite(const std::string& name) const;
+
+ private:
+  std::map<std::string, FontAsset> fonts_;
+  std::map<std::string, FontMaterial> materials_;
+  std::map<std::string, SpriteAsset> sprites_;
+};
+
+// The design fields of one script on one object. Getters throw
+// std::runtime_error (a design fault, reported with the page and object)
+// when a field is missing or names an unknown asset.
+class DesignFields {
+ public:
+  DesignFields(const Json& fields, const Assets& assets, std::string where)
+      : fields_(fields), assets_(assets), where_(std::move(where)) {}
+
+  bool has(const std::string& key) const;
+  std::string fontAsset(const std::string& key) const;
+  std::string fontMaterial(const std::string& key) const;
+  std::string sprite(const std::string& key) const;
+  std::string string(const std::string& key, const std::string& fallback = {}) const;
+  int integer(const std::string& key, int fallback = 0) const;
+
+ private:
+  const Json& value(const std::string& key) const;
+  const Json& fields_;
+  const Assets& assets_;
+  std::string where_;
+};
+
+Color parseColor(const Json& j, const std::string& where);
+
+}  // namespace eng

@@ -1,0 +1,217 @@
+#pragma once
+// The engine: owns every object, runs the frame, loads pages and offers the
+// platform services to scripts.
+//
+// A frame runs, in this order: input -> UI events (clicks run before the
+// ticks of the same frame) -> main-thread tasks posted from other threads ->
+// the tick of every active script -> end-of-frame destruction -> a pending
+// page load -> the layout pass.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/design.h"
+#include "engine/core/input.h"
+#include "engine/core/object.h"
+#include "engine/core/script.h"
+#include "engine/platform/log.h"
+#include "engine/platform/prefs.h"
+#include "engine/platform/services.h"
+#include "engine/text/fonts.h"
+
+namespace eng {
+
+struct EngineConfig {
+  Vec2 canvas{800, 1280};            // reference canvas (phone portrait)
+  std::optional<uint32_t> shuffleSeed;  // shuffle the tick order (tests)
+};
+
+// The services a host hands the engine. The engine does not own them.
+struct Platform {
+  Preferences* prefs = nullptr;
+  text::Fonts* fonts = nullptr;
+  ShareSheet* share = nullptr;  // null: no share sheet on this host
+  UrlOpener* urls = nullptr;
+};
+
+// A page as a handle: the page that was current at some moment.
+struct PageRef {
+  std::string name;
+};
+
+class Engine {
+ public:
+  Engine(Platform platform, const ScriptRegistry& scripts, EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // --- design data ---------------------------------------------------------
+  Assets& assets() { return assets_; }
+  const Assets& assets() const { return assets_; }
+  // Registers a page design ({"page": name, "objects": [...]}).
+  void addPage(const Json& design, const std::string& where);
+  bool hasPage(std::string_view name) const;
+
+  // --- running -------------------------------------------------------------
+  // Loads the first page at once (creation and page-start steps run).
+  void startOn(const std::string& page);
+  void frame(float dt, const FrameInput& input = {});
+  bool quitRequested() const { return quit_; }
+
+  // --- objects ---------------------------------------------------------------
+  // A new root object of the current page, found by name at once.
+  Object& create(std::string name);
+  // Destroyed at the end of the frame (with its descendants).
+  void destroy(Object& obj);
+  // First match in hierarchy order over the current page and the surviving
+  // objects; objects destroyed this frame are still found.
+  Object* tryFind(std::string_view name) const;
+  Object& find(std::string_view name) const;  // or the step is abandoned
+  // Roots in hierarchy order: the current page's, then the surviving ones.
+  std::vector<Object*> roots() const;
+  template <class Fn>
+  void forEachInOrder(Fn&& fn) const {
+    for (Object* r : pageRoots_) visit(r, fn);
+    for (Object* r : survivingRoots_) visit(r, fn);
+  }
+
+  // --- page services ---------------------------------------------------------
+  void loadPage(std::string name);  // takes effect after the frame's ticks
+  const std::string& currentPage() const { return currentPage_; }
+  PageRef currentPageRef() const { return PageRef{currentPage_}; }
+  void markSurviving(Object& obj);  // its root survives page loads
+  int countScripts(std::string_view className) const;
+  void quit() { quit_ = true; }
+
+  // --- time and input ----------------------------------------------------------
+  float deltaTime() const { return dt_; }
+  double time() const { return time_; }
+  uint64_t frameCount() const { return frameCount_; }
+  const InputState& input() const { return input_; }
+  Vec2 canvasSize() const { return config_.canvas; }
+  void setCanvasSize(Vec2 size);
+
+  // --- platform ----------------------------------------------------------------
+  Preferences& prefs() const;
+  text::Fonts& fonts() const { return *platform_.fonts; }
+  ShareSheet* shareSheet() const { return platform_.share; }
+  UrlOpener* urlOpener() const { return platform_.urls; }
+  AppLog& log() { return log_; }
+  Diagnostics& diagnostics() { return diag_; }
+
+  // App-supplied services (data the scripts need), by type. Not owned.
+  template <class T>
+  void provide(T* service) {
+    services_[std::type_index(typeid(T))] = service;
+  }
+  template <class T>
+  T& service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    if (it == services_.end() || !it->second) abortStep(std::string("no service ") + typeid(T).name());
+    return *static_cast<T*>(it->second);
+  }
+
+  // Thread-safe: runs fn on the main thread at the next frame, as a step.
+  void post(std::function<void()> fn);
+
+  // Runs fn as one step: a StepAbort or other exception ends the step and is
+  // recorded on the diagnostics channel.
+  void runStep(const char* what, const Script* script, const std::function<void()>& fn);
+
+  // --- change tracking ----------------------------------------------------------
+  // Bumped by every change of something drawn; a host redraws when it moved.
+  uint64_t visualVersion() const { return visualVersion_; }
+  void markVisualChange() { ++visualVersion_; }
+  // Texts measured by the last layout pass (0 at rest).
+  int lastLayoutMeasures() const { return lastMeasures_; }
+
+  // Pointer focus, for hosts that draw a caret.
+  InputField* focusedField() const { return focused_; }
+
+  // The layout pass; frame() runs it, tests may too.
+  void layout();
+
+ private:
+  friend class Object;
+  template <class Fn>
+  static void visit(Object* o, Fn& fn) {
+    fn(*o);
+    for (Object* c : o->children_) visit(c, fn);
+  }
+  void registerObject(std::unique_ptr<Object> obj);
+  void removeObject(Object* obj);
+  void flushDestroyed();
+  void doLoadPage(const std::string& name);
+  Object& instantiate(const Json& j, Object* parent, const std::string& where, std::vector<Object*>& made,
+                      std::vector<std::pair<Script*, const Json*>>& scripts);
+  void resolveReferences(const Json& j, Object& obj, const std::vector<Object*>& made, const std::string& where);
+  void handleInput(const FrameInput& in);
+  void runTicks();
+  bool isBefore(const Object* a, const Object* b) const;
+  void detachFromParentList(Object* obj);
+  void rootListFor(Object* obj, bool add);
+
+  // UI events
+  Object* hitTest(Vec2 p) const;
+  void pointerDown(Vec2 p);
+  void pointerMove(Vec2 p);
+  void pointerUp(Vec2 p);
+  void scrollBy(ScrollView& sv, float canvasUnits);
+  void typeText(const std::string& utf8);
+  void eraseChar();
+  void pressKey(Key k);
+
+  Platform platform_;
+  const ScriptRegistry& scripts_;
+  EngineConfig config_;
+  Assets assets_;
+  std::unordered_map<std::string, Json> pages_;
+  std::vector<std::unique_ptr<Object>> objects_;
+  std::vector<Object*> pageRoots_;
+  std::vector<Object*> survivingRoots_;
+  std::unordered_map<std::string, std::vector<Object*>> byName_;
+  std::vector<Script*> allScripts_;
+  std::vector<Script*> tickList_;
+  std::vector<Object*> destroyQueue_;
+  std::optional<std::string> pendingPage_;
+  std::string currentPage_;
+  bool quit_ = false;
+  float dt_ = 0;
+  double time_ = 0;
+  uint64_t frameCount_ = 0;
+  InputState input_;
+  AppLog log_;
+  Diagnostics diag_;
+  std::mt19937 rng_;
+  uint64_t visualVersion_ = 1;
+  int lastMeasures_ = 0;
+  text::Layout scratch_;
+
+  std::unordered_map<std::type_index, void*> services_;
+  std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
+  std::vector<std::function<void()>> running_;
+
+  // Pointer interaction state.
+  struct Press {
+    Object* button = nullptr;     // object with the Button pressed
+    Object* field = nullptr;      // input field under the press
+    Object* scrollbar = nullptr;  // scrollbar being dragged
+    Object* scroll = nullptr;     // scroll view being dragged
+    Vec2 start, last;
+    bool dragging = false;
+    bool active = false;
+  } press_;
+  InputField* focused_ = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,42 @@
+#pragma once
+// Input delivered by a host for one frame, and the per-frame input state that
+// scripts read.
+#include <string>
+#include <vector>
+
+#include "engine/core/types.h"
+
+namespace eng {
+
+struct PointerEvent {
+  enum class Kind : uint8_t { Down, Move, Up };
+  Kind kind = Kind::Down;
+  Vec2 pos;  // canvas units, origin bottom left, y up
+};
+
+enum class Key : uint8_t { Back, Backspace, Left, Right, PageUp, PageDown, Enter };
+
+struct FrameInput {
+  std::vector<PointerEvent> pointer;
+  std::vector<Key> keys;
+  std::string typed;  // UTF-8 text typed this frame, in order
+  float wheel = 0;    // notches, positive scrolls up
+  Vec2 wheelPos;
+  bool empty() const { return pointer.empty() && keys.empty() && typed.empty() && wheel == 0; }
+};
+
+class InputState {
+ public:
+  bool backPressed() const { return back_; }
+  bool pointerPressed() const { return pressed_; }
+  bool pointerReleased() const { return released_; }
+  bool pointerDown() const { return down_; }
+  Vec2 pointerPosition() const { return pos_; }
+
+ private:
+  friend class Engine;
+  bool back_ = false, pressed_ = false, released_ = false, down_ = false;
+  Vec2 pos_;
+};
+
+}  // namespace eng

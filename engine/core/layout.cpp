@@ -1,0 +1,82 @@
+// The layout pass: fits text heights, places scroll view content from its
+// scrollbar and moves scrollbar handles. It measures a label only when its
+// text, font, size or width changed since it was last measured.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+
+namespace eng {
+
+namespace {
+
+void placeHandle(const Scrollbar& bar) {
+  if (!bar.handle) return;
+  float size = std::clamp(bar.size(), 0.0f, 1.0f);
+  float v = std::clamp(bar.value(), 0.0f, 1.0f);
+  float lo = v * (1 - size);
+  switch (bar.direction()) {
+    case ScrollDirection::BottomToTop: bar.handle->setAnchors({0, lo}, {1, lo + size}); break;
+    case ScrollDirection::TopToBottom: bar.handle->setAnchors({0, 1 - lo - size}, {1, 1 - lo}); break;
+    case ScrollDirection::LeftToRight: bar.handle->setAnchors({lo, 0}, {lo + size, 1}); break;
+    case ScrollDirection::RightToLeft: bar.handle->setAnchors({1 - lo - size, 0}, {1 - lo, 1}); break;
+  }
+}
+
+}  // namespace
+
+void Engine::layout() {
+  lastMeasures_ = 0;
+  text::Fonts& fonts = *platform_.fonts;
+  // 1. Size fitters.
+  forEachInOrder([&](Object& o) {
+    SizeFitter* fit = o.tryGet<SizeFitter>();
+    if (!fit || !fit->enabled() || fit->verticalFit() != FitMode::PreferredSize || !o.activeInHierarchy()) return;
+    Text* t = o.tryGet<Text>();
+    if (!t) return;
+    float width = o.size().x;
+    Text::Measured& m = t->measured();
+    if (m.version != t->layoutVersion() || m.width != width) {
+      const FontAsset* fa = assets_.font(t->font());
+      std::string family = fa ? fa->family : std::string("DejaVuSans");
+      auto st = static_cast<text::Style>(static_cast<int>(t->style()) | static_cast<int>(fa ? fa->style : text::Style::Normal));
+      text::FaceId face = fonts.face(family, st);
+      m.height = fonts.measureHeight(face, static_cast<float>(t->fontSize()), width, t->text()) * t->lineSpacing();
+      m.version = t->layoutVersion();
+      m.width = width;
+      ++lastMeasures_;
+    }
+    Vec2 s = o.size();
+    if (s.y != m.height) o.setSize(Vec2{s.x, m.height});
+  });
+  // 2. Scroll views place their content from the scrollbar value.
+  forEachInOrder([&](Object& o) {
+    ScrollView* sv = o.tryGet<ScrollView>();
+    if (!sv || !sv->enabled() || !sv->content || !o.activeInHierarchy()) return;
+    Object& content = *sv->content;
+    Object& vp = sv->viewport ? *sv->viewport : o;
+    Scrollbar* bar = sv->verticalScrollbar ? sv->verticalScrollbar->tryGet<Scrollbar>() : nullptr;
+    WorldRect vr = vp.worldRect();
+    WorldRect cr = content.worldRect();
+    float vh = vr.y1 - vr.y0;
+    float ch = cr.y1 - cr.y0;
+    if (bar) bar->setSize(ch > vh && ch > 0 ? vh / ch : 1.0f);
+    float value = bar ? std::clamp(bar->value(), 0.0f, 1.0f) : 1.0f;
+    float overflow = std::max(0.0f, ch - vh);
+    float wantTop = vr.y1 + (1 - value) * overflow;
+    float dy = wantTop - cr.y1;
+    // Leave positions that are already right (to rounding) exactly as the
+    // app set them.
+    if (std::fabs(dy) > 1e-3f) {
+      Vec3 ps = content.parent() ? content.parent()->worldScale() : Vec3{1, 1, 1};
+      Vec3 a = content.anchoredPosition();
+      content.setAnchoredPosition(Vec3{a.x, a.y + (ps.y != 0 ? dy / ps.y : 0), a.z});
+    }
+  });
+  // 3. Scrollbar handles.
+  forEachInOrder([&](Object& o) {
+    if (Scrollbar* bar = o.tryGet<Scrollbar>()) placeHandle(*bar);
+  });
+}
+
+}  // namespace eng
