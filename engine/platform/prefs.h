@@ -1,6 +1,31 @@
 #pragma once
 // The persistent key-value preferences store: integers and floats by key,
 // 0 when absent. One real file; flush() replaces it atomically and durably.
+//
+// File format (UTF-8 JSON, written with mode 0600):
+//   {"format":"josue-prefs","version":1,
+//    "values":{"capitulo":{"int":3},"versiculo":{"float":0.25}}}
+// Each value is an object with exactly one member, "int" (a JSON integer in
+// the signed 32-bit range) or "float" (a JSON number; NaN and the infinities
+// are written as the strings "nan", "inf" and "-inf"). Floats are written so
+// that reading them back gives the same bits: the shortest decimal form when
+// it survives the trip through double, else the exact double value.
+//
+// Typing: each key holds one kind, like a phone's preferences. getInt() of a
+// float key is 0 and getFloat() of an int key is 0; setting a key with the
+// other kind replaces it.
+//
+// Opening:
+//   - no file: an empty store, no error;
+//   - a damaged file (not JSON, wrong shape or types, empty, over 1 MiB): an
+//     empty store, lastError() names the path and what is wrong where, and
+//     the file is renamed to "<path>.damaged-<n>" (first free n from 1) so it
+//     is kept. The whole file is rejected, never half of it;
+//   - an unreadable file (permissions, a directory): an empty store and an
+//     error; the file is left where it is. A later flush() replaces it: the
+//     user asked to save, and the old content could not be used anyway.
+// If a damaged file cannot be moved aside, flush() tries again and fails
+// rather than overwrite it.
 #include <map>
 #include <string>
 #include <variant>
@@ -20,23 +45,30 @@ class Preferences {
   void setFloat(const std::string& key, float value);
   bool has(const std::string& key) const;
   void deleteAll();
-  // Writes a temporary file beside the store, fsyncs it, renames it over the
-  // store and fsyncs the directory. Returns false (and sets lastError()) on
-  // failure; the previous file is then left untouched.
+  // Writes "<path>.tmp-<pid>" beside the store (creating missing parent
+  // directories with mode 0700), fsyncs it, renames it over the store and
+  // fsyncs the directory. Returns false (and sets lastError()) on failure;
+  // the previous file is then left untouched and the temporary removed.
   bool flush();
 
   const std::string& path() const { return path_; }
   // Empty when the last open/flush went well.
   const std::string& lastError() const { return error_; }
 
-  // Default location: $XDG_DATA_HOME/josue/prefs.json, else
-  // $HOME/.local/share/josue/prefs.json.
+  // Default location: $XDG_DATA_HOME/josue/prefs.json when XDG_DATA_HOME is
+  // an absolute path, else $HOME/.local/share/josue/prefs.json; without an
+  // absolute HOME, "josue-prefs.json" in the working directory.
   static std::string defaultPath();
 
  private:
+  void load();
+  // Moves a damaged store aside; returns the new name, or "" on failure.
+  std::string moveAside();
+
   std::string path_;
   std::string error_;
   std::map<std::string, std::variant<int, float>> values_;
+  bool damagedInPlace_ = false;  // a damaged file we could not move aside
 };
 
 }  // namespace eng

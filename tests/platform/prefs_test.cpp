@@ -1,0 +1,375 @@
+#include "engine/platform/prefs.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::Preferences;
+
+std::string readBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  ASSERT_TRUE(out.good()) << p;
+}
+
+uint32_t bitsOf(float f) {
+  uint32_t u = 0;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    dir_ = fs::temp_directory_path() /
+           ("josue-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    path_ = (dir_ / "prefs.json").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path dir_;
+  std::string path_;
+};
+
+TEST_F(PrefsTest, MissingFileIsAnEmptyStoreWithoutError) {
+  Preferences prefs(path_);
+  EXPECT_EQ(prefs.lastError(), "");
+  EXPECT_FALSE(prefs.has("capitulo"));
+  EXPECT_EQ(prefs.getInt("capitulo"), 0);
+  EXPECT_EQ(prefs.getFloat("versiculo"), 0.0F);
+  EXPECT_FALSE(fs::exists(path_)) << "opening must not create the file";
+}
+
+TEST_F(PrefsTest, RoundTripKeepsExactValues) {
+  const float floats[] = {0.1F,
+                          1e-7F,
+                          0.999999F,
+                          -0.25F,
+                          -0.1F,
+                          1.0F / 3.0F,
+                          std::nextafter(1.0F, 2.0F),
+                          std::numeric_limits<float>::denorm_min(),
+                          std::numeric_limits<float>::min(),
+                          std::numeric_limits<float>::max(),
+                          -std::numeric_limits<float>::max(),
+                          -0.0F,
+                          std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN(),
+                          // The one float magnitude whose shortest text
+                          // ("7.038531e-26"), read as a double and then rounded
+                          // to float, lands on a neighbour.
+                          std::bit_cast<float>(uint32_t{0x15ae43fd}),
+                          std::bit_cast<float>(uint32_t{0x95ae43fd})};
+  const int ints[] = {0, 3, -1, INT32_MAX, INT32_MIN};
+  {
+    Preferences prefs(path_);
+    for (size_t i = 0; i < std::size(floats); ++i) prefs.setFloat("f" + std::to_string(i), floats[i]);
+    for (size_t i = 0; i < std::size(ints); ++i) prefs.setInt("i" + std::to_string(i), ints[i]);
+    ASSERT_TRUE(prefs.flush()) << prefs.lastError();
+    EXPECT_EQ(prefs.lastError(), "");
+  }
+  Preferences back(path_);
+  ASSERT_EQ(back.lastError(), "");
+  for (size_t i = 0; i < std::size(floats); ++i) {
+    const float got = back.getFloat("f" + std::to_string(i));
+    if (std::isnan(floats[i]))
+      EXPECT_TRUE(std::isnan(got));
+    else
+      EXPECT_EQ(bitsOf(got), bitsOf(floats[i])) << "wrote " << floats[i] << ", read " << got;
+  }
+  for (size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(back.getInt("i" + std::to_string(i)), ints[i]);
+
+  // The documented layout, which other tools may read.
+  const auto doc = nlohmann::json::parse(readBytes(path_));
+  EXPECT_EQ(doc["format"], "josue-prefs");
+  EXPECT_EQ(doc["version"], 1);
+  EXPECT_EQ(doc["values"]["i1"]["int"], 3);
+  EXPECT_EQ(doc["values"]["f3"]["float"], -0.25);
+  EXPECT_EQ((fs::status(path_).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(PrefsTest, EachKeyHoldsOneKind) {
+  Preferences prefs(path_);
+  prefs.setInt("capitulo", 7);
+  prefs.setFloat("versiculo", 0.5F);
+  EXPECT_EQ(prefs.getFloat("capitulo"), 0.0F);
+  EXPECT_EQ(prefs.getInt("versiculo"), 0);
+  EXPECT_TRUE(prefs.has("capitulo"));
+  EXPECT_FALSE(prefs.has("fonte"));
+
+  prefs.setFloat("capitulo", 2.5F);  // replaces the int
+  ASSERT_TRUE(prefs.flush()) << prefs.lastError();
+  Preferences back(path_);
+  EXPECT_EQ(back.getInt("capitulo"), 0);
+  EXPECT_EQ(back.getFloat("capitulo"), 2.5F);
+  EXPECT_EQ(back.getInt("versiculo"), 0);
+  EXPECT_EQ(back.getFloat("versiculo"), 0.5F);
+}
+
+TEST_F(PrefsTest, DeleteAllThenFlushLeavesOnlyNewKeys) {
+  {
+    Preferences prefs(path_);
+    prefs.setInt("capitulo", 5);
+    prefs.setInt("antigo", 9);
+    prefs.setFloat("versiculo", 0.75F);
+    ASSERT_TRUE(prefs.flush()) << prefs.lastError();
+  }
+  {
+    Preferences prefs(path_);
+    prefs.deleteAll();
+    EXPECT_FALSE(prefs.has("antigo"));
+    prefs.setInt("capitulo", 11);
+    ASSERT_TRUE(prefs.flush()) << prefs.lastError();
+  }
+  Preferences back(path_);
+  EXPECT_EQ(back.getInt("capitulo"), 11);
+  EXPECT_FALSE(back.has("antigo"));
+  EXPECT_FALSE(back.has("versiculo"));
+  EXPECT_EQ(nlohmann::json::parse(readBytes(path_))["values"].size(), 1U);
+}
+
+struct Damage {
+  const char* name;
+  std::string bytes;
+  const char* mentions;  // what the error must point at
+};
+
+TEST_F(PrefsTest, DamagedFileIsKeptAsideAndStoreStartsEmpty) {
+  const std::string head = R"({"format":"josue-prefs","version":1,"values":)";
+  const std::string good = head + R"({"capitulo":{"int":3},"versiculo":{"float":0.25}}})";
+  const Damage cases[] = {
+      {"empty", "", "empty"},
+      {"truncated", good.substr(0, good.size() - 7), "not valid JSON"},
+      {"text", "capitulo=3\n", "not valid JSON"},
+      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18), "not valid JSON"},
+      {"bad utf-8 key", head + "{\"cap\xff\":{\"int\":3}}}", "not valid JSON"},
+      {"top-level array", "[1,2,3]", "top level"},
+      {"other format", R"({"format":"other","version":1,"values":{}})", "\"format\""},
+      {"newer version", R"({"format":"josue-prefs","version":2,"values":{}})", "\"version\""},
+      {"values not object", head + "[]}", "\"values\""},
+      {"bare number", head + R"({"capitulo":3}})", "values.\"capitulo\""},
+      {"int is fraction", head + R"({"capitulo":{"int":3},"fonte":{"int":40.5}}})", "values.\"fonte\".int"},
+      {"int out of range", head + R"({"fonte":{"int":2147483648}}})", "values.\"fonte\".int"},
+      {"float is text", head + R"({"versiculo":{"float":"half"}}})", "values.\"versiculo\".float"},
+      {"float out of range", head + R"({"versiculo":{"float":1e300}}})", "values.\"versiculo\".float"},
+      {"float just past FLT_MAX", head + R"({"versiculo":{"float":3.4028236e38}}})", "values.\"versiculo\".float"},
+      {"two kinds", head + R"({"capitulo":{"int":3,"float":3.0}}})", "values.\"capitulo\""},
+      {"unknown kind", head + R"({"capitulo":{"string":"3"}}})", "values.\"capitulo\""},
+  };
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(path_, c.bytes);
+    Preferences prefs(path_);
+    EXPECT_FALSE(prefs.has("capitulo")) << "a damaged file is rejected whole";
+    EXPECT_EQ(prefs.getInt("capitulo"), 0);
+    EXPECT_NE(prefs.lastError().find(path_), std::string::npos) << prefs.lastError();
+    EXPECT_NE(prefs.lastError().find(c.mentions), std::string::npos) << prefs.lastError();
+    const std::string aside = path_ + ".damaged-1";
+    EXPECT_FALSE(fs::exists(path_));
+    ASSERT_TRUE(fs::exists(aside)) << prefs.lastError();
+    EXPECT_NE(prefs.lastError().find(aside), std::string::npos) << prefs.lastError();
+    EXPECT_EQ(readBytes(aside), c.bytes);
+    fs::remove(aside);
+  }
+}
+
+TEST_F(PrefsTest, DamagedCopiesAreNeverOverwritten) {
+  writeBytes(path_ + ".damaged-1", "first");
+  writeBytes(path_, "second");
+  {
+    Preferences prefs(path_);
+    EXPECT_NE(prefs.lastError().find(".damaged-2"), std::string::npos) << prefs.lastError();
+    prefs.setInt("capitulo", 4);
+    ASSERT_TRUE(prefs.flush()) << prefs.lastError();
+    EXPECT_EQ(prefs.lastError(), "");
+  }
+  EXPECT_EQ(readBytes(path_ + ".damaged-1"), "first");
+  EXPECT_EQ(readBytes(path_ + ".damaged-2"), "second");
+  Preferences back(path_);
+  EXPECT_EQ(back.lastError(), "");
+  EXPECT_EQ(back.getInt("capitulo"), 4);
+}
+
+TEST_F(PrefsTest, UnreadableStoreIsLeftInPlace) {
+  // Root reads any file regardless of mode, so a directory stands in for an
+  // unreadable store.
+  fs::create_directory(path_);
+  writeBytes(fs::path(path_) / "inside", "x");
+  Preferences prefs(path_);
+  EXPECT_FALSE(prefs.has("capitulo"));
+  EXPECT_NE(prefs.lastError().find(path_), std::string::npos) << prefs.lastError();
+  EXPECT_TRUE(fs::is_directory(path_));
+  EXPECT_FALSE(fs::exists(path_ + ".damaged-1"));
+  prefs.setInt("capitulo", 1);
+  EXPECT_FALSE(prefs.flush());
+  EXPECT_EQ(readBytes(fs::path(path_) / "inside"), "x");
+  EXPECT_FALSE(fs::exists(path_ + ".tmp-" + std::to_string(::getpid()))) << "a failed flush removes its temporary";
+}
+
+TEST_F(PrefsTest, FlushCreatesMissingDirectories) {
+  const fs::path nested = dir_ / "a" / "b" / "josue";
+  const std::string path = (nested / "prefs.json").string();
+  Preferences prefs(path);
+  prefs.setInt("capitulo", 2);
+  ASSERT_TRUE(prefs.flush()) << prefs.lastError();
+  EXPECT_EQ(fs::status(nested).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(fs::status(dir_ / "a").permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(Preferences(path).getInt("capitulo"), 2);
+}
+
+TEST_F(PrefsTest, FlushFailureReportsAndLeavesTheOldFile) {
+  {
+    Preferences prefs(path_);
+    prefs.setInt("capitulo", 1);
+    ASSERT_TRUE(prefs.flush()) << prefs.lastError();
+  }
+  const std::string before = readBytes(path_);
+  // A directory squatting on the temporary name makes the write fail even
+  // for root.
+  const fs::path tmp = path_ + ".tmp-" + std::to_string(::getpid());
+  fs::create_directory(tmp);
+  Preferences prefs(path_);
+  prefs.setInt("capitulo", 2);
+  EXPECT_FALSE(prefs.flush());
+  EXPECT_NE(prefs.lastError().find(path_), std::string::npos) << prefs.lastError();
+  EXPECT_EQ(readBytes(path_), before);
+  EXPECT_TRUE(fs::is_directory(tmp)) << "flush removes only what it created";
+  EXPECT_EQ(prefs.getInt("capitulo"), 2) << "a failed flush keeps the values in memory";
+
+  fs::remove(tmp);
+  ASSERT_TRUE(prefs.flush()) << prefs.lastError();
+  EXPECT_EQ(prefs.lastError(), "");
+  EXPECT_EQ(Preferences(path_).getInt("capitulo"), 2);
+}
+
+TEST_F(PrefsTest, FlushFailsWhenParentIsAFile) {
+  writeBytes(dir_ / "blocker", "not a directory");
+  const std::string path = (dir_ / "blocker" / "josue" / "prefs.json").string();
+  Preferences prefs(path);
+  EXPECT_NE(prefs.lastError().find(path), std::string::npos) << "a store that cannot exist is reported";
+  prefs.setInt("capitulo", 1);
+  EXPECT_FALSE(prefs.flush());
+  EXPECT_NE(prefs.lastError().find(path), std::string::npos) << prefs.lastError();
+  EXPECT_EQ(readBytes(dir_ / "blocker"), "not a directory");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(PrefsTest, LeftoverTempFromInterruptedFlushIsIgnored) {
+  const std::string half = R"({"format":"josue-prefs","version":1,"values":{"capitulo":{"int":99},"ver)";
+  // No store yet, only an interrupted flush's temporary.
+  writeBytes(path_ + ".tmp-12345", half);
+  {
+    Preferences prefs(path_);
+    EXPECT_EQ(prefs.lastError(), "");
+    EXPECT_FALSE(prefs.has("capitulo"));
+    prefs.setInt("capitulo", 1);
+    ASSERT_TRUE(prefs.flush()) << prefs.lastError();
+  }
+  // A later crash leaves another process's temporary beside a good store,
+  // and one with our own pid that is longer than what we will write.
+  writeBytes(path_ + ".tmp-12346", R"({"format":"josue-prefs","version":1,"values":{"capitulo":{"int":99}}})");
+  const std::string ownTmp = path_ + ".tmp-" + std::to_string(::getpid());
+  writeBytes(ownTmp, std::string(4096, 'x'));
+  Preferences prefs(path_);
+  EXPECT_EQ(prefs.lastError(), "");
+  EXPECT_EQ(prefs.getInt("capitulo"), 1);
+  EXPECT_FALSE(fs::exists(path_ + ".damaged-1"));
+  EXPECT_EQ(readBytes(path_ + ".tmp-12345"), half) << "others' temporaries are not ours to touch";
+
+  prefs.setInt("capitulo", 3);
+  ASSERT_TRUE(prefs.flush()) << prefs.lastError();
+  EXPECT_FALSE(fs::exists(ownTmp));
+  Preferences back(path_);
+  EXPECT_EQ(back.lastError(), "");
+  EXPECT_EQ(back.getInt("capitulo"), 3);
+}
+
+TEST_F(PrefsTest, KeyThatIsNotUtf8FailsTheFlush) {
+  {
+    Preferences prefs(path_);
+    prefs.setInt("capitulo", 1);
+    ASSERT_TRUE(prefs.flush()) << prefs.lastError();
+  }
+  const std::string before = readBytes(path_);
+  Preferences prefs(path_);
+  prefs.setInt("cap\xff", 2);
+  EXPECT_FALSE(prefs.flush());
+  EXPECT_NE(prefs.lastError().find(path_), std::string::npos) << prefs.lastError();
+  EXPECT_EQ(readBytes(path_), before);
+}
+
+// Sets or unsets an environment variable for one scope.
+class EnvOverride {
+ public:
+  EnvOverride(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~EnvOverride() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+  EnvOverride(const EnvOverride&) = delete;
+  EnvOverride& operator=(const EnvOverride&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(PrefsDefaultPath, FollowsXdgDataHomeThenHome) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/data/xdg", "/home/u", "/data/xdg/josue/prefs.json"},
+      {"relative/xdg", "/home/u", "/home/u/.local/share/josue/prefs.json"},
+      {"", "/home/u", "/home/u/.local/share/josue/prefs.json"},
+      {nullptr, "/home/u", "/home/u/.local/share/josue/prefs.json"},
+      {nullptr, nullptr, "josue-prefs.json"},
+      {nullptr, "", "josue-prefs.json"},
+  };
+  for (const Case& c : cases) {
+    EnvOverride xdg("XDG_DATA_HOME", c.xdg);
+    EnvOverride home("HOME", c.home);
+    EXPECT_EQ(Preferences::defaultPath(), c.expected)
+        << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << (c.home ? c.home : "(unset)");
+  }
+}
+
+}  // namespace
