@@ -11,6 +11,7 @@ struct Texts {
   std::vector<std::string> daniel;                     // entries: 12 chapters, then hymns
   std::vector<std::vector<std::string>> ecclesiastes;  // 12 verse arrays, header first
   std::string credit;                                  // the translation, for the home page
+  std::string hymnalError;                             // why the hymnal was refused, if it was
 };
 
 }  // namespace app

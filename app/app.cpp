@@ -1,0 +1,97 @@
+#include "app/app.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/scripts.h"
+#include "app/state/state.h"
+#include "content/formats.h"
+#include "content/hymnal.h"
+#include "content/library.h"
+#include "content/location.h"
+
+namespace app {
+
+namespace {
+
+std::string envOr(const char* name, std::string fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::string(v) : std::move(fallback);
+}
+
+eng::Json readJson(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  if (!in) throw StartupError(p.string() + ": cannot read the page design");
+  try {
+    return eng::Json::parse(in);
+  } catch (const std::exception& e) {
+    throw StartupError(p.string() + ": " + e.what());
+  }
+}
+
+}  // namespace
+
+App::App(AppOptions options) : options_(std::move(options)) {
+  state::reset();
+  std::string dir = content::resolveContentDir(options_.contentDir);
+  try {
+    content::Library lib = content::loadLibrary(dir, options_.version);
+    texts_.joshua = content::buildJoshuaChapters(lib.joshua);
+    texts_.ecclesiastes = content::buildEcclesiastesArrays(lib.ecclesiastes);
+    content::DanielEntries daniel = content::loadDanielEntries(lib.daniel, content::hymnalPath(dir));
+    texts_.daniel = std::move(daniel.entries);
+    texts_.hymnalError = daniel.hymnalError.value_or("");
+    texts_.credit = std::string(content::translationName(options_.version));
+  } catch (const content::ContentError& e) {
+    throw StartupError(std::string("cannot load the book texts from ") + dir + ":\n" + e.what());
+  }
+
+  prefs_ = std::make_unique<eng::Preferences>(
+      options_.prefsPath.value_or(envOr("JOSUE_PREFS", eng::Preferences::defaultPath())));
+  fonts_ = std::make_unique<eng::text::Fonts>(
+      std::vector<std::string>{envOr("JOSUE_FONTS", JOSUE_DEFAULT_FONT_DIR)});
+  registerScripts(registry_);
+
+  eng::Platform platform;
+  platform.prefs = prefs_.get();
+  platform.fonts = fonts_.get();
+  platform.share = options_.share;
+  platform.urls = options_.urls;
+  eng::EngineConfig config;
+  config.shuffleSeed = options_.shuffleSeed;
+  engine_ = std::make_unique<eng::Engine>(platform, registry_, config);
+  if (!prefs_->lastError().empty()) engine_->diagnostics().write(prefs_->lastError());
+  if (!texts_.hymnalError.empty()) engine_->diagnostics().write(texts_.hymnalError);
+  engine_->provide<Texts>(&texts_);
+  engine_->provide<Settings>(&options_.settings);
+
+  std::filesystem::path pages = options_.pagesDir.value_or(envOr("JOSUE_PAGES", JOSUE_PAGES_DIR));
+  try {
+    engine_->assets().load(readJson(pages / "assets.json"), (pages / "assets.json").string());
+    for (const auto& entry : std::filesystem::directory_iterator(pages)) {
+      if (entry.path().extension() != ".json" || entry.path().filename() == "assets.json") continue;
+      engine_->addPage(readJson(entry.path()), entry.path().string());
+    }
+  } catch (const std::filesystem::filesystem_error& e) {
+    throw StartupError(std::string("cannot read the page designs: ") + e.what());
+  } catch (const StartupError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw StartupError(e.what());
+  }
+}
+
+App::~App() = default;
+
+void App::start(const std::string& page) {
+  if (!engine_->hasPage(page)) throw StartupError("no page named \"" + page + "\"");
+  try {
+    engine_->startOn(page);
+  } catch (const std::exception& e) {
+    throw StartupError(e.what());
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,55 @@
+#pragma once
+// One run of the app: loads its content, fonts, assets and page designs,
+// and owns the engine that runs them. Hosts create one and drive its frames.
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "app/settings.h"
+#include "app/state/texts.h"
+#include "engine/core/engine.h"
+
+namespace app {
+
+// A start-up failure the user must see (bad content, bad page design).
+class StartupError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct AppOptions {
+  std::optional<std::string> contentDir;  // else the content lookup's default
+  std::string version = "BLIVRE";
+  std::optional<std::string> prefsPath;   // else JOSUE_PREFS, else the XDG default
+  std::optional<std::string> pagesDir;    // else JOSUE_PAGES, else the built-in one
+  std::optional<uint32_t> shuffleSeed;    // shuffle the tick order (tests)
+  Settings settings = Settings::fromEnvironment();
+  eng::ShareSheet* share = nullptr;
+  eng::UrlOpener* urls = nullptr;
+};
+
+class App {
+ public:
+  static constexpr const char* kFirstPage = "inicio";
+
+  explicit App(AppOptions options);  // throws StartupError
+  ~App();
+
+  eng::Engine& engine() { return *engine_; }
+  Texts& texts() { return texts_; }
+  eng::Preferences& prefs() { return *prefs_; }
+  Settings& settings() { return options_.settings; }
+  // The page a run starts on unless a host names another.
+  void start(const std::string& page = kFirstPage);
+
+ private:
+  AppOptions options_;
+  Texts texts_;
+  std::unique_ptr<eng::Preferences> prefs_;
+  std::unique_ptr<eng::text::Fonts> fonts_;
+  eng::ScriptRegistry registry_;
+  std::unique_ptr<eng::Engine> engine_;
+};
+
+}  // namespace app

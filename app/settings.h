@@ -1,0 +1,19 @@
+#pragma once
+// The app's settings: the few values that are configuration rather than
+// code. Each has a default and can be overridden from the environment.
+#include <string>
+
+namespace app {
+
+struct Settings {
+  std::string packageId = "br.com.josue.biblia";  // the app's package identifier
+  std::string storeHost = "play.google.com";      // the store's web host for the share link
+  std::string bannerAdUnit = "test-banner";       // ad-unit identifiers of the ad service
+  std::string interstitialAdUnit = "test-interstitial";
+
+  // JOSUE_PACKAGE_ID, JOSUE_STORE_HOST, JOSUE_BANNER_AD_UNIT,
+  // JOSUE_INTERSTITIAL_AD_UNIT override the defaults when set and non-empty.
+  static Settings fromEnvironment();
+};
+
+}  // namespace app

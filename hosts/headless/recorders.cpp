@@ -1,0 +1,26 @@
+#include "hosts/headless/recorders.h"
+
+#include <nlohmann/json.hpp>
+
+namespace headless {
+
+void LineFile::open(const std::string& path) { out_.open(path, std::ios::out | std::ios::trunc); }
+
+void LineFile::write(const std::string& line) {
+  if (!out_.is_open()) return;
+  out_ << line << '\n';
+  out_.flush();
+}
+
+bool RecordingShareSheet::share(const eng::ShareRequest& request) {
+  ++count_;
+  file_.write(nlohmann::json(request.text).dump());
+  return true;
+}
+
+bool RecordingUrlOpener::open(const std::string& url) {
+  file_.write(url);
+  return true;
+}
+
+}  // namespace headless

@@ -1,0 +1,43 @@
+#pragma once
+// Headless stand-ins for the platform: what the app shares or opens is
+// appended to files in the output directory, one line each.
+#include <fstream>
+#include <string>
+
+#include "engine/platform/services.h"
+
+namespace headless {
+
+// Appends lines to a file, flushing each, so a run that dies keeps what it wrote.
+class LineFile {
+ public:
+  void open(const std::string& path);
+  void write(const std::string& line);
+  bool isOpen() const { return out_.is_open(); }
+
+ private:
+  std::ofstream out_;
+};
+
+// Each shared text as one JSON string a line.
+class RecordingShareSheet : public eng::ShareSheet {
+ public:
+  explicit RecordingShareSheet(LineFile& file) : file_(file) {}
+  bool share(const eng::ShareRequest& request) override;
+  int count() const { return count_; }
+
+ private:
+  LineFile& file_;
+  int count_ = 0;
+};
+
+class RecordingUrlOpener : public eng::UrlOpener {
+ public:
+  explicit RecordingUrlOpener(LineFile& file) : file_(file) {}
+  bool open(const std::string& url) override;
+
+ private:
+  LineFile& file_;
+};
+
+}  // namespace headless

@@ -1,0 +1,65 @@
+#include "tests/support/app_run.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "hosts/headless/runner.h"
+
+namespace testsupport {
+
+std::vector<std::string> readLines(const std::filesystem::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  std::string l;
+  while (std::getline(in, l)) lines.push_back(l);
+  return lines;
+}
+
+std::vector<nlohmann::json> RunResult::dumped() const {
+  std::vector<nlohmann::json> objs;
+  for (const std::string& l : out) {
+    auto j = nlohmann::json::parse(l, nullptr, false);
+    if (j.is_object() && j.contains("name")) objs.push_back(j);
+  }
+  return objs;
+}
+
+nlohmann::json RunResult::object(const std::string& name) const {
+  nlohmann::json found;
+  for (const auto& j : dumped())
+    if (j["name"] == name) found = j;
+  return found;
+}
+
+AppSandbox::AppSandbox() {
+  content_ = tmp_.path() / "content";
+  prefs_ = tmp_.path() / "prefs" / "prefs.json";
+  writeBookDirectory(content_);
+}
+
+RunResult AppSandbox::run(const std::string& script, const RunOptions& options) {
+  std::filesystem::path out = tmp_.path() / ("run" + std::to_string(++runs_));
+  headless::Options o;
+  o.scriptText = script;
+  o.page = options.page;
+  o.content = content_.string();
+  o.prefs = prefs_.string();
+  o.out = out.string();
+  o.fps = options.fps;
+  o.shuffleSeed = options.shuffleSeed;
+  o.version = options.version;
+  std::ostringstream so, se;
+  RunResult r;
+  r.status = headless::run(o, so, se);
+  std::istringstream lines(so.str());
+  for (std::string l; std::getline(lines, l);) r.out.push_back(l);
+  r.err = se.str();
+  r.log = readLines(out / "log.txt");
+  r.diag = readLines(out / "diagnostics.txt");
+  r.shares = readLines(out / "shares.txt");
+  r.urls = readLines(out / "urls.txt");
+  r.ads = readLines(out / "ads.txt");
+  return r;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,56 @@
+#pragma once
+// Runs the app headless, in-process, on a generated test book, the way the
+// command-line host does, and collects what it printed and recorded.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/test_book.h"
+
+namespace testsupport {
+
+struct RunResult {
+  int status = -1;
+  std::vector<std::string> out;  // stdout lines (page, dump)
+  std::string err;
+  std::vector<std::string> log;     // log.txt
+  std::vector<std::string> diag;    // diagnostics.txt
+  std::vector<std::string> shares;  // shares.txt (JSON strings)
+  std::vector<std::string> urls;    // urls.txt
+  std::vector<std::string> ads;     // ads.txt, when the host writes one
+  // The dumped objects (stdout lines that are objects with a "name").
+  std::vector<nlohmann::json> dumped() const;
+  // The last dumped object of that name.
+  nlohmann::json object(const std::string& name) const;
+};
+
+struct RunOptions {
+  std::optional<std::string> page;
+  int fps = 60;
+  std::optional<uint32_t> shuffleSeed;
+  std::optional<std::string> version;
+};
+
+// A content directory with the generated books and a private preferences
+// file, shared by the runs of one test (so a bookmark outlives a run).
+class AppSandbox {
+ public:
+  AppSandbox();
+  const std::filesystem::path& contentDir() const { return content_; }
+  const std::filesystem::path& prefsFile() const { return prefs_; }
+  const std::filesystem::path& root() const { return tmp_.path(); }
+  RunResult run(const std::string& script, const RunOptions& options = {});
+
+ private:
+  ScopedTempDir tmp_;
+  std::filesystem::path content_;
+  std::filesystem::path prefs_;
+  int runs_ = 0;
+};
+
+std::vector<std::string> readLines(const std::filesystem::path& file);
+
+}  // namespace testsupport
