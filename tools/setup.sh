@@ -1,0 +1,27 @@
+#!/bin/sh
+# Installs the Debian packages the project builds and runs with, when they
+# are missing. Needs root (or sudo) only when something must be installed.
+set -eu
+
+PACKAGES="build-essential cmake pkg-config ca-certificates curl libgtest-dev libbenchmark-dev nlohmann-json3-dev
+libstb-dev fonts-dejavu-core libsdl2-dev libpango1.0-dev xvfb imagemagick"
+
+missing=""
+for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+echo "setup: installing$missing"
+if [ "$(id -u)" -eq 0 ]; then
+    SUDO=
+elif command -v sudo >/dev/null 2>&1; then
+    SUDO=sudo
+else
+    echo "setup: these Debian packages are missing and I am not root:$missing" >&2
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+# shellcheck disable=SC2086
+$SUDO apt-get install -y -qq --no-install-recommends $missing
