@@ -1,0 +1,88 @@
+#pragma once
+// A small software rasteriser over a Framebuffer, in device pixels (y down):
+// anti-aliased rectangles and rounded rectangles, coverage masks (glyphs and
+// sprites) and source-over blending, all clipped to a clip rectangle.
+//
+// Blending assumes an opaque destination, which every frame is (it starts
+// with an opaque clear), so straight alpha needs no division.
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/framebuffer.h"
+
+namespace eng::render {
+
+struct IRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // half open
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  IRect intersect(const IRect& o) const;
+  friend bool operator==(const IRect&, const IRect&) = default;
+};
+
+struct FRect {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  float width() const { return x1 - x0; }
+  float height() const { return y1 - y0; }
+  // The pixels it touches.
+  IRect bounds() const;
+  // The pixels whose centres it holds (used for clip rectangles).
+  IRect rounded() const;
+};
+
+// An 8-bit coverage image, row-major, pitch = width.
+struct Mask {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> coverage;
+  bool empty() const { return width == 0 || height == 0; }
+};
+
+struct RoundRectStyle {
+  float radius = 0;   // corner radius, px
+  float feather = 1;  // width of the soft edge, px (1 = plain anti-aliasing)
+  float stroke = 0;   // > 0: only an outline this wide, inside the edge
+};
+
+class Raster {
+ public:
+  explicit Raster(Framebuffer& fb);
+  Framebuffer& target() { return fb_; }
+
+  void setClip(const IRect& clip);  // intersected with the framebuffer
+  const IRect& clip() const { return clip_; }
+
+  void fillRect(const FRect& r, Rgba c) { fillRoundRect(r, RoundRectStyle{}, c); }
+  void fillRoundRect(const FRect& r, const RoundRectStyle& style, Rgba c);
+  // Blends c through a coverage mask whose top-left pixel lands at (x, y).
+  void blitMask(const uint8_t* coverage, int width, int height, int pitch, int x, int y, Rgba c);
+  void blitMask(const Mask& m, int x, int y, Rgba c) { blitMask(m.coverage.data(), m.width, m.height, m.width, x, y, c); }
+
+ private:
+  Framebuffer& fb_;
+  IRect clip_;
+};
+
+// round(v / 255) for v in 0..65535.
+inline uint32_t div255(uint32_t v) { return ((v + 128) * 257) >> 16; }
+
+inline uint32_t packRgba(Rgba c) {
+  return uint32_t{c.r} | (uint32_t{c.g} << 8) | (uint32_t{c.b} << 16) | (uint32_t{c.a} << 24);
+}
+
+// Source-over of colour c at opacity alpha (0..255, colour alpha included)
+// onto one pixel.
+inline void blendPixel(uint32_t& px, Rgba c, uint32_t alpha) {
+  if (alpha == 0) return;
+  if (alpha >= 255) {
+    px = packRgba(Rgba{c.r, c.g, c.b, 255});
+    return;
+  }
+  const uint32_t inv = 255 - alpha;
+  const uint32_t r = div255(c.r * alpha + (px & 0xFF) * inv);
+  const uint32_t g = div255(c.g * alpha + ((px >> 8) & 0xFF) * inv);
+  const uint32_t b = div255(c.b * alpha + ((px >> 16) & 0xFF) * inv);
+  const uint32_t a = alpha + div255((px >> 24) * inv);
+  px = r | (g << 8) | (b << 16) | (a << 24);
+}
+
+}  // namespace eng::render

@@ -1,0 +1,191 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng::render {
+
+namespace {
+
+Rgba rgba(Color c) { return Rgba{c.r, c.g, c.b, c.a}; }
+
+// A button tints its object's image by the colour of its state.
+Rgba buttonTint(const Object& o, Rgba c) {
+  const Button* b = o.tryGet<Button>();
+  if (!b || !b->enabled()) return c;
+  const ColorBlock& cb = b->colors();
+  const Color& state = !b->interactable() ? cb.disabled : b->pressedNow() ? cb.pressed : cb.normal;
+  const float m = cb.colorMultiplier;
+  auto ch = [m](uint8_t v) { return static_cast<uint8_t>(std::clamp(std::lround(static_cast<float>(v) * m), 0L, 255L)); };
+  return multiply(c, Rgba{ch(state.r), ch(state.g), ch(state.b), ch(state.a)});
+}
+
+text::FaceId faceFor(text::Fonts& fonts, const Assets& assets, const std::string& fontAsset, text::Style extra) {
+  // The same choice the layout pass makes, so the wrap matches what it measured.
+  const FontAsset* fa = assets.font(fontAsset);
+  const std::string family = fa ? fa->family : std::string("DejaVuSans");
+  const auto st = static_cast<text::Style>(static_cast<int>(extra) |
+                                           static_cast<int>(fa ? fa->style : text::Style::Normal));
+  return fonts.face(family, st);
+}
+
+}  // namespace
+
+std::pair<int, int> Renderer::frameSize(Vec2 canvas, float scale) {
+  auto px = [scale](float v) { return std::max(1, static_cast<int>(std::lround(std::max(0.0f, v * scale)))); };
+  return {px(canvas.x), px(canvas.y)};
+}
+
+Renderer::State Renderer::stateOf(const Engine& engine, const DrawOptions& options) const {
+  auto [w, h] = frameSize(engine.canvasSize(), options.scale);
+  const InputField* f = engine.focusedField();
+  return State{engine.visualVersion(), w, h, options.scale, f && options.caretVisible, f, options.background};
+}
+
+bool Renderer::drawIfChanged(const Engine& engine, Framebuffer& fb, const DrawOptions& options) {
+  const State now = stateOf(engine, options);
+  if (drawn_ && now == last_ && fb.width() == now.width && fb.height() == now.height) return false;
+  draw(engine, fb, options);
+  return true;
+}
+
+void Renderer::draw(const Engine& engine, Framebuffer& fb, const DrawOptions& options) {
+  const State now = stateOf(engine, options);
+  if (fb.width() != now.width || fb.height() != now.height) fb.resize(now.width, now.height);
+  Rgba bg = options.background;
+  bg.a = 255;
+  fb.clear(bg);
+  Raster raster(fb);
+  engine_ = &engine;
+  raster_ = &raster;
+  options_ = options;
+  view_ = View{options.scale, engine.canvasSize().y};
+  stats_ = DrawStats{};
+  text_.beginFrame(&engine.fonts());
+  text_.resetCounters();
+
+  // A scroll view masks its content's subtree to its viewport. Masking does
+  // not depend on the scroll view being enabled: disabling one stops
+  // scrolling, it does not uncover what lies outside the viewport.
+  contentClips_.clear();
+  engine.forEachInOrder([&](Object& o) {
+    const ScrollView* sv = o.tryGet<ScrollView>();
+    if (!sv || !sv->content || !o.activeInHierarchy()) return;
+    const WorldRect vr = (sv->viewport ? *sv->viewport : o).worldRect();
+    contentClips_[sv->content] = FRect{view_.dx(vr.x0), view_.dy(vr.y1), view_.dx(vr.x1), view_.dy(vr.y0)}.rounded();
+  });
+
+  const IRect all{0, 0, fb.width(), fb.height()};
+  for (const Object* r : engine.roots()) visit(*r, all);
+
+  text_.endFrame();
+  sprites_.endFrame();
+  stats_.glyphs = text_.glyphsDrawn();
+  last_ = now;
+  drawn_ = true;
+  engine_ = nullptr;
+  raster_ = nullptr;
+}
+
+void Renderer::visit(const Object& o, const IRect& parentClip) {
+  if (!o.activeSelf() || o.destroyed()) return;
+  IRect clip = parentClip;
+  if (auto it = contentClips_.find(&o); it != contentClips_.end()) clip = clip.intersect(it->second);
+  if (clip.empty()) return;
+  ++stats_.objects;
+  raster_->setClip(clip);
+  drawObject(o);
+  for (const Object* c : o.children()) visit(*c, clip);
+}
+
+void Renderer::drawObject(const Object& o) {
+  for (const auto& comp : o.components()) {
+    if (!comp->enabled()) continue;
+    switch (comp->kind()) {
+      case ComponentKind::Image: {
+        const auto& img = static_cast<const Image&>(*comp);
+        const WorldRect wr = o.worldRect();
+        const FRect r{view_.dx(wr.x0), view_.dy(wr.y1), view_.dx(wr.x1), view_.dy(wr.y0)};
+        const Rgba c = buttonTint(o, rgba(img.color()));
+        const SpriteAsset* sp = img.sprite().empty() ? nullptr : engine_->assets().sprite(img.sprite());
+        if (sp) sprites_.draw(*raster_, *sp, r, view_.scale, c);
+        else raster_->fillRect(r, c);
+        ++stats_.images;
+        break;
+      }
+      case ComponentKind::SpriteRenderer: {
+        const auto& s = static_cast<const SpriteRenderer&>(*comp);
+        const WorldRect wr = o.worldRect();
+        const FRect r{view_.dx(wr.x0), view_.dy(wr.y1), view_.dx(wr.x1), view_.dy(wr.y0)};
+        const SpriteAsset* sp = s.sprite().empty() ? nullptr : engine_->assets().sprite(s.sprite());
+        if (sp) sprites_.draw(*raster_, *sp, r, view_.scale, rgba(s.color()));
+        else raster_->fillRect(r, rgba(s.color()));
+        ++stats_.images;
+        break;
+      }
+      case ComponentKind::Text:
+      case ComponentKind::RichText: drawLabel(o, *comp); break;
+      default: break;
+    }
+  }
+}
+
+void Renderer::drawLabel(const Object& o, const Component& comp) {
+  text::Fonts& fonts = engine_->fonts();
+  const Assets& assets = engine_->assets();
+  const WorldRect wr = o.worldRect();
+  const Vec3 ws = o.worldScale();
+  Label label;
+  label.x0 = wr.x0;
+  label.y0 = wr.y0;
+  label.x1 = wr.x1;
+  label.y1 = wr.y1;
+  label.scaleX = std::fabs(ws.x);
+  label.scaleY = std::fabs(ws.y);
+  label.wrapWidth = o.size().x;
+  bool isField = false;
+  if (comp.kind() == ComponentKind::Text) {
+    const auto& t = static_cast<const Text&>(comp);
+    // Rows whose rect lies wholly outside the clip cost no layout at all.
+    if (t.verticalOverflow() == Overflow::Truncate) {
+      const IRect b = FRect{view_.dx(wr.x0), view_.dy(wr.y1), view_.dx(wr.x1), view_.dy(wr.y0)}.bounds();
+      if (b.intersect(raster_->clip()).empty() && !(engine_->focusedField() && engine_->focusedField()->textComponent == &o))
+        return;
+    }
+    label.text = t.text();
+    label.face = faceFor(fonts, assets, t.font(), t.style());
+    label.size = static_cast<float>(t.fontSize());
+    label.lineSpacing = t.lineSpacing();
+    label.align = t.alignment();
+    label.truncate = t.verticalOverflow() == Overflow::Truncate;
+    label.color = rgba(t.color());
+    const InputField* f = engine_->focusedField();
+    isField = f && f->textComponent == &o && f->object().activeInHierarchy();
+  } else {
+    const auto& t = static_cast<const RichText&>(comp);
+    label.text = t.text();
+    label.face = faceFor(fonts, assets, t.fontAsset(), text::Style::Normal);
+    label.size = t.fontSize();
+    label.align = t.alignment();
+    label.color = rgba(t.color());
+    label.material = t.fontMaterial().empty() ? nullptr : assets.material(t.fontMaterial());
+  }
+  const CaretSpot spot = text_.draw(*raster_, fonts, view_, label, &comp);
+  ++stats_.labels;
+  if (isField && options_.caretVisible) {
+    const float w = std::max(1.0f, 2.5f * label.scaleX * view_.scale);
+    const float x = view_.dx(spot.x) + 1.0f;
+    Rgba c = label.color;
+    c.a = 255;
+    raster_->fillRect(FRect{x, view_.dy(spot.yTop), x + w, view_.dy(spot.yBottom)}, c);
+  }
+}
+
+bool screenshot(const Engine& engine, float scale, const std::string& path, std::string* error) {
+  Framebuffer fb;
+  Renderer r;
+  r.draw(engine, fb, DrawOptions{scale, false, Rgba{16, 16, 16, 255}});
+  return writePng(fb, path, error);
+}
+
+}  // namespace eng::render
