@@ -133,4 +133,12 @@ void Face::buildTables() {
   for (size_t b = 0; b < n; ++b) table_[slots[b]].kernRight = rightClass[b];
 }
 
+void Face::adoptVerticalMetrics(const Face& regular) {
+  if (stbtt_ScaleForMappingEmToPixels(info_.get(), 1.0f) != stbtt_ScaleForMappingEmToPixels(regular.info_.get(), 1.0f))
+    return;
+  ascent_ = regular.ascent_;
+  descent_ = regular.descent_;
+  lineGap_ = regular.lineGap_;
+}
+
 }  // namespace eng::text::detail

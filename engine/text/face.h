@@ -52,6 +52,10 @@ class Face {
   // positive (or NaN), so such text measures 0 and never wraps.
   float scale(float size) const;
 
+  // Lines of every style of a family sit on the regular face's spacing, so
+  // making a label bold never changes its height unless it rewraps.
+  void adoptVerticalMetrics(const Face& regular);
+
   int ascentUnits() const { return ascent_; }
   int lineHeightUnits() const { return ascent_ - descent_ + lineGap_; }
 

@@ -94,6 +94,14 @@ FaceId Fonts::face(std::string_view family, Style style) {
         impl_->faces.push_back(std::make_unique<Face>(path));  // throws naming the file
         id.v = static_cast<uint16_t>(impl_->faces.size());
         impl_->byPath.emplace(path, id);
+        if (!suffix.empty()) {
+          Face& styled = *impl_->faces.back();
+          try {
+            styled.adoptVerticalMetrics(impl_->get(face(family, Style::Normal)));
+          } catch (const std::runtime_error&) {
+            // No regular face: the styled one keeps its own spacing.
+          }
+        }
       }
       impl_->byRequest.emplace(key, id);
       return id;
