@@ -2,7 +2,12 @@
 
 #include "app/reader/buttonscap.h"
 #include "app/reader/pagina2.h"
+#include "app/reader/procurar.h"
 #include "app/shell/Scriptbutton.h"
+#include "app/shell/buttons.h"
+#include "app/shell/gettext.h"
+#include "app/shell/scape.h"
+#include "app/shell/settext.h"
 #include "app/theme/ligado.h"
 
 namespace app {
@@ -12,6 +17,11 @@ void registerScripts(eng::ScriptRegistry& r) {
   r.add<buttonscap>("buttonscap");
   r.add<Scriptbutton>("Scriptbutton");
   r.add<ligado>("ligado");
+  r.add<procurar>("procurar");
+  r.add<scape>("scape");
+  r.add<buttons>("buttons");
+  r.add<gettext>("gettext");
+  r.add<settext>("settext");
 }
 
 }  // namespace app

@@ -1,0 +1,35 @@
+#include "app/shell/gettext.h"
+
+#include "app/state/state.h"
+#include "app/state/texts.h"
+
+namespace app {
+
+void gettext::start() {
+  eng::Engine& e = engine();
+  e.find("Buttonget").get<eng::Button>().addListener([&e] { bget(e); });
+  // The credit line names the translation the texts were loaded from.
+  e.find("Autor").get<eng::RichText>().setText(e.service<Texts>().credit);
+}
+
+void gettext::bget(eng::Engine& e) {
+  eng::Preferences& prefs = e.prefs();
+  // Before the first save there is nothing to restore: a size of 0 would
+  // hide the text and a position of 0 is the chapter's bottom. Open
+  // chapter 1 from the top at the default size instead.
+  if (!prefs.has("capitulo") || !prefs.has("fonte")) {
+    state::Scriptbutton::buttoncapi2 = 0;
+    state::Scriptbutton::versi = 0;
+    e.loadPage("pagina1");
+    return;
+  }
+  int32_t capitulo = prefs.getInt("capitulo");
+  // A chapter from outside the book (a store edited by hand) must not reach
+  // the reader: chapter 1 keeps previous and next working.
+  if (capitulo < 0 || capitulo >= state::buttonscap::maxcapitulo) capitulo = 0;
+  state::Scriptbutton::buttoncapi2 = capitulo;
+  state::Scriptbutton::versi = 1;
+  e.loadPage("pagina1");
+}
+
+}  // namespace app
