@@ -14,28 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/text/fonts.h"
 #include "engine/text/utf8.h"
 
 #ifdef JOSUE_HAVE_PANGO
 #include <pango/pangoft2.h>
 #endif
-
-// Counts operator new calls so the benchmark can show that measuring does
-// not allocate. GCC sees the inlined malloc/free pair of a replaced
-// operator new/delete as a mismatch; here it is the matching pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -162,9 +147,9 @@ struct Corpus {
 
 void BM_MeasureHeightAllRows(benchmark::State& state) {
   const Corpus corpus;
-  const uint64_t allocationsBefore = gAllocations.load();
+  const uint64_t allocationsBefore = bench::allocations();
   for (auto _ : state) benchmark::DoNotOptimize(corpus.measureAll());
-  const uint64_t allocations = gAllocations.load() - allocationsBefore;
+  const uint64_t allocations = bench::allocations() - allocationsBefore;
   if (allocations != 0) state.SkipWithError("measureHeight allocated");
   corpus.addCounters(state);
   state.counters["allocations"] = static_cast<double>(allocations);
@@ -257,4 +242,3 @@ BENCHMARK(BM_PangoAllRows)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

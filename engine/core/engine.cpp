@@ -44,7 +44,9 @@ bool Engine::hasPage(std::string_view name) const { return pages_.count(std::str
 
 void Engine::registerObject(std::unique_ptr<Object> obj) {
   obj->slot_ = objects_.size();
-  byName_[obj->name()].push_back(obj.get());
+  auto named = byName_.find(obj->name());
+  if (named == byName_.end()) named = byName_.emplace(obj->name(), std::vector<Object*>{}).first;
+  named->second.push_back(obj.get());
   objects_.push_back(std::move(obj));
   markVisualChange();
 }
@@ -94,9 +96,10 @@ void Engine::removeObject(Object* obj) {
   for (Object* c : kids) removeObject(c);
   detachFromParentList(obj);
   obj->parent_ = nullptr;
-  auto& same = byName_[obj->name()];
+  auto named = byName_.find(obj->name());
+  auto& same = named->second;
   same.erase(std::find(same.begin(), same.end(), obj));
-  if (same.empty()) byName_.erase(obj->name());
+  if (same.empty()) byName_.erase(named);
   for (auto& c : obj->components_) {
     if (c->kind() == ComponentKind::Script) {
       auto it = std::find(allScripts_.begin(), allScripts_.end(), static_cast<Script*>(c.get()));
@@ -148,7 +151,7 @@ bool Engine::isBefore(const Object* a, const Object* b) const {
 }
 
 Object* Engine::tryFind(std::string_view name) const {
-  auto it = byName_.find(std::string(name));
+  auto it = byName_.find(name);
   if (it == byName_.end() || it->second.empty()) return nullptr;
   const auto& c = it->second;
   if (c.size() == 1) return c.front();

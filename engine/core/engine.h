@@ -29,6 +29,8 @@
 
 namespace eng {
 
+class AdService;
+
 struct EngineConfig {
   Vec2 canvas{800, 1280};            // reference canvas (phone portrait)
   std::optional<uint32_t> shuffleSeed;  // shuffle the tick order (tests)
@@ -40,6 +42,7 @@ struct Platform {
   text::Fonts* fonts = nullptr;
   ShareSheet* share = nullptr;  // null: no share sheet on this host
   UrlOpener* urls = nullptr;
+  AdService* ads = nullptr;  // null: no advertising on this host
 };
 
 // A page as a handle: the page that was current at some moment.
@@ -105,6 +108,7 @@ class Engine {
   text::Fonts& fonts() const { return *platform_.fonts; }
   ShareSheet* shareSheet() const { return platform_.share; }
   UrlOpener* urlOpener() const { return platform_.urls; }
+  AdService* ads() const { return platform_.ads; }
   AppLog& log() { return log_; }
   Diagnostics& diagnostics() { return diag_; }
 
@@ -178,7 +182,12 @@ class Engine {
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Object*> pageRoots_;
   std::vector<Object*> survivingRoots_;
-  std::unordered_map<std::string, std::vector<Object*>> byName_;
+  // Looked up by string_view without building a string (no allocation).
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<Object*>, NameHash, std::equal_to<>> byName_;
   std::vector<Script*> allScripts_;
   std::vector<Script*> tickList_;
   std::vector<Object*> destroyQueue_;
