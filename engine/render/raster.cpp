@@ -58,10 +58,46 @@ float snap(float v) {
 
 }  // namespace
 
+void Raster::fillBox(const FRect& r, Rgba c) {
+  const IRect area = r.bounds().intersect(clip_);
+  if (area.empty()) return;
+  // Exact area coverage: the product of the pixel's overlap in x and in y.
+  auto overlap = [](int p, float a, float b) {
+    return std::clamp(std::min(b, static_cast<float>(p + 1)) - std::max(a, static_cast<float>(p)), 0.0f, 1.0f);
+  };
+  const uint32_t opaque = packRgba(Rgba{c.r, c.g, c.b, 255});
+  uint32_t* pixels = fb_.pixels();
+  const size_t w = static_cast<size_t>(fb_.width());
+  const float ca = c.a;
+  for (int y = area.y0; y < area.y1; ++y) {
+    uint32_t* row = pixels + static_cast<size_t>(y) * w;
+    const float cy = overlap(y, r.y0, r.y1);
+    for (int x = area.x0; x < area.x1;) {
+      const float cx = overlap(x, r.x0, r.x1);
+      const auto alpha = static_cast<uint32_t>(std::lround(cx * cy * ca));
+      if (cx >= 1 && x + 1 < area.x1) {
+        // Whole columns up to the last one share this row's coverage.
+        const int end = std::min(area.x1, static_cast<int>(std::floor(r.x1)));
+        if (alpha >= 255) std::fill(row + x, row + end, opaque);
+        else
+          for (int i = x; i < end; ++i) blendPixel(row[i], c, alpha);
+        x = std::max(end, x + 1);
+        continue;
+      }
+      blendPixel(row[x], c, alpha);
+      ++x;
+    }
+  }
+}
+
 void Raster::fillRoundRect(const FRect& rect, const RoundRectStyle& style, Rgba c) {
   if (c.a == 0) return;
   FRect r{snap(rect.x0), snap(rect.y0), snap(rect.x1), snap(rect.y1)};
   if (!(r.x1 > r.x0) || !(r.y1 > r.y0)) return;
+  if (style.radius < 0.5f && style.stroke <= 0 && style.feather <= 1) {
+    fillBox(r, c);
+    return;
+  }
   RoundRectStyle s = style;
   s.feather = std::max(s.feather, 1.0f);
   const float hx = r.width() * 0.5f, hy = r.height() * 0.5f;

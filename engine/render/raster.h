@@ -58,6 +58,7 @@ class Raster {
   void blitMask(const Mask& m, int x, int y, Rgba c) { blitMask(m.coverage.data(), m.width, m.height, m.width, x, y, c); }
 
  private:
+  void fillBox(const FRect& r, Rgba c);
   Framebuffer& fb_;
   IRect clip_;
 };
