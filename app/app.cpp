@@ -59,6 +59,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
   platform.fonts = fonts_.get();
   platform.share = options_.share;
   platform.urls = options_.urls;
+  platform.ads = options_.ads;
   eng::EngineConfig config;
   config.shuffleSeed = options_.shuffleSeed;
   engine_ = std::make_unique<eng::Engine>(platform, registry_, config);

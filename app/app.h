@@ -27,6 +27,9 @@ struct AppOptions {
   Settings settings = Settings::fromEnvironment();
   eng::ShareSheet* share = nullptr;
   eng::UrlOpener* urls = nullptr;
+  // Not owned. Its closed events post into the engine, so the service must
+  // stop delivering them before the App is destroyed.
+  eng::AdService* ads = nullptr;
 };
 
 class App {

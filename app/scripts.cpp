@@ -1,13 +1,17 @@
 #include "app/scripts.h"
 
+#include "app/ads/AdsScript.h"
 #include "app/reader/buttonscap.h"
 #include "app/reader/pagina2.h"
 #include "app/reader/procurar.h"
 #include "app/shell/Scriptbutton.h"
 #include "app/shell/buttons.h"
+#include "app/shell/loading.h"
 #include "app/shell/gettext.h"
 #include "app/shell/scape.h"
 #include "app/shell/settext.h"
+#include "app/siblings/pagina0.h"
+#include "app/siblings/pagina1.h"
 #include "app/theme/ligado.h"
 
 namespace app {
@@ -17,6 +21,10 @@ void registerScripts(eng::ScriptRegistry& r) {
   r.add<buttonscap>("buttonscap");
   r.add<Scriptbutton>("Scriptbutton");
   r.add<ligado>("ligado");
+  r.add<AdsScript>("AdsScript");
+  r.add<loading>("loading");
+  r.add<pagina1>("pagina1");
+  r.add<pagina0>("pagina0");
   r.add<procurar>("procurar");
   r.add<scape>("scape");
   r.add<buttons>("buttons");

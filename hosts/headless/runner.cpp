@@ -1,12 +1,14 @@
 #include "hosts/headless/runner.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "app/app.h"
+#include "engine/platform/ads.h"
 #include "engine/platform/number.h"
 #include "hosts/headless/dump.h"
 #include "hosts/headless/recorders.h"
@@ -15,7 +17,12 @@ namespace headless {
 
 const char* const kUsage =
     "usage: josue --headless --script FILE [--page NAME] [--content DIR] [--version BLIVRE|TB]\n"
-    "             [--prefs FILE] [--fps N] [--out DIR] [--shuffle SEED]\n";
+    "             [--prefs FILE] [--fps N] [--out DIR] [--shuffle SEED]\n"
+    "The simulated ad service takes JOSUE_ADS_DELAY (seconds a load takes, default 2)\n"
+    "and JOSUE_ADS_FAIL (banner, interstitial or all: those loads fail). While an\n"
+    "interstitial is shown it takes every tap; its close control is the 96 x 96\n"
+    "square in the top right corner (e.g. tap 752 48). The command \"ads\" prints\n"
+    "what the service shows.\n";
 
 namespace {
 
@@ -27,7 +34,8 @@ struct Quit {};
 
 class Session {
  public:
-  Session(app::App& app, int fps, std::ostream& out) : app_(app), e_(app.engine()), out_(out) {
+  Session(app::App& app, eng::SimulatedAdService& ads, int fps, std::ostream& out)
+      : app_(app), e_(app.engine()), ads_(ads), out_(out) {
     dt_ = static_cast<float>(1.0 / fps);
   }
 
@@ -91,6 +99,8 @@ class Session {
       frame(fi);
     } else if (verb == "page") {
       out_ << nlohmann::json{{"page", e_.currentPage()}}.dump() << '\n';
+    } else if (verb == "ads") {
+      printAds();
     } else if (verb == "dump") {
       dumpTree(object(next(in, "an object name")), out_);
     } else if (verb == "screenshot") {
@@ -145,8 +155,29 @@ class Session {
 
   void frame(const eng::FrameInput& in = {}) {
     if (e_.quitRequested()) throw Quit{};
-    e_.frame(dt_, in);
+    // A shown interstitial lies over the app and takes the pointer.
+    eng::FrameInput forApp = in;
+    forApp.pointer.clear();
+    for (const eng::PointerEvent& p : in.pointer)
+      if (!ads_.handlePointer(p)) forApp.pointer.push_back(p);
+    // A close tapped just now has its event on the service's thread; wait
+    // for it so the frame that drains posted tasks sees it, run after run.
+    ads_.settle();
+    e_.frame(dt_, forApp);
+    ads_.advance(dt_);
     if (e_.quitRequested()) throw Quit{};
+  }
+  void printAds() {
+    nlohmann::json j;
+    auto banner = ads_.visibleBanner();
+    if (banner) {
+      j["banner"] = {banner->x0, e_.canvasSize().y - banner->y1, banner->x1 - banner->x0, banner->y1 - banner->y0};
+    } else {
+      j["banner"] = nullptr;
+    }
+    auto shown = ads_.shown();
+    j["interstitial"] = shown ? nlohmann::json("interstitial" + std::to_string(shown->id)) : nlohmann::json(nullptr);
+    out_ << nlohmann::json{{"ads", j}}.dump() << '\n';
   }
   void pointer(eng::PointerEvent::Kind k, eng::Vec2 p) {
     eng::FrameInput fi;
@@ -175,6 +206,7 @@ class Session {
 
   app::App& app_;
   eng::Engine& e_;
+  eng::SimulatedAdService& ads_;
   std::ostream& out_;
   float dt_;
 };
@@ -191,6 +223,26 @@ std::string stripComment(const std::string& line) {
   }
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
   return s;
+}
+
+// The simulated service's settings from the environment; an error message
+// for a bad value.
+std::optional<std::string> adConfig(eng::SimulatedAdConfig& c) {
+  if (const char* d = std::getenv("JOSUE_ADS_DELAY"); d && *d) {
+    char* end = nullptr;
+    double v = std::strtod(d, &end);
+    if (*end != '\0' || !std::isfinite(v) || v < 0 || v > 3600)
+      return std::string("JOSUE_ADS_DELAY \"") + d + "\" is not a number of seconds from 0 to 3600";
+    c.loadDelay = static_cast<float>(v);
+  }
+  if (const char* f = std::getenv("JOSUE_ADS_FAIL"); f && *f) {
+    std::string v = f;
+    if (v == "banner") c.failBannerLoads = true;
+    else if (v == "interstitial") c.failInterstitialLoads = true;
+    else if (v == "all") c.failBannerLoads = c.failInterstitialLoads = true;
+    else return "JOSUE_ADS_FAIL \"" + v + "\" is not banner, interstitial or all";
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -248,7 +300,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
     scriptText = ss.str();
   }
 
-  LineFile logFile, diagFile, shareFile, urlFile;
+  LineFile logFile, diagFile, shareFile, urlFile, adsFile;
   if (o.out) {
     std::error_code ec;
     std::filesystem::create_directories(*o.out, ec);
@@ -261,7 +313,15 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
     diagFile.open((d / "diagnostics.txt").string());
     shareFile.open((d / "shares.txt").string());
     urlFile.open((d / "urls.txt").string());
+    adsFile.open((d / "ads.txt").string());
   }
+  eng::SimulatedAdConfig adsConfig;
+  if (auto problem = adConfig(adsConfig)) {
+    err << "josue: " << *problem << '\n';
+    return 1;
+  }
+  // Calls come from the main thread only; the line file needs no lock.
+  eng::SimulatedAdService ads(adsConfig, [&adsFile](const std::string& l) { adsFile.write(l); });
   RecordingShareSheet share(shareFile);
   RecordingUrlOpener urls(urlFile);
 
@@ -272,7 +332,14 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
   ao.shuffleSeed = o.shuffleSeed;
   ao.share = &share;
   ao.urls = &urls;
+  ao.ads = &ads;
   std::unique_ptr<app::App> a;
+  // Declared after the app, so it runs first on the way out: no closed event
+  // reaches the engine once the app is being destroyed.
+  struct StopAds {
+    eng::SimulatedAdService& service;
+    ~StopAds() { service.stop(); }
+  } stopAds{ads};
   try {
     a = std::make_unique<app::App>(ao);
     a->engine().log().setSink([&](const std::string& l) { logFile.write(l); });
@@ -284,7 +351,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
     return 1;
   }
 
-  Session session(*a, o.fps, out);
+  Session session(*a, ads, o.fps, out);
   std::istringstream lines(scriptText);
   std::string line;
   int number = 0;

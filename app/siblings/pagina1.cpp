@@ -1,0 +1,81 @@
+#include "app/siblings/pagina1.h"
+
+#include "app/state/state.h"
+#include "app/state/texts.h"
+#include "engine/core/engine.h"
+
+namespace app {
+
+namespace {
+constexpr eng::Color kNightAccent{0, 255, 212, 255};
+constexpr eng::Color kDayAccent{255, 235, 53, 255};
+
+eng::Text& label(eng::Engine& e) { return e.find("PanelScroolView").getInChildren<eng::Text>(); }
+}  // namespace
+
+void pagina1::design(const eng::DesignFields& f) { capitulochange = f.integer("capitulochange", 0); }
+
+void pagina1::start() {
+  eng::Engine& e = engine();
+  fonte = kStartSize;
+  state::pagina1::capitulo = state::Scriptbutton::buttoncapi2;
+  label(e).setFontSize(kStartSize);
+  des = e.service<Texts>().daniel;
+  // The buttons wrap at the entries actually loaded: 480 with a hymnal,
+  // the 12 chapters without one.
+  state::pagina1::maxcapitulo = static_cast<int32_t>(des.size());
+  e.find("PanelScroolView").get<eng::Image>().setColor({255, 255, 255, 6});
+  descricao = &label(e);
+  e.find("PanelScroolView").get<eng::ScrollView>().setMovementType(eng::MovementType::Clamped);
+  label(e).setVerticalOverflow(eng::Overflow::Overflow);
+  e.find("Buttonleft").get<eng::Button>().addListener([this] { Clickl(); });
+  e.find("Buttoncenter").get<eng::Button>().addListener([this] { Clickc(); });
+  e.find("Buttonright").get<eng::Button>().addListener([this] { Clickr(); });
+  e.find("Buttonsize").get<eng::Button>().addListener([this] { Clicks(); });
+}
+
+void pagina1::update() {
+  eng::Engine& e = engine();
+  aciona = state::ligado::acion;
+  const eng::Color accent = aciona ? kNightAccent : kDayAccent;
+  label(e).setColor(aciona ? eng::Color{240, 255, 255, 255} : eng::Color{0, 0, 0, 255});
+  e.find("background").get<eng::Image>().setColor(aciona ? eng::Color{0, 15, 34, 255} : eng::Color{255, 255, 255, 255});
+  e.find("Scrollbar").get<eng::Image>().setColor(aciona ? eng::Color{110, 171, 168, 255} : eng::Color{250, 183, 72, 255});
+  for (const char* name : {"Handle", "Panelbuttonprocurar", "Panelbuttonsize", "Buttonhino", "Buttoncompartilhar"})
+    e.find(name).get<eng::Image>().setColor(accent);
+  if (!descricao) eng::abortStep("the entry label was not found at page start");
+  descricao->setText(des.at(static_cast<size_t>(state::pagina1::capitulo)));
+  if (capitulochange != state::pagina1::capitulo) {
+    e.find("PanelScroolView").getInChildren<eng::Scrollbar>().setValue(1);
+    capitulochange = state::pagina1::capitulo;
+  }
+  e.find("Panelprocurar").setLocalPosition({3000, 0, 0});
+  e.find("InputField").get<eng::InputField>().setText("");
+}
+
+void pagina1::Clickl() {
+  int32_t& c = state::pagina1::capitulo;
+  if (c == 0) c = state::pagina1::maxcapitulo;
+  if (c > 0) c -= 1;
+}
+
+void pagina1::Clickc() {}
+
+void pagina1::Clickr() {
+  int32_t& c = state::pagina1::capitulo;
+  const int32_t last = state::pagina1::maxcapitulo - 1;
+  if (c == last) c = -1;
+  if (c < last) c += 1;
+}
+
+void pagina1::Clicks() {
+  if (fonte < 73) {
+    fonte += 10;
+    if (fonte == 73) fonte = 23;
+  } else if (fonte == 73) {
+    fonte = 23;
+  }
+  label(engine()).setFontSize(fonte);
+}
+
+}  // namespace app
