@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "engine/platform/ads.h"
 #include "engine/platform/number.h"
+#include "engine/render/renderer.h"
 #include "hosts/headless/dump.h"
 #include "hosts/headless/recorders.h"
 
@@ -104,7 +105,9 @@ class Session {
     } else if (verb == "dump") {
       dumpTree(object(next(in, "an object name")), out_);
     } else if (verb == "screenshot") {
-      throw ScriptError("screenshots need the renderer, which this build does not have");
+      std::string file = next(in, "a file name");
+      std::string problem;
+      if (!eng::render::screenshot(e_, 1.0f, file, &problem)) throw ScriptError("screenshot " + file + ": " + problem);
     } else {
       throw ScriptError("unknown command \"" + verb + "\"");
     }
