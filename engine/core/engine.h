@@ -144,6 +144,17 @@ class Engine {
   // The layout pass; frame() runs it, tests may too.
   void layout();
 
+  // --- host actions (engine/core/host_actions.cpp) ------------------------------
+  // Desktop conveniences beyond what a phone offers. Call between frames.
+  // Clicks the named button as a completed tap would: its listeners run, each
+  // as a step, if the object is active and the button enabled and
+  // interactable. Returns whether it clicked.
+  bool clickButton(std::string_view name);
+  // Scrolls the first enabled, active scroll view in hierarchy order by a
+  // number of viewport heights (positive: towards the end). Returns whether
+  // one could scroll.
+  bool scrollByPages(float pages);
+
  private:
   friend class Object;
   template <class Fn>

@@ -1,0 +1,81 @@
+#include "engine/render/overlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/raster.h"
+#include "engine/render/sprites.h"
+#include "engine/render/text_painter.h"
+
+namespace eng::render {
+
+namespace {
+
+void label(const OverlayTarget& t, Raster& r, std::string_view s, float size, const AdRect& box, Rgba color, bool bold) {
+  TextPainter painter;
+  painter.beginFrame(&t.fonts);
+  Label l;
+  l.text = s;
+  l.face = t.fonts.face("DejaVuSans", bold ? text::Style::Bold : text::Style::Normal);
+  l.size = size;
+  l.wrapWidth = box.x1 - box.x0;
+  l.align = Align::MiddleCenter;
+  l.x0 = box.x0;
+  l.y0 = box.y0;
+  l.x1 = box.x1;
+  l.y1 = box.y1;
+  l.color = color;
+  painter.draw(r, t.fonts, View{t.scale, t.canvas.y}, l, &l);
+}
+
+FRect device(const OverlayTarget& t, const AdRect& a) {
+  return FRect{a.x0 * t.scale, (t.canvas.y - a.y1) * t.scale, a.x1 * t.scale, (t.canvas.y - a.y0) * t.scale};
+}
+
+}  // namespace
+
+void drawToast(const OverlayTarget& t, std::string_view message, float opacity) {
+  const auto a = static_cast<uint8_t>(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255));
+  if (a == 0) return;
+  Raster r(t.fb);
+  const float size = 30;
+  const text::FaceId face = t.fonts.face("DejaVuSans", text::Style::Normal);
+  const float w = std::min(t.canvas.x - 60, t.fonts.measureWidth(face, size, message) + 70);
+  const float h = 76, bottom = 150;
+  const AdRect box{(t.canvas.x - w) / 2, bottom, (t.canvas.x + w) / 2, bottom + h};
+  r.fillRoundRect(device(t, AdRect{box.x0, box.y0 - 6, box.x1, box.y1 - 6}),
+                  RoundRectStyle{h / 2 * t.scale, 14 * t.scale, 0}, Rgba{0, 0, 0, static_cast<uint8_t>(a / 3)});
+  r.fillRoundRect(device(t, box), RoundRectStyle{h / 2 * t.scale, 1, 0},
+                  Rgba{32, 36, 40, static_cast<uint8_t>(div255(235u * a))});
+  label(t, r, message, size, box, Rgba{255, 255, 255, a}, false);
+}
+
+void drawAdBanner(const OverlayTarget& t, const AdRect& b) {
+  Raster r(t.fb);
+  r.fillRect(device(t, b), Rgba{236, 238, 241, 255});
+  r.fillRect(device(t, AdRect{b.x0, b.y0, b.x1, b.y0 + 2}), Rgba{200, 204, 210, 255});
+  const float tag = std::min(60.0f, (b.y1 - b.y0) * 0.6f);
+  const AdRect badge{b.x0 + 8, b.y1 - 8 - tag * 0.5f, b.x0 + 8 + tag, b.y1 - 8};
+  r.fillRoundRect(device(t, badge), RoundRectStyle{4 * t.scale, 1, 0}, Rgba{250, 183, 72, 255});
+  label(t, r, "Ad", tag * 0.32f, badge, Rgba{40, 40, 40, 255}, true);
+  label(t, r, "Anúncio", std::min(28.0f, (b.y1 - b.y0) * 0.45f), b, Rgba{90, 96, 104, 255}, false);
+}
+
+void drawInterstitial(const OverlayTarget& t, const AdRect& c) {
+  Raster r(t.fb);
+  r.fillRect(FRect{0, 0, static_cast<float>(t.fb.width()), static_cast<float>(t.fb.height())}, Rgba{24, 28, 34, 255});
+  const AdRect card{60, t.canvas.y * 0.3f, t.canvas.x - 60, t.canvas.y * 0.7f};
+  r.fillRoundRect(device(t, card), RoundRectStyle{28 * t.scale, 1, 0}, Rgba{48, 56, 66, 255});
+  label(t, r, "Anúncio", 56, AdRect{card.x0, (card.y0 + card.y1) / 2, card.x1, card.y1 - 40}, Rgba{235, 238, 242, 255},
+        true);
+  label(t, r, "Anúncio simulado: toque no X para fechar", 28,
+        AdRect{card.x0 + 30, card.y0 + 40, card.x1 - 30, (card.y0 + card.y1) / 2}, Rgba{170, 178, 188, 255}, false);
+  r.fillRoundRect(device(t, c), RoundRectStyle{(c.x1 - c.x0) * 0.5f * t.scale, 1, 0}, Rgba{255, 255, 255, 60});
+  SpritePainter icons;
+  SpriteAsset close{"icon:close", Json::object()};
+  const float inset = (c.x1 - c.x0) * 0.25f;
+  icons.draw(r, close, device(t, AdRect{c.x0 + inset, c.y0 + inset, c.x1 - inset, c.y1 - inset}), t.scale,
+             Rgba{255, 255, 255, 255});
+}
+
+}  // namespace eng::render
