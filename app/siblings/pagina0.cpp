@@ -25,12 +25,11 @@ void pagina0::start() {
   engine().find("Buttonsize").get<eng::Button>().addListener([this] { Clicks(); });
 }
 
-const std::vector<std::string>& pagina0::chapter() const {
+const std::vector<std::string>& pagina0::chapter(int32_t index) const {
   // The chapter the shared index names; an index outside the book shows the
   // second chapter, as the page always did before it followed the index.
   const auto& book = engine().service<Texts>().ecclesiastes;
-  const int32_t c = state::pagina1::capitulo;
-  if (c >= 0 && c < static_cast<int32_t>(book.size())) return book[static_cast<size_t>(c)];
+  if (index >= 0 && index < static_cast<int32_t>(book.size())) return book[static_cast<size_t>(index)];
   return book.at(static_cast<size_t>(kDefaultChapter));
 }
 
@@ -63,7 +62,8 @@ void pagina0::stage0() {
   sub2 = 0;
   eng::Object& panel = e.find("Panel2");
   panel.setSize({kPanelWidth, 959});
-  shown_ = chapter();
+  builtIndex_ = state::pagina1::capitulo;
+  shown_ = chapter(builtIndex_);
   state::pagina0::valores = static_cast<int32_t>(shown_.size());
   buttons_.clear();
   labels_.clear();
@@ -170,7 +170,9 @@ void pagina0::stage3() {
     row.get<eng::Button>().addListener([this, i] { bt(i); });
   }
   e.find("PanelScroolView").get<eng::ScrollView>().setEnabled(true);
-  compara = state::pagina1::capitulo;
+  // The index this build shows, so that an index changed during the build
+  // starts one more build once this one is at rest.
+  compara = builtIndex_;
   e.log().write("compara");
 }
 

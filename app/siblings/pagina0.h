@@ -42,7 +42,7 @@ class pagina0 : public eng::Script {
   std::unordered_map<std::string, float> creay;
 
  private:
-  const std::vector<std::string>& chapter() const;
+  const std::vector<std::string>& chapter(int32_t index) const;
   void rebuildCheck();
   void stage0();
   void stage1();
@@ -55,6 +55,7 @@ class pagina0 : public eng::Script {
   std::vector<eng::Object*> buttons_;
   std::vector<eng::Object*> labels_;
   std::vector<std::string> shown_;  // the array being built
+  int32_t builtIndex_ = 0;          // the shared index it was picked for
 };
 
 }  // namespace app
