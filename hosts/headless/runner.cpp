@@ -56,12 +56,14 @@ class Session {
         passed += dt_;
       }
     } else if (verb == "tap") {
+      // "tap X Y" when both words are numbers; otherwise the rest of the
+      // line names the object (names may hold blanks, like "fundo botoes").
       std::string a = next(in, "an object name or X Y");
-      std::string b;
-      if (in >> b) {
+      std::string b, extra;
+      if ((in >> b) && !(in >> extra) && isDecimal(a) && isDecimal(b)) {
         tapAt(canvasPoint(decimal(a), decimal(b)));
       } else {
-        tapAt(centreOf(a));
+        tapAt(centreOf(restOf(line)));
       }
     } else if (verb == "drag") {
       double x1 = decimal(next(in, "X1")), y1 = decimal(next(in, "Y1"));
@@ -103,7 +105,8 @@ class Session {
     } else if (verb == "ads") {
       printAds();
     } else if (verb == "dump") {
-      dumpTree(object(next(in, "an object name")), out_);
+      next(in, "an object name");
+      dumpTree(object(restOf(line)), out_);
     } else if (verb == "screenshot") {
       std::string file = next(in, "a file name");
       std::string problem;
@@ -124,6 +127,20 @@ class Session {
     auto v = eng::parseInt32(s);
     if (!v) throw ScriptError("bad number \"" + s + "\"");
     return *v;
+  }
+  // Everything after the command word, without the blanks around it.
+  static std::string restOf(const std::string& line) {
+    size_t start = line.find_first_not_of(' ', line.find(' '));
+    return start == std::string::npos ? std::string() : line.substr(start);
+  }
+  static bool isDecimal(const std::string& s) {
+    try {
+      size_t used = 0;
+      double d = std::stod(s, &used);
+      return used == s.size() && std::isfinite(d);
+    } catch (const std::exception&) {
+      return false;
+    }
   }
   static double decimal(const std::string& s) {
     size_t used = 0;
@@ -219,11 +236,11 @@ std::string stripComment(const std::string& line) {
   if (first == std::string::npos || line[first] == '#') return {};
   std::string s = line.substr(first);
   if (!s.empty() && s.back() == '\r') s.pop_back();
-  // A trailing comment, except on "type", whose text is taken as written.
-  if (s.rfind("type ", 0) != 0) {
-    size_t hash = s.find(" #");
-    if (hash != std::string::npos) s.resize(hash);
-  }
+  // "type" takes its text as written, trailing blanks and '#' included;
+  // other lines may end in a comment.
+  if (s.rfind("type ", 0) == 0) return s;
+  size_t hash = s.find(" #");
+  if (hash != std::string::npos) s.resize(hash);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
   return s;
 }
