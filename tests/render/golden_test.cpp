@@ -1,0 +1,110 @@
+// Golden images: the home and reader pages, day and night, drawn through the
+// headless host's screenshot command from the generated test book, compared
+// with the images in tests/data/golden with a small per-pixel tolerance.
+//
+// After an intended change of the look, refresh them on purpose with
+// tools/refresh-goldens.sh (it sets JOSUE_REFRESH_GOLDENS=1 for this test)
+// and look at the new images before committing them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/render/framebuffer.h"
+#include "tests/support/app_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::render::Framebuffer;
+using eng::render::Rgba;
+
+constexpr int kChannelTolerance = 8;     // font rasteriser and rounding differences
+constexpr double kMaxOffPixels = 0.002;  // share of pixels allowed beyond it
+
+const std::string kNightOn = "tap ButtonMenu\nframes 25\ntap ButtonNoturno\ndrag 300 640 40 640 0.2\nframes 30\n";
+const std::string kOpen15 = "type InputFieldprocurar 15\ntap Button1\nframes 8\n";
+
+struct Case {
+  const char* name;
+  std::string script;
+};
+
+const Case kCases[] = {
+    {"home_day", "frames 5\n"},
+    {"home_night", kNightOn},
+    {"home_menu", "tap ButtonMenu\nframes 25\n"},
+    {"reader_day", kOpen15},
+    {"reader_night", kNightOn + kOpen15},
+    {"reader_share_night", kNightOn + kOpen15 + "tap Buttoncompartilhar\nframes 30\ntap Textcomp2\nframes 2\n"},
+};
+
+bool refreshing() {
+  const char* v = std::getenv("JOSUE_REFRESH_GOLDENS");
+  return v && std::string(v) == "1";
+}
+
+// Writes a picture of where two frames differ (red), for a failing run.
+void writeDiff(const Framebuffer& a, const Framebuffer& b, const fs::path& path) {
+  Framebuffer d(a.width(), a.height());
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const Rgba p = a.at(x, y), q = b.at(x, y);
+      const int diff = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+      const auto grey = static_cast<uint8_t>((p.r + p.g + p.b) / 12);
+      d.pixels()[static_cast<size_t>(y) * static_cast<size_t>(a.width()) + static_cast<size_t>(x)] =
+          diff > kChannelTolerance ? 0xFF0000FFu : (0xFF000000u | grey | (grey << 8) | (grey << 16));
+    }
+  eng::render::writePng(d, path.string());
+}
+
+class Golden : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Golden, MatchesTheReferenceImage) {
+  const Case& c = GetParam();
+  testsupport::AppSandbox box;
+  const fs::path shot = box.root() / (std::string(c.name) + ".png");
+  const testsupport::RunResult r = box.run(c.script + "screenshot " + shot.string() + "\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Framebuffer actual;
+  std::string err;
+  ASSERT_TRUE(eng::render::readPng(shot.string(), actual, &err)) << err;
+  ASSERT_EQ(actual.width(), 800);
+  ASSERT_EQ(actual.height(), 1280);
+
+  const fs::path golden = fs::path(JOSUE_TEST_DATA_DIR) / "golden" / (std::string(c.name) + ".png");
+  if (refreshing()) {
+    fs::create_directories(golden.parent_path());
+    fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
+    GTEST_SKIP() << "refreshed " << golden;
+  }
+  Framebuffer expected;
+  ASSERT_TRUE(eng::render::readPng(golden.string(), expected, &err))
+      << err << "\n(run tools/refresh-goldens.sh to create the reference images)";
+  ASSERT_EQ(expected.width(), actual.width());
+  ASSERT_EQ(expected.height(), actual.height());
+  long off = 0;
+  int worst = 0;
+  for (int y = 0; y < actual.height(); ++y)
+    for (int x = 0; x < actual.width(); ++x) {
+      const Rgba p = actual.at(x, y), q = expected.at(x, y);
+      const int diff = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
+      worst = std::max(worst, diff);
+      off += diff > kChannelTolerance;
+    }
+  const double share = static_cast<double>(off) / (static_cast<double>(actual.width()) * actual.height());
+  if (share > kMaxOffPixels) {
+    const fs::path keep = fs::temp_directory_path() / ("josue-golden-" + std::string(c.name));
+    fs::create_directories(keep);
+    fs::copy_file(shot, keep / "actual.png", fs::copy_options::overwrite_existing);
+    writeDiff(actual, expected, keep / "diff.png");
+    ADD_FAILURE() << c.name << ": " << off << " pixels differ by more than " << kChannelTolerance
+                  << " (worst " << worst << "); actual and diff images in " << keep;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, Golden, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+}  // namespace
