@@ -4,6 +4,8 @@
 #include "app/reader/buttonscap.h"
 #include "app/reader/pagina2.h"
 #include "app/reader/procurar.h"
+#include "app/share/share1.h"
+#include "app/share/share2.h"
 #include "app/shell/Scriptbutton.h"
 #include "app/shell/buttons.h"
 #include "app/shell/loading.h"
@@ -12,7 +14,10 @@
 #include "app/shell/settext.h"
 #include "app/siblings/pagina0.h"
 #include "app/siblings/pagina1.h"
+#include "app/theme/botaonoturno.h"
 #include "app/theme/ligado.h"
+#include "app/theme/modonoturno.h"
+#include "app/theme/mudarcor.h"
 
 namespace app {
 
@@ -25,6 +30,11 @@ void registerScripts(eng::ScriptRegistry& r) {
   r.add<loading>("loading");
   r.add<pagina1>("pagina1");
   r.add<pagina0>("pagina0");
+  r.add<mudarcor>("mudarcor");
+  r.add<modonoturno>("modonoturno");
+  r.add<botaonoturno>("botaonoturno");
+  r.add<share1>("share1");
+  r.add<share2>("share2");
   r.add<procurar>("procurar");
   r.add<scape>("scape");
   r.add<buttons>("buttons");

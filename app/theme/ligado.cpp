@@ -6,14 +6,71 @@
 
 namespace app {
 
+namespace {
+constexpr eng::Color kNightControl{0, 255, 212, 255};
+constexpr eng::Color kDayControl{255, 235, 53, 255};
+
+void setFonts(eng::RichText& label, const std::string& asset, const std::string& material) {
+  label.setFontAsset(asset);
+  label.setFontMaterial(material);
+}
+
+int32_t buttonsBelow(const eng::Object& o) {
+  int32_t n = 0;
+  for (const eng::Object* c : o.children()) {
+    if (!c->activeSelf()) continue;
+    n += ligado::countButtons(*c);
+  }
+  return n;
+}
+}  // namespace
+
+int32_t ligado::countButtons(const eng::Object& root) {
+  int32_t n = 0;
+  for (const auto& c : root.components())
+    if (c->kind() == eng::ComponentKind::Button) ++n;
+  return n + buttonsBelow(root);
+}
+
 void ligado::awake() { keepSingleSurvivor(*this); }
 
-void ligado::start() { state::ligado::acion = false; }
+void ligado::design(const eng::DesignFields& f) {
+  FontAssetAA = f.fontAsset("FontAssetAA");
+  FontAssetBB = f.fontAsset("FontAssetBB");
+  FontMaterialAA = f.fontMaterial("FontMaterialAA");
+  FontMaterialBB = f.fontMaterial("FontMaterialBB");
+  FontAssetAAA = f.fontAsset("FontAssetAAA");
+  FontAssetBBB = f.fontAsset("FontAssetBBB");
+  FontMaterialAAA = f.fontMaterial("FontMaterialAAA");
+  FontMaterialBBB = f.fontMaterial("FontMaterialBBB");
+  buname = f.string("buname");
+}
+
+void ligado::start() {
+  state::ligado::acion = false;
+  const int32_t n = countButtons(engine().find("Container"));
+  engine().log().write("buttons.length = " + std::to_string(n));
+  buttonstotal = n + 1;
+}
 
 void ligado::update() {
   state::ligado::acion = state::botaonoturno::liga;
   teste = state::ligado::acion;
-  if (engine().currentPage() != "inicio") return;
+  eng::Engine& e = engine();
+  if (e.currentPage() != "inicio") return;
+  const bool night = state::ligado::acion;
+  const std::string& asset = night ? FontAssetAA : FontAssetBB;
+  const std::string& material = night ? FontMaterialAA : FontMaterialBB;
+  setFonts(e.find("Titulo").get<eng::RichText>(), asset, material);
+  setFonts(e.find("Autor").get<eng::RichText>(), night ? FontAssetAAA : FontAssetBBB,
+           night ? FontMaterialAAA : FontMaterialBBB);
+  e.find("Canvas").get<eng::Image>().setColor(night ? eng::Color{55, 164, 180, 255} : eng::Color{178, 177, 85, 255});
+  e.find("Scrollbarlate").get<eng::Image>().setColor(night ? eng::Color{110, 171, 168, 255}
+                                                           : eng::Color{165, 171, 110, 255});
+  e.find("Handlelate").get<eng::Image>().setColor(night ? kNightControl : kDayControl);
+  e.find("ButtonMenu").get<eng::Image>().setColor(night ? kNightControl : kDayControl);
+  setFonts(e.find("Buttonget").getInChildren<eng::RichText>(), asset, material);
+  setFonts(e.find("Button1").getInChildren<eng::RichText>(), asset, material);
 }
 
 }  // namespace app

@@ -1,0 +1,72 @@
+#include "app/share/share2.h"
+
+#include "app/share/share_intent.h"
+#include "app/state/state.h"
+#include "engine/core/engine.h"
+
+namespace app {
+
+namespace {
+constexpr eng::Vec3 kPanelShown{0, -496, 0};
+constexpr eng::Vec3 kPanelHidden{4000, -496, 0};
+
+std::string rowName(int32_t i) { return "Textcomp" + std::to_string(i); }
+
+// The colour the reader build gives laid-out rows in the current theme, so
+// that leaving the mode at night does not leave black rows on the dark page.
+eng::Color rowColour() {
+  return state::ligado::acion ? eng::Color{250, 250, 250, 255} : eng::Color{0, 0, 0, 255};
+}
+
+const state::ChapterList& shownList() {
+  if (!state::pagina2::atualist) eng::abortStep("no chapter list has been shown yet");
+  return *state::pagina2::atualist;
+}
+}  // namespace
+
+void share2::start() {
+  eng::Engine& e = engine();
+  state::share2::compartilhamento = false;
+  state::share2::trava = 0;
+  e.find("Buttoncompartilhar").get<eng::Button>().addListener([&e] { compart(e); });
+  e.find("Buttonsair").get<eng::Button>().addListener([&e] { sair(e); });
+  e.find("Buttoncompartilhar2").get<eng::Button>().addListener([&e] { compart2(e); });
+}
+
+void share2::compart(eng::Engine& e) {
+  state::share2::compartilhar.clear();
+  e.find("fundo botoes2").setLocalPosition(kPanelShown);
+  state::share2::compartilhamento = true;
+}
+
+void share2::compart2(eng::Engine& e) {
+  std::string& text = state::share2::compartilhar;
+  const SelectionMap& map = state::pagina2::compartdict;
+  std::vector<int32_t> keys = map.keys();
+  for (int32_t k = 0; k < state::pagina2::contar; ++k) text += map.at(keys.at(static_cast<size_t>(k)));
+  if (text.empty() || state::share2::trava != 0) return;
+  text += "\n  ";
+  text += shownList().at(0);
+  OnShareClicked(e);
+}
+
+void share2::OnShareClicked(eng::Engine& e) {
+  state::share2::trava = 1;
+  runShareIntent(e, state::share2::compartilhar);
+  sair(e);
+}
+
+void share2::sair(eng::Engine& e) {
+  e.find("fundo botoes2").setLocalPosition(kPanelHidden);
+  const eng::Color colour = rowColour();
+  // A row missing here (a rebuild between its stages) ends the step: the
+  // mode stays on until the next complete leave.
+  for (int32_t r = 0; r < state::pagina2::valores; ++r) e.find(rowName(r)).get<eng::Text>().setColor(colour);
+  state::share2::trava = 0;
+  state::share2::compartilhamento = false;
+  state::pagina2::compartdict = SelectionMap();
+  state::pagina2::contar = 0;
+  e.find("Textelemento").get<eng::Text>().setText("0 Selecionado");
+}
+
+}  // namespace app

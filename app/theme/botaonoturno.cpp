@@ -1,0 +1,52 @@
+#include "app/theme/botaonoturno.h"
+
+#include "app/settings.h"
+#include "app/state/state.h"
+#include "engine/core/engine.h"
+
+namespace app {
+
+void botaonoturno::design(const eng::DesignFields& f) {
+  FontAssetA = f.fontAsset("FontAssetA");
+  FontAssetB = f.fontAsset("FontAssetB");
+  FontMaterialA = f.fontMaterial("FontMaterialA");
+  FontMaterialB = f.fontMaterial("FontMaterialB");
+  bible1 = f.sprite("bible1");
+  bible2 = f.sprite("bible2");
+  notur = f.string("notur");
+  rate = f.string("rate");
+}
+
+void botaonoturno::start() {
+  eng::Engine& e = engine();
+  e.find("ButtonNoturno").get<eng::Button>().addListener([this] { Clicknotur(); });
+  e.find("Buttonrate").get<eng::Button>().addListener([&e] { OnClickRateUs(e); });
+  state::botaonoturno::liga = state::ligado::acion;
+}
+
+void botaonoturno::update() {
+  eng::Engine& e = engine();
+  const bool on = state::botaonoturno::liga;
+  e.find("ButtonNoturno").getInChildren<eng::RichText>().setText(on ? "Modo Noturno ON" : "Modo Noturno OFF");
+  for (const char* name : {"ButtonNoturno", "Buttonrate", "Buttonshare"}) {
+    eng::Object& button = e.find(name);
+    eng::RichText& label = button.getInChildren<eng::RichText>();
+    label.setFontAsset(on ? FontAssetA : FontAssetB);
+    label.setFontMaterial(on ? FontMaterialA : FontMaterialB);
+    button.get<eng::Image>().setColor(on ? eng::Color{55, 164, 180, 255} : eng::Color{180, 176, 55, 255});
+  }
+  e.find("Imagenotu").get<eng::Image>().setSprite(on ? bible1 : bible2);
+}
+
+void botaonoturno::Clicknotur() { state::botaonoturno::liga = !state::botaonoturno::liga; }
+
+std::string botaonoturno::rateUrl(const std::string& packageId) { return "market://details?id=" + packageId; }
+
+void botaonoturno::OnClickRateUs(eng::Engine& e) {
+  // Whether the store page opens is the phone's business; the log line
+  // follows the request either way.
+  if (eng::UrlOpener* urls = e.urlOpener()) urls->open(rateUrl(e.service<Settings>().packageId));
+  e.log().write("Avalie-nos");
+}
+
+}  // namespace app
