@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/app.h"
+#include "app/share/share_intent.h"
 #include "app/state/state.h"
 #include "tests/support/app_run.h"
 
@@ -308,6 +309,95 @@ TEST(VerseSharing, LeavingWhileTheRowsAreRebuiltStopsAtTheMissingRow) {
   EXPECT_FALSE(app::state::share2::compartilhamento);
   EXPECT_EQ(app::state::pagina2::compartdict.count(), 0);
   EXPECT_TRUE(sheet.got.empty());
+}
+
+// Records every bridge call on the way to the emulated bridge, so the order
+// of the share-intent sequence can be checked.
+class LoggingBridge : public eng::java::Bridge {
+ public:
+  explicit LoggingBridge(eng::ShareSheet* sheet) : inner_(sheet) {}
+  std::vector<std::string> calls;
+
+  std::shared_ptr<eng::java::Class> findClass(const std::string& name) override {
+    calls.push_back("class " + name);
+    return std::make_shared<Cls>(inner_.findClass(name), calls);
+  }
+
+ private:
+  struct Obj : eng::java::Object {
+    Obj(eng::java::Ref o, std::vector<std::string>& l) : inner(std::move(o)), log(l) {}
+    std::string className() const override { return inner->className(); }
+    eng::java::Value call(const std::string& m, const eng::java::Args& a) override {
+      log.push_back(className() + "." + m + show(a));
+      return wrap(inner->call(m, unwrap(a)), log);
+    }
+    eng::java::Ref inner;
+    std::vector<std::string>& log;
+  };
+  struct Cls : eng::java::Class {
+    Cls(std::shared_ptr<eng::java::Class> c, std::vector<std::string>& l) : inner(std::move(c)), log(l) {}
+    std::string name() const override { return inner->name(); }
+    eng::java::Value getStatic(const std::string& f) override {
+      log.push_back("static " + f);
+      return wrap(inner->getStatic(f), log);
+    }
+    eng::java::Value callStatic(const std::string& m, const eng::java::Args& a) override {
+      log.push_back("static " + m + show(a));
+      return wrap(inner->callStatic(m, unwrap(a)), log);
+    }
+    eng::java::Ref construct(const eng::java::Args& a) override {
+      log.push_back("new " + name() + show(a));
+      return std::make_shared<Obj>(inner->construct(unwrap(a)), log);
+    }
+    std::shared_ptr<eng::java::Class> inner;
+    std::vector<std::string>& log;
+  };
+  static eng::java::Value wrap(eng::java::Value v, std::vector<std::string>& log) {
+    if (auto* r = std::get_if<eng::java::Ref>(&v); r && *r) return eng::java::Ref(std::make_shared<Obj>(*r, log));
+    return v;
+  }
+  static eng::java::Args unwrap(const eng::java::Args& a) {
+    eng::java::Args out = a;
+    for (auto& v : out)
+      if (auto* r = std::get_if<eng::java::Ref>(&v))
+        if (auto o = std::dynamic_pointer_cast<Obj>(*r)) v = o->inner;
+    return out;
+  }
+  static std::string show(const eng::java::Args& a) {
+    std::string s = "(";
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (i) s += ", ";
+      if (auto* t = std::get_if<std::string>(&a[i])) s += "\"" + *t + "\"";
+      else if (auto* r = std::get_if<eng::java::Ref>(&a[i]); r && *r) s += (*r)->className();
+      else s += "null";
+    }
+    return s + ")";
+  }
+  eng::java::EmulatedBridge inner_;
+};
+
+TEST(ShareIntent, MakesTheNineCallsInOrder) {
+  RecordingSheet sheet;
+  LoggingBridge bridge(&sheet);
+  app::runShareIntent(bridge, "texto");
+  const std::string intent = eng::java::kIntentClass;
+  EXPECT_EQ(bridge.calls, (std::vector<std::string>{
+                              "class " + intent,
+                              std::string("class ") + eng::java::kPlayerClass,
+                              "new " + intent + "()",
+                              "static EXTRA_SUBJECT",
+                              intent + ".putExtra(\"android.intent.extra.SUBJECT\", \"\")",
+                              "static EXTRA_TEXT",
+                              intent + ".putExtra(\"android.intent.extra.TEXT\", \"texto\")",
+                              intent + ".setType(\"text/plain\")",
+                              "static ACTION_SEND",
+                              intent + ".setAction(\"android.intent.action.SEND\")",
+                              "static currentActivity",
+                              "static createChooser(" + intent + ", \"Share\")",
+                              "android.app.Activity.startActivity(" + intent + ")",
+                          }));
+  ASSERT_EQ(sheet.got.size(), 1u);
+  EXPECT_EQ(sheet.got[0].text, "texto");
 }
 
 // --- the store link and rating ----------------------------------------------
