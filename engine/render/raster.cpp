@@ -31,6 +31,17 @@ IRect FRect::rounded() const {
 
 Raster::Raster(Framebuffer& fb) : fb_(fb), clip_{0, 0, fb.width(), fb.height()} {}
 
+void Raster::deferClear(Rgba c) {
+  clearPending_ = true;
+  clearColor_ = c;
+}
+
+void Raster::settleClear(bool covers) {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  if (!covers) fb_.clear(clearColor_);
+}
+
 void Raster::setClip(const IRect& clip) { clip_ = clip.intersect(IRect{0, 0, fb_.width(), fb_.height()}); }
 
 namespace {
@@ -61,6 +72,9 @@ float snap(float v) {
 void Raster::fillBox(const FRect& r, Rgba c) {
   const IRect area = r.bounds().intersect(clip_);
   if (area.empty()) return;
+  const IRect all{0, 0, fb_.width(), fb_.height()};
+  settleClear(c.a == 255 && clip_ == all && r.x0 <= 0 && r.y0 <= 0 && r.x1 >= static_cast<float>(all.x1) &&
+              r.y1 >= static_cast<float>(all.y1));
   // Exact area coverage: the product of the pixel's overlap in x and in y.
   auto overlap = [](int p, float a, float b) {
     return std::clamp(std::min(b, static_cast<float>(p + 1)) - std::max(a, static_cast<float>(p)), 0.0f, 1.0f);
@@ -74,14 +88,13 @@ void Raster::fillBox(const FRect& r, Rgba c) {
     const float cy = overlap(y, r.y0, r.y1);
     for (int x = area.x0; x < area.x1;) {
       const float cx = overlap(x, r.x0, r.x1);
-      const auto alpha = static_cast<uint32_t>(std::lround(cx * cy * ca));
+      const uint32_t alpha = roundAlpha(cx * cy * ca);
       if (cx >= 1 && x + 1 < area.x1) {
         // Whole columns up to the last one share this row's coverage.
-        const int end = std::min(area.x1, static_cast<int>(std::floor(r.x1)));
+        const int end = std::max(x + 1, std::min(area.x1, static_cast<int>(std::floor(r.x1))));
         if (alpha >= 255) std::fill(row + x, row + end, opaque);
-        else
-          for (int i = x; i < end; ++i) blendPixel(row[i], c, alpha);
-        x = std::max(end, x + 1);
+        else blendSpan(row + x, end - x, c, alpha);
+        x = end;
         continue;
       }
       blendPixel(row[x], c, alpha);
@@ -106,6 +119,7 @@ void Raster::fillRoundRect(const FRect& rect, const RoundRectStyle& style, Rgba 
   const float grow = s.feather * 0.5f;
   const IRect area = FRect{r.x0 - grow, r.y0 - grow, r.x1 + grow, r.y1 + grow}.bounds().intersect(clip_);
   if (area.empty()) return;
+  settleClear();
   // Columns whose coverage depends on y only: far enough from the left and
   // right edges that neither a corner nor the side edge reaches them.
   const float band = std::max(s.radius, s.feather) + 1.0f;
@@ -120,7 +134,7 @@ void Raster::fillRoundRect(const FRect& rect, const RoundRectStyle& style, Rgba 
     auto edgePixel = [&](int x) {
       const float px = static_cast<float>(x) + 0.5f - cx;
       const float cov = coverageOf(roundBoxDistance(px, py, hx, hy, s.radius), s);
-      blendPixel(row[x], c, static_cast<uint32_t>(std::lround(cov * static_cast<float>(c.a))));
+      blendPixel(row[x], c, roundAlpha(cov * static_cast<float>(c.a)));
     };
     if (midX0 >= midX1) {
       for (int x = area.x0; x < area.x1; ++x) edgePixel(x);
@@ -130,12 +144,9 @@ void Raster::fillRoundRect(const FRect& rect, const RoundRectStyle& style, Rgba 
     // The middle run: distance to the top or bottom edge only.
     const float d = std::fabs(py) - hy;
     const float cov = coverageOf(d, s);
-    const auto alpha = static_cast<uint32_t>(std::lround(cov * static_cast<float>(c.a)));
-    if (alpha >= 255) {
-      std::fill(row + midX0, row + midX1, opaque);
-    } else if (alpha > 0) {
-      for (int x = midX0; x < midX1; ++x) blendPixel(row[x], c, alpha);
-    }
+    const uint32_t alpha = roundAlpha(cov * static_cast<float>(c.a));
+    if (alpha >= 255) std::fill(row + midX0, row + midX1, opaque);
+    else blendSpan(row + midX0, midX1 - midX0, c, alpha);
     for (int x = midX1; x < area.x1; ++x) edgePixel(x);
   }
 }
@@ -144,6 +155,7 @@ void Raster::blitMask(const uint8_t* coverage, int width, int height, int pitch,
   if (c.a == 0 || width <= 0 || height <= 0) return;
   const IRect area = IRect{x, y, x + width, y + height}.intersect(clip_);
   if (area.empty()) return;
+  settleClear();
   uint32_t* pixels = fb_.pixels();
   const size_t w = static_cast<size_t>(fb_.width());
   const uint32_t ca = c.a;

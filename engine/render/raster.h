@@ -48,6 +48,10 @@ class Raster {
   explicit Raster(Framebuffer& fb);
   Framebuffer& target() { return fb_; }
 
+  // Clears to c before the first drawing, unless that drawing covers the
+  // whole frame opaquely anyway (a page's background), which saves a pass.
+  void deferClear(Rgba c);
+  void finish() { settleClear(); }  // runs a clear that is still pending
   void setClip(const IRect& clip);  // intersected with the framebuffer
   const IRect& clip() const { return clip_; }
 
@@ -59,8 +63,12 @@ class Raster {
 
  private:
   void fillBox(const FRect& r, Rgba c);
+  // Runs a deferred clear unless `covers` (an opaque cover of the frame).
+  void settleClear(bool covers = false);
   Framebuffer& fb_;
   IRect clip_;
+  bool clearPending_ = false;
+  Rgba clearColor_;
 };
 
 // round(v / 255) for v in 0..65535.
@@ -71,7 +79,8 @@ inline uint32_t packRgba(Rgba c) {
 }
 
 // Source-over of colour c at opacity alpha (0..255, colour alpha included)
-// onto one pixel.
+// onto one pixel. Two channels at a time (red and blue, green and alpha) in
+// 16-bit lanes; each lane rounds exactly like div255.
 inline void blendPixel(uint32_t& px, Rgba c, uint32_t alpha) {
   if (alpha == 0) return;
   if (alpha >= 255) {
@@ -79,11 +88,38 @@ inline void blendPixel(uint32_t& px, Rgba c, uint32_t alpha) {
     return;
   }
   const uint32_t inv = 255 - alpha;
-  const uint32_t r = div255(c.r * alpha + (px & 0xFF) * inv);
-  const uint32_t g = div255(c.g * alpha + ((px >> 8) & 0xFF) * inv);
-  const uint32_t b = div255(c.b * alpha + ((px >> 16) & 0xFF) * inv);
-  const uint32_t a = alpha + div255((px >> 24) * inv);
-  px = r | (g << 8) | (b << 16) | (a << 24);
+  const uint32_t srcRB = uint32_t{c.r} | (uint32_t{c.b} << 16);
+  const uint32_t srcGA = uint32_t{c.g} | (255u << 16);
+  uint32_t rb = (px & 0x00FF00FFu) * inv + srcRB * alpha + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  uint32_t ga = ((px >> 8) & 0x00FF00FFu) * inv + srcGA * alpha + 0x00800080u;
+  ga = ((ga + ((ga >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  px = rb | (ga << 8);
 }
+
+// blendPixel over a run of pixels at one opacity; the source terms are
+// computed once, and the loop is simple enough to vectorise.
+inline void blendSpan(uint32_t* px, int n, Rgba c, uint32_t alpha) {
+  if (alpha == 0 || n <= 0) return;
+  if (alpha >= 255) {
+    const uint32_t v = packRgba(Rgba{c.r, c.g, c.b, 255});
+    for (int i = 0; i < n; ++i) px[i] = v;
+    return;
+  }
+  const uint32_t inv = 255 - alpha;
+  const uint32_t addRB = (uint32_t{c.r} | (uint32_t{c.b} << 16)) * alpha + 0x00800080u;
+  const uint32_t addGA = (uint32_t{c.g} | (255u << 16)) * alpha + 0x00800080u;
+  for (int i = 0; i < n; ++i) {
+    const uint32_t d = px[i];
+    uint32_t rb = (d & 0x00FF00FFu) * inv + addRB;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ga = ((d >> 8) & 0x00FF00FFu) * inv + addGA;
+    ga = ((ga + ((ga >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    px[i] = rb | (ga << 8);
+  }
+}
+
+// Rounds a non-negative coverage product to the nearest whole number.
+inline uint32_t roundAlpha(float v) { return static_cast<uint32_t>(v + 0.5f); }
 
 }  // namespace eng::render

@@ -54,8 +54,8 @@ void Renderer::draw(const Engine& engine, Framebuffer& fb, const DrawOptions& op
   if (fb.width() != now.width || fb.height() != now.height) fb.resize(now.width, now.height);
   Rgba bg = options.background;
   bg.a = 255;
-  fb.clear(bg);
   Raster raster(fb);
+  raster.deferClear(bg);
   engine_ = &engine;
   raster_ = &raster;
   options_ = options;
@@ -78,6 +78,7 @@ void Renderer::draw(const Engine& engine, Framebuffer& fb, const DrawOptions& op
   const IRect all{0, 0, fb.width(), fb.height()};
   for (const Object* r : engine.roots()) visit(*r, all);
 
+  raster.finish();  // a frame with nothing drawn is still cleared
   text_.endFrame();
   sprites_.endFrame();
   stats_.glyphs = text_.glyphsDrawn();
