@@ -4,7 +4,56 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/number.h"
 #include "hosts/headless/runner.h"
+#ifdef JOSUE_HAVE_DESKTOP
+#include "hosts/desktop/desktop.h"
+#endif
+
+namespace {
+
+const char* const kWindowUsage =
+    "usage: josue [--page NAME] [--content DIR] [--version BLIVRE|TB] [--prefs FILE] [--size WxH]\n"
+    "       josue --headless --script FILE ...   (see below)\n";
+
+#ifdef JOSUE_HAVE_DESKTOP
+int runWindow(const std::vector<std::string>& args) {
+  desktop::DesktopOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (i + 1 >= args.size()) {
+      std::cerr << "josue: unknown option or missing value: " << a << '\n' << kWindowUsage;
+      return 2;
+    }
+    const std::string& v = args[++i];
+    if (a == "--page") {
+      o.startPage = v;
+    } else if (a == "--content") {
+      o.app.contentDir = v;
+    } else if (a == "--version") {
+      o.app.version = v;
+    } else if (a == "--prefs") {
+      o.app.prefsPath = v;
+    } else if (a == "--size") {
+      size_t x = v.find('x');
+      auto w = eng::parseInt32(v.substr(0, x));
+      auto h = x == std::string::npos ? std::nullopt : eng::parseInt32(v.substr(x + 1));
+      if (!w || !h || *w < 200 || *h < 300 || *w > 8192 || *h > 8192) {
+        std::cerr << "josue: --size needs WIDTHxHEIGHT, e.g. 450x720\n";
+        return 2;
+      }
+      o.windowWidth = *w;
+      o.windowHeight = *h;
+    } else {
+      std::cerr << "josue: unknown option " << a << '\n' << kWindowUsage;
+      return 2;
+    }
+  }
+  return desktop::runDesktop(o);
+}
+#endif
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,6 +68,12 @@ int main(int argc, char** argv) {
     }
     return headless::run(o, std::cout, std::cerr);
   }
-  std::cerr << "josue: this build has no desktop window; run it headless:\n" << headless::kUsage;
+#ifdef JOSUE_HAVE_DESKTOP
+  return runWindow(args);
+#else
+  (void)kWindowUsage;
+  std::cerr << "josue: this build has no desktop window (SDL2 was not found); run it headless:\n"
+            << headless::kUsage;
   return 2;
+#endif
 }
