@@ -1,0 +1,251 @@
+// The side menu of the home page: opening from "ButtonMenu", and the release
+// that closes it or lets it spring back open.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "app/app.h"
+#include "tests/support/app_run.h"
+
+namespace {
+
+using nlohmann::json;
+using testsupport::AppSandbox;
+using testsupport::RunOptions;
+using testsupport::RunResult;
+
+constexpr float kHandleSize = 0.5295897f;
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Every dump of one object, in order.
+std::vector<json> dumpsOf(const RunResult& r, const std::string& name) {
+  std::vector<json> out;
+  for (const json& j : r.dumped())
+    if (j["name"] == name) out.push_back(j);
+  return out;
+}
+
+const std::string kWatch = "dump Scrollbarlate\ndump PanelMenuLateral\n";
+
+TEST(SideMenu, OpensInTwentyOrTwentyOneTicksAtSixtyPerSecond) {
+  AppSandbox box;
+  for (std::optional<uint32_t> seed : {std::optional<uint32_t>{}, std::optional<uint32_t>{2}, std::optional<uint32_t>{13}}) {
+    RunOptions o;
+    o.shuffleSeed = seed;
+    // Taps and drags anywhere before the first opening change nothing.
+    RunResult r = box.run("frames 1\ntap 700 300\ndrag 300 340 100 340 0.1\n" + kWatch + "tap ButtonMenu\n" +
+                              repeat(kWatch + "frames 1\n", 24),
+                          o);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<json> bar = dumpsOf(r, "Scrollbarlate");
+    std::vector<json> backdrop = dumpsOf(r, "PanelMenuLateral");
+    ASSERT_EQ(bar.size(), 25u);
+    EXPECT_EQ(bar[0]["value"], 1.0) << "closed after the page start";
+    EXPECT_EQ(bar[0]["handleSize"].get<float>(), kHandleSize);
+    EXPECT_EQ(backdrop[0]["enabled"]["image"], false);
+    // bar[k] follows k ticks of the opening, the tap's own included.
+    int ticks = 0;
+    for (size_t k = 1; k < bar.size(); ++k) {
+      double v = bar[k]["value"], before = bar[k - 1]["value"];
+      if (before > 0) {
+        EXPECT_NEAR(before - v, 0.05, 1e-5) << "tick " << k;
+      }
+      if (v <= 0 && ticks == 0) ticks = static_cast<int>(k);
+      if (before <= 0) {
+        EXPECT_EQ(v, before) << "rests once open";
+      }
+    }
+    EXPECT_TRUE(ticks == 20 || ticks == 21) << ticks;
+    EXPECT_EQ(backdrop[1]["enabled"]["image"], true);
+    EXPECT_EQ(backdrop[1]["imageColor"], json({23, 24, 9, 202}));
+  }
+}
+
+// The release decides: from 0.35 on the menu slides shut, below it slides
+// back open. The drag moves the handle by its distance over the track
+// length times (1 - handle size); the track runs right to left.
+TEST(SideMenu, AReleaseFromADragClosesOrSpringsBackAtTheThreshold) {
+  struct Case {
+    double target;  // the value the drag leaves
+    bool closes;
+  };
+  const Case cases[] = {{0.34, false}, {0.36, true}, {0.2, false}, {0.8, true}};
+  AppSandbox box;
+  // The open menu's geometry and resting value.
+  RunResult open = box.run("tap ButtonMenu\nframes 25\n" + kWatch);
+  ASSERT_EQ(open.status, 0) << open.err;
+  const json bar0 = dumpsOf(open, "Scrollbarlate").back();
+  const double track = bar0["size"][0].get<double>() * (1 - kHandleSize);
+  const double rest = bar0["value"];
+  ASSERT_LE(rest, 0);
+  for (std::optional<uint32_t> seed : {std::optional<uint32_t>{}, std::optional<uint32_t>{6}}) {
+    for (const Case& c : cases) {
+      RunOptions o;
+      o.shuffleSeed = seed;
+      // One move (0.01 s is a single frame): the value is rest + distance / track.
+      char drag[96];
+      std::snprintf(drag, sizeof drag, "drag 300 340 %.4f 340 0.01\n", 300 - (c.target - rest) * track);
+      RunResult r = box.run("tap ButtonMenu\nframes 25\n" + std::string(drag) + kWatch + "frames 30\n" + kWatch, o);
+      ASSERT_EQ(r.status, 0) << r.err;
+      std::vector<json> bar = dumpsOf(r, "Scrollbarlate");
+      std::vector<json> backdrop = dumpsOf(r, "PanelMenuLateral");
+      ASSERT_EQ(bar.size(), 2u);
+      double released = bar[0]["value"];
+      SCOPED_TRACE(c.target);
+      // The release frame's tick takes its first step already.
+      EXPECT_NEAR(released, c.target + (c.closes ? 0.05 : -0.05), 1e-3);
+      EXPECT_EQ(backdrop[0]["enabled"]["image"], !c.closes) << "disabled in the tick of the release";
+      if (c.closes) {
+        EXPECT_GT(bar[1]["value"].get<double>(), 1);
+        EXPECT_LT(bar[1]["value"].get<double>(), 1.05 + 1e-5);
+      } else {
+        EXPECT_LE(bar[1]["value"].get<double>(), 0);
+        EXPECT_GT(bar[1]["value"].get<double>(), -0.05 - 1e-5);
+      }
+      EXPECT_EQ(backdrop[1]["enabled"]["image"], !c.closes);
+    }
+  }
+}
+
+// After a close the last decision stays "closing"; the tap's press, a frame
+// before its release, clears it, so the menu opens again.
+TEST(SideMenu, OpensAgainAfterAClose) {
+  AppSandbox box;
+  RunResult r = box.run("tap ButtonMenu\nframes 25\ndrag 300 340 40 340 0.1\nframes 30\n" + kWatch +
+                        "tap ButtonMenu\nframes 25\n" + kWatch);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<json> bar = dumpsOf(r, "Scrollbarlate");
+  std::vector<json> backdrop = dumpsOf(r, "PanelMenuLateral");
+  ASSERT_EQ(bar.size(), 2u);
+  EXPECT_GT(bar[0]["value"].get<double>(), 1) << "closed";
+  EXPECT_EQ(backdrop[0]["enabled"]["image"], false);
+  EXPECT_LE(bar[1]["value"].get<double>(), 0) << "open again";
+  EXPECT_EQ(backdrop[1]["enabled"]["image"], true);
+}
+
+// --- in-process: presses and releases one frame at a time -------------------
+
+class Direct {
+ public:
+  Direct() {
+    testsupport::writeBookDirectory(tmp_.path() / "content");
+    app::AppOptions o;
+    o.contentDir = (tmp_.path() / "content").string();
+    o.prefsPath = (tmp_.path() / "prefs.json").string();
+    app_ = std::make_unique<app::App>(o);
+    app_->start("inicio");
+  }
+  eng::Engine& e() { return app_->engine(); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) e().frame(1.0f / 60);
+  }
+  void pointer(eng::PointerEvent::Kind k, eng::Vec2 p) {
+    eng::FrameInput in;
+    in.pointer.push_back({k, p});
+    e().frame(1.0f / 60, in);
+  }
+  void tap(const std::string& name) {
+    eng::WorldRect r = e().find(name).worldRect();
+    eng::Vec2 p{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+    pointer(eng::PointerEvent::Kind::Down, p);
+    pointer(eng::PointerEvent::Kind::Up, p);
+  }
+  eng::Scrollbar& bar() { return e().find("Scrollbarlate").get<eng::Scrollbar>(); }
+  bool backdrop() { return e().find("PanelMenuLateral").get<eng::Image>().enabled(); }
+  void open() {
+    tap("ButtonMenu");
+    frames(22);
+    ASSERT_LE(bar().value(), 0);
+  }
+
+  // A point on the open menu's panel that holds no button (y up).
+  const eng::Vec2 onMenu{300, 940};
+  // A point on the backdrop beside the menu.
+  const eng::Vec2 beside{700, 940};
+
+ private:
+  testsupport::ScopedTempDir tmp_;
+  std::unique_ptr<app::App> app_;
+};
+
+TEST(SideMenu, ExactlyThePointThreeFiveReleaseCloses) {
+  struct Case {
+    float value;
+    bool closes;
+  };
+  const Case cases[] = {{0.35f, true}, {std::nextafter(0.35f, 0.0f), false}};
+  for (const Case& c : cases) {
+    Direct d;
+    d.open();
+    d.pointer(eng::PointerEvent::Kind::Down, d.onMenu);
+    d.bar().setValue(c.value);  // where a drag would have left it
+    d.pointer(eng::PointerEvent::Kind::Up, d.onMenu);
+    EXPECT_NEAR(d.bar().value(), c.value + (c.closes ? 0.05f : -0.05f), 1e-6) << c.value;
+    EXPECT_EQ(d.backdrop(), !c.closes) << c.value;
+  }
+}
+
+TEST(SideMenu, APressStopsARunningReleaseAnimation) {
+  Direct d;
+  d.open();
+  d.pointer(eng::PointerEvent::Kind::Down, d.onMenu);
+  d.bar().setValue(0.5f);
+  d.pointer(eng::PointerEvent::Kind::Up, d.onMenu);
+  d.frames(2);
+  const float moving = d.bar().value();
+  EXPECT_NEAR(moving, 0.65f, 1e-5);
+  d.pointer(eng::PointerEvent::Kind::Down, d.beside);
+  d.frames(5);
+  EXPECT_EQ(d.bar().value(), moving) << "held where the press stopped it";
+  // The release decides again from there.
+  d.pointer(eng::PointerEvent::Kind::Up, d.beside);
+  d.frames(20);
+  EXPECT_GT(d.bar().value(), 1);
+}
+
+TEST(SideMenu, AfterACloseAReleaseBelowTheThresholdOpensItWithoutTheBackdrop) {
+  Direct d;
+  d.open();
+  d.pointer(eng::PointerEvent::Kind::Down, d.onMenu);
+  d.bar().setValue(0.6f);
+  d.pointer(eng::PointerEvent::Kind::Up, d.onMenu);
+  d.frames(20);
+  ASSERT_GT(d.bar().value(), 1);
+  ASSERT_FALSE(d.backdrop());
+  d.pointer(eng::PointerEvent::Kind::Down, d.beside);
+  d.bar().setValue(0.2f);
+  d.pointer(eng::PointerEvent::Kind::Up, d.beside);
+  d.frames(10);
+  EXPECT_LE(d.bar().value(), 0);
+  EXPECT_FALSE(d.backdrop()) << "only the menu button shows it";
+}
+
+// The backdrop covers the menu button once the menu moves, so this click
+// comes from the button itself rather than a tap.
+TEST(SideMenu, AClickWhileOpeningStartsAgainFromTheClosedEnd) {
+  Direct d;
+  d.tap("ButtonMenu");
+  d.frames(6);
+  EXPECT_NEAR(d.bar().value(), 0.65f, 1e-5);
+  for (const auto& fn : d.e().find("ButtonMenu").get<eng::Button>().listeners()) fn();
+  d.frames(1);
+  EXPECT_NEAR(d.bar().value(), 0.95f, 1e-5);
+  d.frames(20);
+  EXPECT_LE(d.bar().value(), 0);
+}
+
+TEST(SideMenu, TheHandleSizeIsForcedAtEveryTick) {
+  Direct d;
+  d.bar().setSize(0.9f);
+  d.frames(1);
+  EXPECT_EQ(d.bar().size(), kHandleSize);
+}
+
+}  // namespace
