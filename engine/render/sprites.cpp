@@ -159,6 +159,49 @@ float param(const Json& params, const char* key, float fallback) {
   return params[key].get<float>();
 }
 
+Rgba colorParam(const Json& params, const char* key, Rgba fallback) {
+  if (!params.is_object() || !params.contains(key)) return fallback;
+  const Json& c = params[key];
+  if (!c.is_array() || c.size() < 3 || c.size() > 4) return fallback;
+  uint8_t v[4] = {0, 0, 0, 255};
+  for (size_t i = 0; i < c.size(); ++i) {
+    if (!c[i].is_number_integer()) return fallback;
+    v[i] = static_cast<uint8_t>(std::clamp(c[i].get<int>(), 0, 255));
+  }
+  return Rgba{v[0], v[1], v[2], v[3]};
+}
+
+// Scales a design colour's alpha by the drawing colour's, so a card that
+// fades out takes its shadow and border with it.
+Rgba fade(Rgba c, uint8_t alpha) {
+  c.a = static_cast<uint8_t>(div255(uint32_t{c.a} * alpha));
+  return c;
+}
+
+// "shadow": {"color": [r, g, b, a], "offset": [x, y], "blur": b}: a soft
+// copy of the shape under it (offset in canvas units, y up).
+void drawElevation(Raster& raster, const Json& p, const FRect& rect, float radius, float scale, uint8_t alpha) {
+  if (!p.is_object() || !p.contains("shadow") || !p["shadow"].is_object()) return;
+  const Json& sh = p["shadow"];
+  const Rgba c = fade(colorParam(sh, "color", Rgba{0, 0, 0, 60}), alpha);
+  float ox = 0, oy = -4;
+  if (sh.contains("offset") && sh["offset"].is_array() && sh["offset"].size() == 2 && sh["offset"][0].is_number() &&
+      sh["offset"][1].is_number()) {
+    ox = sh["offset"][0].get<float>();
+    oy = sh["offset"][1].get<float>();
+  }
+  const float blur = std::max(1.0f, param(sh, "blur", 16) * scale);
+  const FRect r{rect.x0 + ox * scale, rect.y0 - oy * scale, rect.x1 + ox * scale, rect.y1 - oy * scale};
+  raster.fillRoundRect(r, RoundRectStyle{radius + blur * 0.25f, blur, 0}, c);
+}
+
+// "border": width and "borderColor": an outline inside the edge, over the fill.
+void drawBorder(Raster& raster, const Json& p, const FRect& rect, float radius, float scale, uint8_t alpha) {
+  const float width = param(p, "border", 0) * scale;
+  if (!(width > 0)) return;
+  raster.fillRoundRect(rect, RoundRectStyle{radius, 1, width}, fade(colorParam(p, "borderColor", Rgba{0, 0, 0, 40}), alpha));
+}
+
 }  // namespace
 
 const std::vector<std::string>& iconNames() {
@@ -227,13 +270,13 @@ void SpritePainter::draw(Raster& raster, const SpriteAsset& sprite, const FRect&
   const float w = rect.width(), h = rect.height();
   if (!(w > 0) || !(h > 0) || tint.a == 0) return;
   const float cx = (rect.x0 + rect.x1) * 0.5f, cy = (rect.y0 + rect.y1) * 0.5f;
-  if (shape == "rounded") {
+  if (shape == "rounded" || shape == "pill") {
+    const float radius = shape == "pill" ? std::min(w, h) * 0.5f : param(p, "radius", 16) * scale;
+    drawElevation(raster, p, rect, radius, scale, tint.a);
     raster.fillRoundRect(rect,
-                         RoundRectStyle{param(p, "radius", 16) * scale, std::max(1.0f, param(p, "feather", 0) * scale),
-                                        param(p, "stroke", 0) * scale},
+                         RoundRectStyle{radius, std::max(1.0f, param(p, "feather", 0) * scale), param(p, "stroke", 0) * scale},
                          tint);
-  } else if (shape == "pill") {
-    raster.fillRoundRect(rect, RoundRectStyle{std::min(w, h) * 0.5f, 1, param(p, "stroke", 0) * scale}, tint);
+    drawBorder(raster, p, rect, radius, scale, tint.a);
   } else if (shape == "circle" || shape == "ring") {
     const float r = std::min(w, h) * 0.5f;
     const FRect sq{cx - r, cy - r, cx + r, cy + r};

@@ -4,6 +4,8 @@
 //   "rect"                      the plain rectangle
 //   "rounded"  radius, stroke   rounded rectangle (outline only with stroke)
 //   "pill"     stroke           rounded rectangle with half-height corners
+//              both also take "shadow": {"color", "offset", "blur"} (a soft
+//              copy under the shape) and "border" + "borderColor"
 //   "circle"   stroke           the largest circle centred in the rect
 //   "ring"     width            circle outline (default width 12% of the size)
 //   "shadow"   radius, feather  soft rounded rectangle, for drop shadows

@@ -287,6 +287,23 @@ TEST(Renderer, SpritesAreDrawnFromTheirShapes) {
   EXPECT_LT(chevron, 800);  // a stroke, not a filled square
 }
 
+TEST(Renderer, CardsTakeAShadowAndABorder) {
+  const char* assets = R"({"sprites": {"card": {"shape": "rounded", "radius": 10, "border": 4, "borderColor": [0, 255, 0, 255],
+                                                "shadow": {"color": [0, 0, 0, 255], "offset": [0, -20], "blur": 6}}}})";
+  Scene s(R"([{"name": "c", "rect": {"size": [100, 40]}, "image": {"color": [0, 0, 255, 255], "sprite": "card"}}])", assets);
+  const Framebuffer& fb = s.draw();
+  // Card: x 50..150, device y 30..70; the shadow is the same shape 20 lower.
+  EXPECT_EQ(fb.at(100, 50), kBlue);
+  EXPECT_EQ(fb.at(100, 31), (Rgba{0, 255, 0, 255}));  // border inside the edge
+  EXPECT_EQ(fb.at(52, 50), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(fb.at(100, 80).r, 0);  // shadow below the card, darker than the background
+  EXPECT_LT(fb.at(100, 80).g, kBackground.g);
+  EXPECT_EQ(fb.at(100, 20), kBackground);  // nothing above it
+  // A fading card fades its shadow and border too.
+  s.find("c").get<eng::Image>().setColor(eng::Color{0, 0, 255, 0});
+  EXPECT_EQ(inkPixels(s.draw(), 0, 0, 200, 100), 0);
+}
+
 TEST(Renderer, DrawsOnlyWhenSomethingDrawnChanged) {
   Scene s(R"([{"name": "field", "rect": {"size": [160, 40]}, "image": {"color": [40, 40, 40, 255]}, "inputField": {"textComponent": "shown"},
                "children": [{"name": "shown", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-10, 0]},
