@@ -1,9 +1,7 @@
 #include "content/book.h"
 
 #include <array>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -120,15 +118,7 @@ Book loadBook(const std::filesystem::path& dir, std::string_view version, std::s
     if (!isKnownVersion(version)) throw ContentError(source + ": unknown version \"" + std::string(version) + "\"");
     if (verseCounts(code).empty()) throw ContentError(source + ": unknown book \"" + std::string(code) + "\"");
 
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) throw ContentError(source + ": file not found");
-    if (std::filesystem::is_directory(path, ec)) throw ContentError(source + ": is a directory, not a file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(source + ": cannot be opened for reading");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) throw ContentError(source + ": read error");
-    return parseBook(bytes.str(), version, code, source);
+    return parseBook(text::readFile(path), version, code, source);
 }
 
 Book parseBook(std::string_view jsonText, std::string_view version, std::string_view code,

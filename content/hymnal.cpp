@@ -1,8 +1,6 @@
 #include "content/hymnal.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "content/formats.h"
 #include "content/text.h"
@@ -126,16 +124,7 @@ Hymnal parseHymnal(std::string_view text, const std::string& sourceName)
 
 Hymnal loadHymnal(const std::filesystem::path& path)
 {
-    const std::string source = path.string();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) throw ContentError(source + ": file not found");
-    if (std::filesystem::is_directory(path, ec)) throw ContentError(source + ": is a directory, not a file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(source + ": cannot be opened for reading");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) throw ContentError(source + ": read error");
-    return parseHymnal(bytes.str(), source);
+    return parseHymnal(text::readFile(path), path.string());
 }
 
 std::string formatHymn(const Hymn& hymn)

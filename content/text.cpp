@@ -1,5 +1,10 @@
 #include "content/text.h"
 
+#include <fstream>
+#include <sstream>
+
+#include "content/error.h"
+
 #include <charconv>
 
 namespace content::text {
@@ -71,6 +76,20 @@ std::optional<int> parsePositive(std::string_view s)
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (ec != std::errc{} || end != s.data() + s.size() || value <= 0) return std::nullopt;
     return value;
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    const std::string source = path.string();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) throw ContentError(source + ": file not found");
+    if (std::filesystem::is_directory(path, ec)) throw ContentError(source + ": is a directory, not a file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ContentError(source + ": cannot be opened for reading");
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) throw ContentError(source + ": read error");
+    return bytes.str();
 }
 
 } // namespace content::text

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@ std::optional<std::size_t> firstInvalidUtf8(std::string_view s);
 // Removes ASCII blanks and tabs and U+00A0 (no-break space) from both ends.
 // Source texts carry stray padding of all three kinds.
 std::string_view trimBlanks(std::string_view s);
+
+// The whole file as bytes; throws ContentError naming the file when it is
+// missing, a directory or unreadable.
+std::string readFile(const std::filesystem::path& path);
 
 // Parses a positive decimal number with nothing around it; nullopt otherwise.
 std::optional<int> parsePositive(std::string_view s);

@@ -9,19 +9,19 @@ namespace {
   throw std::runtime_error(where + ": " + what);
 }
 
-text::Style parseStyle(const std::string& s, const std::string& where) {
+Vec2 parseVec2(const Json& j, const std::string& where) {
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) fail(where, "expected [x, y]");
+  return Vec2{j[0].get<float>(), j[1].get<float>()};
+}
+}  // namespace
+
+text::Style parseFontStyle(const std::string& s, const std::string& where) {
   if (s == "normal") return text::Style::Normal;
   if (s == "bold") return text::Style::Bold;
   if (s == "italic") return text::Style::Italic;
   if (s == "boldItalic") return text::Style::BoldItalic;
   fail(where, "unknown font style \"" + s + "\"");
 }
-
-Vec2 parseVec2(const Json& j, const std::string& where) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) fail(where, "expected [x, y]");
-  return Vec2{j[0].get<float>(), j[1].get<float>()};
-}
-}  // namespace
 
 Color parseColor(const Json& j, const std::string& where) {
   if (!j.is_array() || (j.size() != 3 && j.size() != 4)) fail(where, "a colour is [r, g, b] or [r, g, b, a] in bytes");
@@ -41,7 +41,7 @@ void Assets::load(const Json& j, const std::string& where) {
     for (auto& [name, f] : j["fonts"].items()) {
       std::string w = where + ": font \"" + name + "\"";
       if (!f.contains("family") || !f["family"].is_string()) fail(w, "needs a \"family\"");
-      fonts_[name] = FontAsset{f["family"].get<std::string>(), parseStyle(f.value("style", "normal"), w)};
+      fonts_[name] = FontAsset{f["family"].get<std::string>(), parseFontStyle(f.value("style", "normal"), w)};
     }
   }
   if (j.contains("materials")) {

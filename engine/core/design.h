@@ -73,5 +73,7 @@ class DesignFields {
 };
 
 Color parseColor(const Json& j, const std::string& where);
+// "normal", "bold", "italic" or "boldItalic".
+text::Style parseFontStyle(const std::string& s, const std::string& where);
 
 }  // namespace eng

@@ -27,14 +27,6 @@ Align align(const std::string& s, const std::string& where) {
   fail(where, "unknown alignment \"" + s + "\"");
 }
 
-text::Style style(const std::string& s, const std::string& where) {
-  if (s == "normal") return text::Style::Normal;
-  if (s == "bold") return text::Style::Bold;
-  if (s == "italic") return text::Style::Italic;
-  if (s == "boldItalic") return text::Style::BoldItalic;
-  fail(where, "unknown font style \"" + s + "\"");
-}
-
 void common(Component& c, const Json& j) {
   if (j.contains("enabled")) c.setEnabled(j["enabled"].get<bool>());
 }
@@ -81,7 +73,7 @@ Object& Engine::instantiate(const Json& j, Object* parent, const std::string& wh
           t.setFont(f);
         }
         if (c.contains("size")) t.setFontSize(c["size"].get<int>());
-        if (c.contains("style")) t.setStyle(style(c["style"].get<std::string>(), w));
+        if (c.contains("style")) t.setStyle(parseFontStyle(c["style"].get<std::string>(), w));
         if (c.contains("color")) t.setColor(parseColor(c["color"], w));
         if (c.contains("align")) t.setAlignment(align(c["align"].get<std::string>(), w));
         if (c.contains("alignByGeometry")) t.setAlignByGeometry(c["alignByGeometry"].get<bool>());
