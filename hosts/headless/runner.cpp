@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "engine/platform/ads.h"
 #include "engine/platform/number.h"
+#include "engine/render/overlay.h"
 #include "engine/render/renderer.h"
 #include "hosts/headless/dump.h"
 #include "hosts/headless/recorders.h"
@@ -109,8 +110,14 @@ class Session {
       dumpTree(object(restOf(line)), out_);
     } else if (verb == "screenshot") {
       std::string file = next(in, "a file name");
+      // What a window shows: the frame, then the ad service's overlays.
+      eng::render::Framebuffer fb;
+      eng::render::Renderer().draw(e_, fb, eng::render::DrawOptions{1.0f, false, eng::render::Rgba{16, 16, 16, 255}});
+      const eng::render::OverlayTarget target{fb, e_.fonts(), 1.0f, e_.canvasSize()};
+      if (auto banner = ads_.visibleBanner()) eng::render::drawAdBanner(target, *banner);
+      if (ads_.shown()) eng::render::drawInterstitial(target, ads_.closeControl());
       std::string problem;
-      if (!eng::render::screenshot(e_, 1.0f, file, &problem)) throw ScriptError("screenshot " + file + ": " + problem);
+      if (!eng::render::writePng(fb, file, &problem)) throw ScriptError("screenshot " + file + ": " + problem);
     } else {
       throw ScriptError("unknown command \"" + verb + "\"");
     }
