@@ -82,7 +82,7 @@ TEST(AdSchedule, NoOverlayForChapterChangesInTheFirst500Seconds) {
 }
 
 TEST(AdSchedule, AfterMoreThan500SecondsAChapterChangeShowsTheOverlayAndTheInterstitialOnce) {
-  for (std::optional<uint32_t> seed : {std::optional<uint32_t>{}, std::optional<uint32_t>{7}}) {
+  for (std::optional<uint32_t> seed : testsupport::plainAndShuffled({7})) {
     SCOPED_TRACE(seed ? "shuffled" : "in order");
     AppSandbox box;
     RunOptions o;

@@ -17,20 +17,8 @@ using nlohmann::json;
 using testsupport::AppSandbox;
 using testsupport::RunOptions;
 using testsupport::RunResult;
-
-int count(const std::vector<std::string>& lines, const std::string& what) {
-  return static_cast<int>(std::count(lines.begin(), lines.end(), what));
-}
-
-std::string header(int chapter) { return "Josué " + std::to_string(chapter) + " \n"; }
-
-// Every dump of one object, in order.
-std::vector<json> dumps(const RunResult& r, const std::string& name) {
-  std::vector<json> out;
-  for (const json& j : r.dumped())
-    if (j["name"] == name) out.push_back(j);
-  return out;
-}
+using testsupport::countLines;
+using testsupport::joshuaHeader;
 
 std::string shortest(float f) {
   char buf[32];
@@ -47,7 +35,7 @@ void writeStore(const std::filesystem::path& file, const std::function<void(eng:
 const std::string kContinue = "tap Buttonget\nframes 6\ndump Textcomp0\ndump Textcomp1\ndump Scrollbar\n";
 
 TEST(Bookmark, SaveBackAndContinueReopenTheSameChapterSizeAndPosition) {
-  for (std::optional<uint32_t> seed : {std::optional<uint32_t>{}, std::optional<uint32_t>{4}, std::optional<uint32_t>{9}}) {
+  for (std::optional<uint32_t> seed : testsupport::plainAndShuffled({4, 9})) {
     AppSandbox box;
     RunOptions o;
     o.shuffleSeed = seed;
@@ -59,11 +47,11 @@ TEST(Bookmark, SaveBackAndContinueReopenTheSameChapterSizeAndPosition) {
             kContinue,
         o);
     ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<json> bars = dumps(r, "Scrollbar");
+    std::vector<json> bars = r.dumps("Scrollbar");
     ASSERT_EQ(bars.size(), 2u);
     float saved = bars[0]["value"].get<float>();
     ASSERT_LT(saved, 1.0f) << "the drag scrolled down";
-    EXPECT_EQ(r.object("Textcomp0")["text"], header(9));
+    EXPECT_EQ(r.object("Textcomp0")["text"], joshuaHeader(9));
     EXPECT_EQ(r.object("Textcomp1")["fontSize"], 60);
     EXPECT_EQ(bars[1]["value"], bars[0]["value"]);
     // The save's two lines: the chapter index, then the position read back
@@ -81,10 +69,10 @@ TEST(Bookmark, SaveBackAndContinueReopenTheSameChapterSizeAndPosition) {
     EXPECT_EQ(p.getInt("fonte"), 60);
     RunResult next = box.run(kContinue, o);
     ASSERT_EQ(next.status, 0) << next.err;
-    EXPECT_EQ(next.object("Textcomp0")["text"], header(9));
+    EXPECT_EQ(next.object("Textcomp0")["text"], joshuaHeader(9));
     EXPECT_EQ(next.object("Textcomp1")["fontSize"], 60);
     EXPECT_EQ(next.object("Scrollbar")["value"], bars[0]["value"]);
-    EXPECT_EQ(count(next.log, "versi1"), 1);
+    EXPECT_EQ(countLines(next.log, "versi1"), 1);
     // Only the preferences file was written.
     std::vector<std::string> files;
     for (const auto& f : std::filesystem::directory_iterator(box.prefsFile().parent_path()))
@@ -135,11 +123,11 @@ TEST(Bookmark, ContinueWithoutASaveOpensChapterOneFromTheTopAtTheDefaultSize) {
     if (c.store) writeStore(box.prefsFile(), c.store);
     RunResult r = box.run(kContinue);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.object("Textcomp0")["text"], header(1)) << c.what;
+    EXPECT_EQ(r.object("Textcomp0")["text"], joshuaHeader(1)) << c.what;
     EXPECT_EQ(r.object("Textcomp1")["fontSize"], 40) << c.what;
     EXPECT_EQ(r.object("Scrollbar")["value"], 1.0) << c.what << ": the top";
-    EXPECT_EQ(count(r.log, "versi0"), 1) << c.what;
-    EXPECT_EQ(count(r.log, "versi1"), 0) << c.what;
+    EXPECT_EQ(countLines(r.log, "versi0"), 1) << c.what;
+    EXPECT_EQ(countLines(r.log, "versi1"), 0) << c.what;
   }
 }
 
@@ -155,14 +143,14 @@ TEST(Bookmark, AStoredChapterOutsideTheBookOpensChapterOneWithWorkingNavigation)
                           "tap Buttonright\nframes 5\ndump Textcomp0\n"
                           "tap Buttonleft\nframes 5\ntap Buttonleft\nframes 5\ndump Textcomp0\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<json> headers = dumps(r, "Textcomp0");
+    std::vector<json> headers = r.dumps("Textcomp0");
     ASSERT_EQ(headers.size(), 3u);
-    EXPECT_EQ(headers[0]["text"], header(1)) << stored;
+    EXPECT_EQ(headers[0]["text"], joshuaHeader(1)) << stored;
     // The rest of the bookmark still applies.
     EXPECT_EQ(r.object("Textcomp1")["fontSize"], 50) << stored;
-    EXPECT_EQ(dumps(r, "Scrollbar").at(0)["value"], 0.5) << stored;
-    EXPECT_EQ(headers[1]["text"], header(2)) << stored << ": next";
-    EXPECT_EQ(headers[2]["text"], header(24)) << stored << ": previous wraps";
+    EXPECT_EQ(r.dumps("Scrollbar").at(0)["value"], 0.5) << stored;
+    EXPECT_EQ(headers[1]["text"], joshuaHeader(2)) << stored << ": next";
+    EXPECT_EQ(headers[2]["text"], joshuaHeader(24)) << stored << ": previous wraps";
     EXPECT_TRUE(r.diag.empty()) << stored << ": " << r.diag.front();
   }
 }
@@ -191,7 +179,7 @@ TEST(Bookmark, TheButtonBarFlashesBlueForEightTenthsOfASecond) {
     o.fps = c.fps;
     RunResult r = box.run("type InputFieldprocurar 2\ntap Button1\nframes 6\n" + dump + "tap Buttonmarcador\n" + c.afterSave, o);
     ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<json> seen = dumps(r, "fundo botoes");
+    std::vector<json> seen = r.dumps("fundo botoes");
     ASSERT_EQ(seen.size(), c.colours.size() + 1) << c.what;
     EXPECT_EQ(seen[0]["imageColor"], json(grey)) << c.what << ": the resting colour";
     for (size_t i = 0; i < c.colours.size(); ++i)

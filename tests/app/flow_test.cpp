@@ -15,10 +15,8 @@ using nlohmann::json;
 using testsupport::AppSandbox;
 using testsupport::RunOptions;
 using testsupport::RunResult;
-
-int count(const std::vector<std::string>& lines, const std::string& what) {
-  return static_cast<int>(std::count(lines.begin(), lines.end(), what));
-}
+using testsupport::countLines;
+using testsupport::joshuaHeader;
 
 std::vector<std::string> pages(const RunResult& r) {
   std::vector<std::string> out;
@@ -28,8 +26,6 @@ std::vector<std::string> pages(const RunResult& r) {
   }
   return out;
 }
-
-std::string header(int chapter) { return "Josué " + std::to_string(chapter) + " \n"; }
 
 struct EntryCase {
   const char* typed;  // what the user types into the home page's field
@@ -47,11 +43,11 @@ TEST(HomeChapterEntry, OpensTheTypedChapterFromTheTopOrChapterOne) {
                           "\ntap Button1\nframes 6\npage\ndump Textcomp0\ndump Scrollbar\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(pages(r), std::vector<std::string>{"pagina1"}) << c.typed;
-    EXPECT_EQ(r.object("Textcomp0")["text"], header(c.chapter)) << c.typed;
+    EXPECT_EQ(r.object("Textcomp0")["text"], joshuaHeader(c.chapter)) << c.typed;
     EXPECT_EQ(r.object("Textcomp0")["fontSize"], 40) << c.typed;
     EXPECT_EQ(r.object("Scrollbar")["value"], 1.0) << c.typed << ": from the top";
-    EXPECT_EQ(count(r.log, "versi0"), 1) << c.typed << ": one plain build";
-    EXPECT_EQ(count(r.log, "versi1"), 0) << c.typed;
+    EXPECT_EQ(countLines(r.log, "versi0"), 1) << c.typed << ": one plain build";
+    EXPECT_EQ(countLines(r.log, "versi1"), 0) << c.typed;
   }
 }
 
@@ -79,13 +75,13 @@ TEST(HomeChapterEntry, AnEmptyFieldShowsZeroAndOpensChapterOne) {
 
   // The same as a user does it, under shuffled tick orders too.
   AppSandbox box;
-  for (std::optional<uint32_t> seed : {std::optional<uint32_t>{}, std::optional<uint32_t>{3}, std::optional<uint32_t>{11}}) {
+  for (std::optional<uint32_t> seed : testsupport::plainAndShuffled({3, 11})) {
     RunOptions ro;
     ro.shuffleSeed = seed;
     RunResult r = box.run("tap Button1\nframes 6\npage\ndump Textcomp0\n", ro);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(pages(r), std::vector<std::string>{"pagina1"});
-    EXPECT_EQ(r.object("Textcomp0")["text"], header(1));
+    EXPECT_EQ(r.object("Textcomp0")["text"], joshuaHeader(1));
   }
 }
 
@@ -110,7 +106,7 @@ TEST(HomeChapterEntry, TextThatIsNoWholeNumberChangesNothing) {
 
 TEST(BackKey, LeavesTheReaderAndQuitsFromHome) {
   AppSandbox box;
-  for (std::optional<uint32_t> seed : {std::optional<uint32_t>{}, std::optional<uint32_t>{5}}) {
+  for (std::optional<uint32_t> seed : testsupport::plainAndShuffled({5})) {
     RunOptions o;
     o.shuffleSeed = seed;
     // The lines after the quitting press never run.
@@ -123,7 +119,7 @@ TEST(BackKey, LeavesTheReaderAndQuitsFromHome) {
     EXPECT_EQ(pages(r), (std::vector<std::string>{"pagina1", "inicio"}));
     // The home page's surviving objects started once: the duplicates that
     // came with the home page again removed themselves before their start.
-    EXPECT_EQ(count(r.log, "buttons.length = 2"), 1);
+    EXPECT_EQ(countLines(r.log, "buttons.length = 2"), 1);
   }
 }
 
@@ -135,7 +131,7 @@ TEST(BackKey, OnePressOnTheReaderLoadsHomeOnceAndOnlyTheNextPressQuits) {
       "type InputFieldprocurar 4\ntap Button1\nframes 6\npage\ndump Textcomp0\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(pages(r), (std::vector<std::string>{"inicio", "inicio", "pagina1"}));
-  EXPECT_EQ(r.object("Textcomp0")["text"], header(4));
+  EXPECT_EQ(r.object("Textcomp0")["text"], joshuaHeader(4));
 }
 
 TEST(BackKey, QuitsFromHomeAtOnce) {

@@ -15,28 +15,15 @@ using nlohmann::json;
 using testsupport::AppSandbox;
 using testsupport::RunOptions;
 using testsupport::RunResult;
+using testsupport::repeat;
 
 constexpr float kHandleSize = 0.5295897f;
-
-std::string repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
-// Every dump of one object, in order.
-std::vector<json> dumpsOf(const RunResult& r, const std::string& name) {
-  std::vector<json> out;
-  for (const json& j : r.dumped())
-    if (j["name"] == name) out.push_back(j);
-  return out;
-}
 
 const std::string kWatch = "dump Scrollbarlate\ndump PanelMenuLateral\n";
 
 TEST(SideMenu, OpensInTwentyOrTwentyOneTicksAtSixtyPerSecond) {
   AppSandbox box;
-  for (std::optional<uint32_t> seed : {std::optional<uint32_t>{}, std::optional<uint32_t>{2}, std::optional<uint32_t>{13}}) {
+  for (std::optional<uint32_t> seed : testsupport::plainAndShuffled({2, 13})) {
     RunOptions o;
     o.shuffleSeed = seed;
     // Taps and drags anywhere before the first opening change nothing.
@@ -44,8 +31,8 @@ TEST(SideMenu, OpensInTwentyOrTwentyOneTicksAtSixtyPerSecond) {
                               repeat(kWatch + "frames 1\n", 24),
                           o);
     ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<json> bar = dumpsOf(r, "Scrollbarlate");
-    std::vector<json> backdrop = dumpsOf(r, "PanelMenuLateral");
+    std::vector<json> bar = r.dumps("Scrollbarlate");
+    std::vector<json> backdrop = r.dumps("PanelMenuLateral");
     ASSERT_EQ(bar.size(), 25u);
     EXPECT_EQ(bar[0]["value"], 1.0) << "closed after the page start";
     EXPECT_EQ(bar[0]["handleSize"].get<float>(), kHandleSize);
@@ -81,11 +68,11 @@ TEST(SideMenu, AReleaseFromADragClosesOrSpringsBackAtTheThreshold) {
   // The open menu's geometry and resting value.
   RunResult open = box.run("tap ButtonMenu\nframes 25\n" + kWatch);
   ASSERT_EQ(open.status, 0) << open.err;
-  const json bar0 = dumpsOf(open, "Scrollbarlate").back();
+  const json bar0 = open.dumps("Scrollbarlate").back();
   const double track = bar0["size"][0].get<double>() * (1 - kHandleSize);
   const double rest = bar0["value"];
   ASSERT_LE(rest, 0);
-  for (std::optional<uint32_t> seed : {std::optional<uint32_t>{}, std::optional<uint32_t>{6}}) {
+  for (std::optional<uint32_t> seed : testsupport::plainAndShuffled({6})) {
     for (const Case& c : cases) {
       RunOptions o;
       o.shuffleSeed = seed;
@@ -94,8 +81,8 @@ TEST(SideMenu, AReleaseFromADragClosesOrSpringsBackAtTheThreshold) {
       std::snprintf(drag, sizeof drag, "drag 300 340 %.4f 340 0.01\n", 300 - (c.target - rest) * track);
       RunResult r = box.run("tap ButtonMenu\nframes 25\n" + std::string(drag) + kWatch + "frames 30\n" + kWatch, o);
       ASSERT_EQ(r.status, 0) << r.err;
-      std::vector<json> bar = dumpsOf(r, "Scrollbarlate");
-      std::vector<json> backdrop = dumpsOf(r, "PanelMenuLateral");
+      std::vector<json> bar = r.dumps("Scrollbarlate");
+      std::vector<json> backdrop = r.dumps("PanelMenuLateral");
       ASSERT_EQ(bar.size(), 2u);
       double released = bar[0]["value"];
       SCOPED_TRACE(c.target);
@@ -121,8 +108,8 @@ TEST(SideMenu, OpensAgainAfterAClose) {
   RunResult r = box.run("tap ButtonMenu\nframes 25\ndrag 300 340 40 340 0.1\nframes 30\n" + kWatch +
                         "tap ButtonMenu\nframes 25\n" + kWatch);
   ASSERT_EQ(r.status, 0) << r.err;
-  std::vector<json> bar = dumpsOf(r, "Scrollbarlate");
-  std::vector<json> backdrop = dumpsOf(r, "PanelMenuLateral");
+  std::vector<json> bar = r.dumps("Scrollbarlate");
+  std::vector<json> backdrop = r.dumps("PanelMenuLateral");
   ASSERT_EQ(bar.size(), 2u);
   EXPECT_GT(bar[0]["value"].get<double>(), 1) << "closed";
   EXPECT_EQ(backdrop[0]["enabled"]["image"], false);

@@ -12,18 +12,10 @@ using nlohmann::json;
 using testsupport::AppSandbox;
 using testsupport::RunOptions;
 using testsupport::RunResult;
+using testsupport::countLines;
+using testsupport::repeat;
 
 const RunOptions kReader{"pagina1", 60, std::nullopt, std::nullopt};
-
-std::string repeat(const std::string& line, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += line + "\n";
-  return s;
-}
-
-int count(const std::vector<std::string>& lines, const std::string& what) {
-  return static_cast<int>(std::count(lines.begin(), lines.end(), what));
-}
 
 // The rows of the last dump of "Panel2", in order.
 std::vector<json> rows(const RunResult& r) {
@@ -40,7 +32,7 @@ TEST(ReaderBuild, Chapter15IsSixtyFourTouchingRowsUnderTheBoldHeader) {
   for (uint32_t seed : {0u, 1u, 2u}) {
     RunOptions o = kReader;
     if (seed) o.shuffleSeed = seed;
-    RunResult r = box.run("frames 6\n" + repeat("tap Buttonright\nframes 5", 14) + "dump Panel2\n", o);
+    RunResult r = box.run("frames 6\n" + repeat("tap Buttonright\nframes 5\n", 14) + "dump Panel2\n", o);
     ASSERT_EQ(r.status, 0) << r.err;
     json panel = r.object("Panel2");
     std::vector<json> rs = rows(r);
@@ -67,7 +59,7 @@ TEST(ReaderBuild, Chapter15IsSixtyFourTouchingRowsUnderTheBoldHeader) {
     EXPECT_EQ(panel["anchored"][0], 0.0);
     EXPECT_NEAR(panel["anchored"][1], -(height * 0.5 - 490), 1e-3);
     EXPECT_NEAR(rs[0]["anchored"][1].get<double>(), height / 2 - 90, 1e-2) << "header 90 below the panel's top";
-    EXPECT_EQ(count(r.log, "versi0"), 15);
+    EXPECT_EQ(countLines(r.log, "versi0"), 15);
   }
 }
 
@@ -82,7 +74,7 @@ TEST(ReaderNavigation, PreviousAndNextWrapAndRebuildOncePerTap) {
   const NavCase cases[] = {
       {"previous from chapter 1", "tap Buttonleft\nframes 5\n", "Josué 24 \n", 2},
       {"next from chapter 24", "tap Buttonleft\nframes 5\ntap Buttonright\nframes 5\n", "Josué 1 \n", 3},
-      {"ten nexts from chapter 20", repeat("tap Buttonleft\nframes 5", 5) + repeat("tap Buttonright\nframes 5", 10),
+      {"ten nexts from chapter 20", repeat("tap Buttonleft\nframes 5\n", 5) + repeat("tap Buttonright\nframes 5\n", 10),
        "Josué 6 \n", 16},
   };
   AppSandbox box;
@@ -90,7 +82,7 @@ TEST(ReaderNavigation, PreviousAndNextWrapAndRebuildOncePerTap) {
     RunResult r = box.run("frames 6\n" + c.script + "dump Textcomp0\n", kReader);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.object("Textcomp0")["text"], c.header) << c.what;
-    EXPECT_EQ(count(r.log, "versi0"), c.builds) << c.what;
+    EXPECT_EQ(countLines(r.log, "versi0"), c.builds) << c.what;
   }
 }
 
@@ -111,7 +103,7 @@ TEST(ReaderTextSize, CyclesTwentyToSeventyAndKeepsTheScrollPosition) {
   ASSERT_EQ(values.size(), 7u);
   EXPECT_LT(values[0], 1.0) << "the drag scrolled down";
   for (double v : values) EXPECT_DOUBLE_EQ(v, values[0]);
-  EXPECT_EQ(count(r.log, "versi2"), 6);
+  EXPECT_EQ(countLines(r.log, "versi2"), 6);
 }
 
 TEST(ReaderBuild, ARebuildRequestedBeforeLayoutLeavesNoStrayRows) {

@@ -11,12 +11,8 @@ using nlohmann::json;
 using testsupport::AppSandbox;
 using testsupport::RunOptions;
 using testsupport::RunResult;
-
-int count(const std::vector<std::string>& lines, const std::string& what) {
-  return static_cast<int>(std::count(lines.begin(), lines.end(), what));
-}
-
-std::string header(int chapter) { return "Josué " + std::to_string(chapter) + " \n"; }
+using testsupport::countLines;
+using testsupport::joshuaHeader;
 
 // From the home page to chapter 5, scrolled away from the top so that a
 // rebuild shows in the scrollbar.
@@ -68,21 +64,21 @@ TEST(SearchPanel, EveryOutcomeOfGo) {
     ASSERT_EQ(r.status, 0) << c.what << "\n" << r.err;
     double scrolled = r.dumped().front()["value"];
     ASSERT_LT(scrolled, 1.0) << "the drag scrolled chapter 5 down";
-    EXPECT_EQ(r.object("Textcomp0")["text"], header(c.chapter)) << c.what;
+    EXPECT_EQ(r.object("Textcomp0")["text"], joshuaHeader(c.chapter)) << c.what;
     json panel = r.object("Panelprocurar");
     json field = r.object("InputField");
     if (c.rebuilt) {
       EXPECT_EQ(panel["local"], json({3000.0, 0.0, 0.0})) << c.what << ": the panel closes";
       EXPECT_EQ(field["inputText"], "") << c.what << ": the field is cleared";
       EXPECT_EQ(r.object("Scrollbar")["value"], 1.0) << c.what << ": shown from the top";
-      EXPECT_GE(count(r.log, "versi0"), 2) << c.what;
+      EXPECT_GE(countLines(r.log, "versi0"), 2) << c.what;
     } else {
       EXPECT_EQ(panel["local"], json({0.0, 0.0, 0.0})) << c.what << ": the panel stays open";
       EXPECT_FALSE(field["inputText"].get<std::string>().empty()) << c.what << ": with the text";
       EXPECT_EQ(r.object("Scrollbar")["value"], scrolled) << c.what << ": no rebuild";
-      EXPECT_EQ(count(r.log, "versi0"), 1) << c.what;
-      EXPECT_EQ(count(r.log, "ok"), 0) << c.what;
-      EXPECT_EQ(count(r.log, "enable"), 0) << c.what;
+      EXPECT_EQ(countLines(r.log, "versi0"), 1) << c.what;
+      EXPECT_EQ(countLines(r.log, "ok"), 0) << c.what;
+      EXPECT_EQ(countLines(r.log, "enable"), 0) << c.what;
     }
   }
 }
@@ -122,7 +118,7 @@ TEST(SearchPanel, TheSearchButtonOpensAndClosesWithoutAJump) {
   ASSERT_EQ(panels.size(), 2u);
   EXPECT_EQ(panels[0], json({0.0, 0.0, 0.0}));
   EXPECT_EQ(panels[1], json({3000.0, 0.0, 0.0}));
-  EXPECT_EQ(r.object("Textcomp0")["text"], header(5));
+  EXPECT_EQ(r.object("Textcomp0")["text"], joshuaHeader(5));
   EXPECT_EQ(r.object("Scrollbar")["value"], r.dumped().front()["value"]) << "no rebuild";
   // Opening again clears what was typed and arms the panel anew.
   RunResult again = box.run("type InputFieldprocurar 5\ntap Button1\nframes 6\n" + search("9") + search("") +
@@ -130,7 +126,7 @@ TEST(SearchPanel, TheSearchButtonOpensAndClosesWithoutAJump) {
                             "tap Buttonprocurar\nframes 1\ndump InputField\n" + "tap Buttonhino\nframes 6\n" + kLook);
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.object("InputField")["inputText"], "") << "opening clears the field";
-  EXPECT_EQ(again.object("Textcomp0")["text"], header(9)) << "an empty go keeps the last target";
+  EXPECT_EQ(again.object("Textcomp0")["text"], joshuaHeader(9)) << "an empty go keeps the last target";
 }
 
 TEST(SearchPanel, JumpsTheSameUnderAnyTickOrder) {
@@ -143,7 +139,7 @@ TEST(SearchPanel, JumpsTheSameUnderAnyTickOrder) {
                           o);
     ASSERT_EQ(r.status, 0) << r.err;
     // 12, then 12 again, then 30 is refused for the current 12; previous: 11.
-    EXPECT_EQ(r.object("Textcomp0")["text"], header(11)) << "seed " << seed;
+    EXPECT_EQ(r.object("Textcomp0")["text"], joshuaHeader(11)) << "seed " << seed;
     EXPECT_EQ(r.object("Panelprocurar")["local"], json({3000.0, 0.0, 0.0})) << "seed " << seed;
   }
 }

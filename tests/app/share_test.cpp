@@ -16,10 +16,10 @@ using nlohmann::json;
 using testsupport::AppSandbox;
 using testsupport::RunOptions;
 using testsupport::RunResult;
+using testsupport::joshuaHeader;
 
 // Verse v of chapter c as the reader page holds it.
 std::string verse(int c, int v) { return std::to_string(v) + " " + testsupport::verseText("BLIVRE", "JOS", c, v) + "  \n"; }
-std::string header(int c) { return "Josué " + std::to_string(c) + " \n"; }
 
 // Opens chapter 3 from the home page and waits for its build.
 const std::string kOpenChapter3 = "type InputFieldprocurar 3\ntap Button1\nframes 6\n";
@@ -64,7 +64,7 @@ std::vector<json> rows(const RunResult& r) {
 
 TEST(VerseSharing, SendsTheSelectedVersesInSelectionOrderThenLeavesTheMode) {
   AppSandbox box;
-  for (std::optional<uint32_t> seed : {std::optional<uint32_t>{}, std::optional<uint32_t>{5}}) {
+  for (std::optional<uint32_t> seed : testsupport::plainAndShuffled({5})) {
     RunOptions o;
     o.shuffleSeed = seed;
     RunResult r = box.run(kOpenChapter3 +
@@ -74,7 +74,7 @@ TEST(VerseSharing, SendsTheSelectedVersesInSelectionOrderThenLeavesTheMode) {
                               "tap Buttoncompartilhar2\nframes 1\ndump Canvasleitor\ndump Panel2\n",
                           o);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(sharedTexts(r), std::vector<std::string>{verse(3, 7) + verse(3, 2) + "\n  " + header(3)});
+    EXPECT_EQ(sharedTexts(r), std::vector<std::string>{verse(3, 7) + verse(3, 2) + "\n  " + joshuaHeader(3)});
     // The first is the page's own text, dumped with the panel.
     EXPECT_EQ(texts(r, "Textelemento"),
               (std::vector<std::string>{"0 Selecionado", "1 Selecionado", "2 Selecionados", "0 Selecionado"}));
@@ -116,7 +116,7 @@ TEST(VerseSharing, TappedVersesTurnRedOnlyInTheModeAndTheHeaderIsNeverSelected) 
                                             "Button hit 5"}))
       << "every tap is logged, in the mode or not";
   // A second tap keeps verse 5 in its first place.
-  EXPECT_EQ(sharedTexts(r), std::vector<std::string>{verse(3, 5) + verse(3, 2) + "\n  " + header(3)});
+  EXPECT_EQ(sharedTexts(r), std::vector<std::string>{verse(3, 5) + verse(3, 2) + "\n  " + joshuaHeader(3)});
 }
 
 TEST(VerseSharing, LeavingWithoutSendingSendsNothingAndEmptiesTheSelection) {
@@ -131,7 +131,7 @@ TEST(VerseSharing, LeavingWithoutSendingSendsNothingAndEmptiesTheSelection) {
   for (const json& row : rows(r)) EXPECT_EQ(row["textColor"], json({0, 0, 0, 255})) << row["name"];
   EXPECT_EQ(texts(r, "Textelemento")[0], "0 Selecionado");
   EXPECT_EQ(r.object("Textelemento")["text"], "1 Selecionado");
-  EXPECT_EQ(sharedTexts(r), std::vector<std::string>{verse(3, 3) + "\n  " + header(3)})
+  EXPECT_EQ(sharedTexts(r), std::vector<std::string>{verse(3, 3) + "\n  " + joshuaHeader(3)})
       << "only the send after the leave shares, and only its own verse";
 }
 
@@ -177,7 +177,7 @@ TEST(VerseSharing, ASelectionLeftByTheBackKeyIsSentFirstOnTheNextVisit) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.object("Textcomp4")["textColor"], json({0, 0, 0, 255})) << "not shown red on the new visit";
   EXPECT_EQ(r.object("Textelemento")["text"], "2 Selecionados") << "the count restarts but includes the old one";
-  EXPECT_EQ(sharedTexts(r), std::vector<std::string>{verse(3, 4) + verse(3, 2) + "\n  " + header(3)});
+  EXPECT_EQ(sharedTexts(r), std::vector<std::string>{verse(3, 4) + verse(3, 2) + "\n  " + joshuaHeader(3)});
 }
 
 // --- the app run in-process, for a host without a share sheet ---------------
@@ -246,7 +246,7 @@ TEST(VerseSharing, TheShareSheetGetsAPlainTextWithAnEmptySubjectUnderTheTitleSha
   EXPECT_EQ(sheet.got[0].title, "Share");
   EXPECT_EQ(sheet.got[0].type, "text/plain");
   EXPECT_EQ(sheet.got[0].subject, "");
-  EXPECT_EQ(sheet.got[0].text, verse(1, 3) + "\n  " + header(1));
+  EXPECT_EQ(sheet.got[0].text, verse(1, 3) + "\n  " + joshuaHeader(1));
 }
 
 TEST(VerseSharing, WithoutAShareSheetTheSendFailsAndLocksUntilTheModeIsLeft) {
@@ -270,7 +270,7 @@ TEST(VerseSharing, WithoutAShareSheetTheSendFailsAndLocksUntilTheModeIsLeft) {
   size_t diag = e.diagnostics().lines().size();
   d.tap("Buttoncompartilhar2");
   EXPECT_EQ(e.diagnostics().lines().size(), diag) << "no second attempt";
-  EXPECT_EQ(app::state::share2::compartilhar, verse(1, 3) + "\n  " + header(1) + verse(1, 3));
+  EXPECT_EQ(app::state::share2::compartilhar, verse(1, 3) + "\n  " + joshuaHeader(1) + verse(1, 3));
 
   d.tap("Buttonsair");
   EXPECT_EQ(app::state::share2::trava, 0);

@@ -16,6 +16,7 @@ using nlohmann::json;
 using testsupport::AppSandbox;
 using testsupport::RunOptions;
 using testsupport::RunResult;
+using testsupport::repeat;
 
 std::string danielChapter(int chapter, int verses, bool lastOfBook) {
   std::string s = "Daniel " + std::to_string(chapter) + "\n  \n\n";
@@ -25,13 +26,6 @@ std::string danielChapter(int chapter, int verses, bool lastOfBook) {
     if (!(lastOfBook && v == verses)) s += " ";
   }
   return s;
-}
-
-std::vector<json> all(const RunResult& r, const std::string& name) {
-  std::vector<json> out;
-  for (const json& j : r.dumped())
-    if (j["name"] == name) out.push_back(j);
-  return out;
 }
 
 // Steps of the given script that were abandoned (the diagnostics channel).
@@ -49,16 +43,10 @@ RunOptions on(const char* page, std::optional<uint32_t> seed = {}) {
   return o;
 }
 
-std::string repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
 // --- single-text reader ---------------------------------------------------------------
 
 TEST(SingleTextReader, OpensOnEntryZeroAndWrapsAtTheTwelveChaptersWithoutAHymnal) {
-  for (std::optional<uint32_t> seed : {std::optional<uint32_t>{}, std::optional<uint32_t>{11}}) {
+  for (std::optional<uint32_t> seed : testsupport::plainAndShuffled({11})) {
     AppSandbox box;
     RunResult r = box.run(
         "frames 1\ndump Textodaniel\ndump Scrollbar\n"
@@ -68,7 +56,7 @@ TEST(SingleTextReader, OpensOnEntryZeroAndWrapsAtTheTwelveChaptersWithoutAHymnal
         "tap Buttoncenter\nframes 1\ndump Textodaniel\n",
         on("daniel", seed));
     ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<json> label = all(r, "Textodaniel");
+    std::vector<json> label = r.dumps("Textodaniel");
     ASSERT_EQ(label.size(), 5u);
     EXPECT_EQ(label[0]["text"], danielChapter(1, 21, false));
     EXPECT_EQ(label[0]["fontSize"], 33);
@@ -87,7 +75,7 @@ TEST(SingleTextReader, TextSizeCycleAppliesEachSizeToTheLabel) {
   RunResult r = box.run(repeat("tap Buttonsize\ndump Textodaniel\n", 5), on("daniel"));
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<int> sizes;
-  for (const json& j : all(r, "Textodaniel")) sizes.push_back(j["fontSize"]);
+  for (const json& j : r.dumps("Textodaniel")) sizes.push_back(j["fontSize"]);
   EXPECT_EQ(sizes, (std::vector<int>{43, 53, 63, 23, 33}));
 }
 
@@ -103,7 +91,7 @@ TEST(SingleTextReader, AHymnalAddsTheHymnEntriesWithTheRepeatedAndTheMissingOnes
                             repeat("tap Buttonright\n", 78) + "frames 1\ndump Textodaniel\n",
                         on("daniel"));
   ASSERT_EQ(r.status, 0) << r.err;
-  std::vector<json> label = all(r, "Textodaniel");
+  std::vector<json> label = r.dumps("Textodaniel");
   ASSERT_EQ(label.size(), 5u);
   auto text = [&](size_t i) { return label[i]["text"].get<std::string>(); };
   // 480 entries: previous from entry 0 is hymn 480.
@@ -123,7 +111,7 @@ TEST(SingleTextReader, AMalformedHymnalIsRefusedNamingFileAndLineAndTheChaptersS
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_FALSE(r.diag.empty());
   EXPECT_NE(r.diag.front().find("hinario.txt:5: hymn 13 repeated (first at line 1)"), std::string::npos) << r.diag.front();
-  std::vector<json> label = all(r, "Textodaniel");
+  std::vector<json> label = r.dumps("Textodaniel");
   ASSERT_EQ(label.size(), 2u);
   EXPECT_EQ(label[0]["text"], danielChapter(1, 21, false));
   EXPECT_EQ(label[1]["text"], danielChapter(12, 13, true));  // wraps at 12
@@ -197,7 +185,7 @@ struct Row {
 };
 
 TEST(VerseArrayReader, BuildsOneRowButtonAndLabelPerElementStackedUnderABoldUntappableHeader) {
-  for (std::optional<uint32_t> seed : {std::optional<uint32_t>{}, std::optional<uint32_t>{5}}) {
+  for (std::optional<uint32_t> seed : testsupport::plainAndShuffled({5})) {
     AppSandbox box;
     RunResult r = box.run("frames 4\ndump Panel2\ntap Buttoncomp0\ntap Buttoncomp5\ntap Textcomp2\ndump Panelcomp5\n", on("eclesiastes", seed));
     ASSERT_EQ(r.status, 0) << r.err;
@@ -241,7 +229,7 @@ TEST(VerseArrayReader, TextSizeCycleRebuildsTheRowsEachTime) {
   RunResult r = box.run("frames 4\n" + repeat("tap Buttonsize\nframes 4\ndump Textcomp1\n", 6), on("eclesiastes"));
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<int> sizes;
-  for (const json& j : all(r, "Textcomp1")) sizes.push_back(j["fontSize"]);
+  for (const json& j : r.dumps("Textcomp1")) sizes.push_back(j["fontSize"]);
   EXPECT_EQ(sizes, (std::vector<int>{50, 60, 70, 20, 30, 40}));
   // Each rebuild logs the removed rows' indices, then "compara" when laid out.
   std::vector<std::string> one;

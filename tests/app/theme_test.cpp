@@ -88,7 +88,7 @@ TEST(NightMode, TheSwitchRecoloursItselfAndTheHomePageWithinTheFrameOfTheTap) {
   ASSERT_NE(designFields("inicio", "botaonoturno")["bible1"], designFields("inicio", "botaonoturno")["bible2"]);
 
   AppSandbox box;
-  for (std::optional<uint32_t> seed : {std::optional<uint32_t>{}, std::optional<uint32_t>{4}, std::optional<uint32_t>{9}}) {
+  for (std::optional<uint32_t> seed : testsupport::plainAndShuffled({4, 9})) {
     RunOptions o;
     o.shuffleSeed = seed;
     // Each dump follows the frame of the tap's release, whose click runs
@@ -123,7 +123,7 @@ TEST(NightMode, TheFlagReachesTheReaderPageFromItsFirstTickAndStaysAfterGoingBac
   AppSandbox box;
   const std::string open = "type InputFieldprocurar 2\ntap Button1\nframes 1\ndump Canvasleitor\n";
   const std::string built = "frames 5\ndump Textcomp1\n";
-  for (std::optional<uint32_t> seed : {std::optional<uint32_t>{}, std::optional<uint32_t>{7}}) {
+  for (std::optional<uint32_t> seed : testsupport::plainAndShuffled({7})) {
     RunOptions o;
     o.shuffleSeed = seed;
     RunResult night = box.run(kOpenMenu + "tap ButtonNoturno\n" + kCloseMenu + open + built, o);

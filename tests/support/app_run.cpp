@@ -1,5 +1,6 @@
 #include "tests/support/app_run.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -29,6 +30,31 @@ nlohmann::json RunResult::object(const std::string& name) const {
   for (const auto& j : dumped())
     if (j["name"] == name) found = j;
   return found;
+}
+
+std::vector<nlohmann::json> RunResult::dumps(const std::string& name) const {
+  std::vector<nlohmann::json> found;
+  for (const auto& j : dumped())
+    if (j["name"] == name) found.push_back(j);
+  return found;
+}
+
+int countLines(const std::vector<std::string>& lines, const std::string& what) {
+  return static_cast<int>(std::count(lines.begin(), lines.end(), what));
+}
+
+std::string joshuaHeader(int chapter) { return "Josué " + std::to_string(chapter) + " \n"; }
+
+std::vector<std::optional<uint32_t>> plainAndShuffled(std::initializer_list<uint32_t> seeds) {
+  std::vector<std::optional<uint32_t>> out{std::nullopt};
+  out.insert(out.end(), seeds.begin(), seeds.end());
+  return out;
+}
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
 }
 
 AppSandbox::AppSandbox() {

@@ -1,7 +1,9 @@
 #pragma once
 // Runs the app headless, in-process, on a generated test book, the way the
 // command-line host does, and collects what it printed and recorded.
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +27,8 @@ struct RunResult {
   std::vector<nlohmann::json> dumped() const;
   // The last dumped object of that name.
   nlohmann::json object(const std::string& name) const;
+  // Every dump of the object of that name, in order.
+  std::vector<nlohmann::json> dumps(const std::string& name) const;
 };
 
 struct RunOptions {
@@ -52,5 +56,17 @@ class AppSandbox {
 };
 
 std::vector<std::string> readLines(const std::filesystem::path& file);
+
+// How many of the lines are exactly `what`.
+int countLines(const std::vector<std::string>& lines, const std::string& what);
+
+// The reader page's header row of a chapter of Joshua.
+std::string joshuaHeader(int chapter);
+
+// The plain tick order (no seed) followed by the given shuffle seeds.
+std::vector<std::optional<uint32_t>> plainAndShuffled(std::initializer_list<uint32_t> seeds);
+
+// `s` written n times.
+std::string repeat(const std::string& s, int n);
 
 }  // namespace testsupport
