@@ -2,31 +2,21 @@
 // passes between them) and a frame at rest.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
-
-#include "app/app.h"
 #include "app/state/state.h"
 #include "bench/bench_support.h"
-#include "tests/support/test_book.h"
+#include "tests/support/in_process_app.h"
 
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+constexpr float kDt = testsupport::kFrameSeconds;
 
 // One app on the generated book (the real verse counts), started on the
 // reader page and built once.
 struct Reader {
-  testsupport::ScopedTempDir tmp;
-  std::unique_ptr<app::App> app;
+  testsupport::InProcessApp app;
   Reader() {
-    testsupport::writeBookDirectory(tmp.path() / "content");
-    app::AppOptions o;
-    o.contentDir = (tmp.path() / "content").string();
-    o.prefsPath = (tmp.path() / "prefs.json").string();
-    app = std::make_unique<app::App>(o);
-    app->start("pagina1");
-    for (int i = 0; i < 8; ++i) app->engine().frame(kDt);
+    app.start("pagina1");
+    app.frames(8);
   }
 };
 
@@ -36,7 +26,7 @@ Reader& reader() {
 }
 
 void BM_RebuildChapter(benchmark::State& state) {
-  eng::Engine& e = reader().app->engine();
+  eng::Engine& e = reader().app.e();
   const int chapter = static_cast<int>(state.range(0));
   int measures = 0;
   for (auto _ : state) {
@@ -61,7 +51,7 @@ void BM_RebuildChapter(benchmark::State& state) {
 BENCHMARK(BM_RebuildChapter)->Arg(15)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameAtRest(benchmark::State& state) {
-  eng::Engine& e = reader().app->engine();
+  eng::Engine& e = reader().app.e();
   for (int i = 0; i < 3; ++i) e.frame(kDt);
   const uint64_t before = bench::allocations();
   int measures = 0;

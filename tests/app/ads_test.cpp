@@ -9,10 +9,10 @@
 #include <string>
 
 #include "app/ads/AdsScript.h"
-#include "app/app.h"
 #include "app/state/state.h"
 #include "engine/platform/ads.h"
 #include "tests/support/app_run.h"
+#include "tests/support/in_process_app.h"
 
 namespace {
 
@@ -154,28 +154,18 @@ TEST(AdSchedule, BadServiceSettingsStopTheRunWithAMessage) {
 // In-process runs, to reach the ad script's fields and the page between frames.
 class AdScheduleInProcess : public ::testing::Test {
  protected:
-  void SetUp() override {
-    app::AppOptions o;
-    o.contentDir = box.contentDir().string();
-    o.prefsPath = box.prefsFile().string();
-    o.ads = &service;
-    app = std::make_unique<app::App>(o);
-    app->start();
-  }
-  void TearDown() override {
-    service.stop();
-    app.reset();
-  }
+  void SetUp() override { app.start(); }
+  // The app, declared after the service, goes first.
+  void TearDown() override { service.stop(); }
   void frames(int n, float dt) {
     for (int i = 0; i < n; ++i) {
       service.settle();
-      app->engine().frame(dt);
+      app.e().frame(dt);
       service.advance(dt);
     }
   }
-  AppSandbox box;
   eng::SimulatedAdService service{eng::SimulatedAdConfig{}};
-  std::unique_ptr<app::App> app;
+  testsupport::InProcessApp app{[this](app::AppOptions& o) { o.ads = &service; }};
 };
 
 TEST_F(AdScheduleInProcess, TheTimerStopsGrowingAt510AndCountsFromTheTrigger) {
@@ -191,7 +181,7 @@ TEST_F(AdScheduleInProcess, TheTimerStopsGrowingAt510AndCountsFromTheTrigger) {
   EXPECT_FLOAT_EQ(ads->tem, 510.0f);
   EXPECT_EQ(ads->ads2, 0);
   EXPECT_EQ(service.shown(), std::nullopt);
-  const auto& diag = app->engine().diagnostics().lines();
+  const auto& diag = app.e().diagnostics().lines();
   EXPECT_EQ(std::count_if(diag.begin(), diag.end(), [](const std::string& l) { return l.find("Panelloading") != std::string::npos; }), 3);
   // Back to the chapter seen before: no change, nothing more tried.
   app::state::buttonscap::capitulo = 0;

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/app.h"
 #include "app/state/state.h"
 #include "tests/support/app_run.h"
+#include "tests/support/in_process_app.h"
 
 namespace {
 
@@ -54,14 +54,9 @@ TEST(HomeChapterEntry, OpensTheTypedChapterFromTheTopOrChapterOne) {
 TEST(HomeChapterEntry, AnEmptyFieldShowsZeroAndOpensChapterOne) {
   // The page is replaced in the frame of the tap, so look at the field
   // between the click handler and the end of that frame.
-  testsupport::ScopedTempDir tmp;
-  testsupport::writeBookDirectory(tmp.path() / "content");
-  app::AppOptions o;
-  o.contentDir = (tmp.path() / "content").string();
-  o.prefsPath = (tmp.path() / "prefs.json").string();
-  app::App a(o);
+  testsupport::InProcessApp a;
   a.start();
-  eng::Engine& e = a.engine();
+  eng::Engine& e = a.e();
   e.frame(1.0f / 60);
   const auto& listeners = e.find("Button1").get<eng::Button>().listeners();
   ASSERT_EQ(listeners.size(), 1u);

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "app/shell/loading.h"
 #include "app/state/state.h"
 #include "tests/support/app_run.h"
+#include "tests/support/in_process_app.h"
 
 namespace {
 
@@ -150,21 +150,12 @@ TEST(LoadingOverlay, ASecondShowingCountsAfreshAndContinuesThePattern) {
 // In-process, on the reader page, to set the shared flag and break the page.
 class LoadingInProcess : public ::testing::Test {
  protected:
-  void SetUp() override {
-    app::AppOptions o;
-    o.contentDir = box.contentDir().string();
-    o.prefsPath = box.prefsFile().string();
-    app = std::make_unique<app::App>(o);
-    app->start("pagina1");
-  }
-  void run(int n) {
-    for (int i = 0; i < n; ++i) app->engine().frame(1.0f / 60.0f);
-  }
+  void SetUp() override { app.start("pagina1"); }
+  void run(int n) { app.frames(n); }
   int level(int n) {
-    return app->engine().find("cir" + std::to_string(n)).get<eng::SpriteRenderer>().color().r;
+    return app.e().find("cir" + std::to_string(n)).get<eng::SpriteRenderer>().color().r;
   }
-  AppSandbox box;
-  std::unique_ptr<app::App> app;
+  testsupport::InProcessApp app;
 };
 
 TEST_F(LoadingInProcess, RunsOnlyWhileTheFlagIsExactlyOne) {
@@ -181,7 +172,7 @@ TEST_F(LoadingInProcess, RunsOnlyWhileTheFlagIsExactlyOne) {
 }
 
 TEST_F(LoadingInProcess, AMissingCircleStopsTheStepsThereAndTheOverlayNeverEnds) {
-  eng::Engine& e = app->engine();
+  eng::Engine& e = app.e();
   e.destroy(e.find("cir5"));
   run(1);
   app::state::AdsScript::tempomuda = 1.0f;

@@ -4,10 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 
-#include "app/app.h"
 #include "tests/support/app_run.h"
+#include "tests/support/in_process_app.h"
 
 namespace {
 
@@ -119,31 +118,9 @@ TEST(SideMenu, OpensAgainAfterAClose) {
 
 // --- in-process: presses and releases one frame at a time -------------------
 
-class Direct {
+class Direct : public testsupport::InProcessApp {
  public:
-  Direct() {
-    testsupport::writeBookDirectory(tmp_.path() / "content");
-    app::AppOptions o;
-    o.contentDir = (tmp_.path() / "content").string();
-    o.prefsPath = (tmp_.path() / "prefs.json").string();
-    app_ = std::make_unique<app::App>(o);
-    app_->start("inicio");
-  }
-  eng::Engine& e() { return app_->engine(); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) e().frame(1.0f / 60);
-  }
-  void pointer(eng::PointerEvent::Kind k, eng::Vec2 p) {
-    eng::FrameInput in;
-    in.pointer.push_back({k, p});
-    e().frame(1.0f / 60, in);
-  }
-  void tap(const std::string& name) {
-    eng::WorldRect r = e().find(name).worldRect();
-    eng::Vec2 p{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
-    pointer(eng::PointerEvent::Kind::Down, p);
-    pointer(eng::PointerEvent::Kind::Up, p);
-  }
+  Direct() { start("inicio"); }
   eng::Scrollbar& bar() { return e().find("Scrollbarlate").get<eng::Scrollbar>(); }
   bool backdrop() { return e().find("PanelMenuLateral").get<eng::Image>().enabled(); }
   void open() {
@@ -156,10 +133,6 @@ class Direct {
   const eng::Vec2 onMenu{300, 940};
   // A point on the backdrop beside the menu.
   const eng::Vec2 beside{700, 940};
-
- private:
-  testsupport::ScopedTempDir tmp_;
-  std::unique_ptr<app::App> app_;
 };
 
 TEST(SideMenu, ExactlyThePointThreeFiveReleaseCloses) {

@@ -2,23 +2,17 @@
 // the test instead of measured.
 #include <gtest/gtest.h>
 
-#include "app/app.h"
 #include "app/reader/pagina2.h"
 #include "app/state/state.h"
-#include "tests/support/test_book.h"
+#include "tests/support/in_process_app.h"
 
 namespace {
 
 TEST(ReaderLayout, RowsTouchAndThePanelFollowsTheirHeights) {
-  testsupport::ScopedTempDir tmp;
-  testsupport::writeBookDirectory(tmp.path() / "content");
-  app::AppOptions o;
-  o.contentDir = (tmp.path() / "content").string();
-  o.prefsPath = (tmp.path() / "prefs.json").string();
-  app::App a(o);
+  testsupport::InProcessApp a;
   a.start("pagina1");
-  eng::Engine& e = a.engine();
-  for (int i = 0; i < 6; ++i) e.frame(1.0f / 60);
+  eng::Engine& e = a.e();
+  a.frames(6);
   ASSERT_EQ(app::state::pagina2::fram, 4);
 
   // Replace the built rows by a header 40 high and nine verses 80 high,

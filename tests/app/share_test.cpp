@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 
-#include "app/app.h"
 #include "app/share/share_intent.h"
 #include "app/state/state.h"
 #include "tests/support/app_run.h"
+#include "tests/support/in_process_app.h"
 
 namespace {
 
@@ -182,40 +181,17 @@ TEST(VerseSharing, ASelectionLeftByTheBackKeyIsSentFirstOnTheNextVisit) {
 
 // --- the app run in-process, for a host without a share sheet ---------------
 
-class Direct {
+class Direct : public testsupport::InProcessApp {
  public:
   explicit Direct(eng::ShareSheet* sheet, app::Settings settings = app::Settings::fromEnvironment(),
-                  eng::UrlOpener* urls = nullptr) {
-    testsupport::writeBookDirectory(tmp_.path() / "content");
-    app::AppOptions o;
-    o.contentDir = (tmp_.path() / "content").string();
-    o.prefsPath = (tmp_.path() / "prefs.json").string();
-    o.settings = std::move(settings);
-    o.share = sheet;
-    o.urls = urls;
-    app_ = std::make_unique<app::App>(o);
-  }
-  eng::Engine& e() { return app_->engine(); }
-  void start(const char* page) { app_->start(page); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) e().frame(1.0f / 60);
-  }
-  // A press in one frame, the release in the next, as a finger does.
-  void tap(const std::string& name) {
-    eng::WorldRect r = e().find(name).worldRect();
-    eng::Vec2 p{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
-    for (auto k : {eng::PointerEvent::Kind::Down, eng::PointerEvent::Kind::Up}) {
-      eng::FrameInput in;
-      in.pointer.push_back({k, p});
-      e().frame(1.0f / 60, in);
-    }
-  }
+                  eng::UrlOpener* urls = nullptr)
+      : InProcessApp([&](app::AppOptions& o) {
+          o.settings = std::move(settings);
+          o.share = sheet;
+          o.urls = urls;
+        }) {}
   eng::Color textColour(const std::string& name) { return e().find(name).get<eng::Text>().color(); }
   std::string text(const std::string& name) { return e().find(name).get<eng::Text>().text(); }
-
- private:
-  testsupport::ScopedTempDir tmp_;
-  std::unique_ptr<app::App> app_;
 };
 
 struct RecordingSheet : eng::ShareSheet {

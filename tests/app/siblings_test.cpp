@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "app/state/state.h"
 #include "tests/support/app_run.h"
+#include "tests/support/in_process_app.h"
 
 namespace {
 
@@ -119,34 +119,17 @@ TEST(SingleTextReader, AMalformedHymnalIsRefusedNamingFileAndLineAndTheChaptersS
 
 class SiblingInProcess : public ::testing::Test {
  protected:
-  void open(const char* page) {
-    app::AppOptions o;
-    o.contentDir = box.contentDir().string();
-    o.prefsPath = box.prefsFile().string();
-    app = std::make_unique<app::App>(o);
-    app->start(page);
-  }
-  void run(int n) {
-    for (int i = 0; i < n; ++i) app->engine().frame(1.0f / 60.0f);
-  }
-  void tap(const std::string& name) {
-    eng::WorldRect r = e().find(name).worldRect();
-    eng::Vec2 p{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
-    eng::FrameInput down, up;
-    down.pointer.push_back({eng::PointerEvent::Kind::Down, p});
-    up.pointer.push_back({eng::PointerEvent::Kind::Up, p});
-    e().frame(1.0f / 60.0f, down);
-    e().frame(1.0f / 60.0f, up);
-  }
-  eng::Engine& e() { return app->engine(); }
+  void open(const char* page) { app.start(page); }
+  void run(int n) { app.frames(n); }
+  void tap(const std::string& name) { app.tap(name); }
+  eng::Engine& e() { return app.e(); }
   eng::Color image(const char* name) { return e().find(name).get<eng::Image>().color(); }
   int named(const std::string& name) {
     int n = 0;
     e().forEachInOrder([&](eng::Object& o) { n += o.name() == name && !o.destroyed(); });
     return n;
   }
-  AppSandbox box;
-  std::unique_ptr<app::App> app;
+  testsupport::InProcessApp app;
 };
 
 TEST_F(SiblingInProcess, SingleTextThemeFollowsTheNightFlagAndTheSearchPanelIsKeptAway) {

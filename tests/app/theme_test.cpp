@@ -6,13 +6,12 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <memory>
 #include <tuple>
 
-#include "app/app.h"
 #include "app/state/state.h"
 #include "app/theme/ligado.h"
 #include "tests/support/app_run.h"
+#include "tests/support/in_process_app.h"
 
 namespace {
 
@@ -151,25 +150,9 @@ TEST(NightMode, TheFlagReachesTheReaderPageFromItsFirstTickAndStaysAfterGoingBac
 
 // --- in-process, for what a user cannot reach --------------------------------
 
-class Direct {
+class Direct : public testsupport::InProcessApp {
  public:
-  Direct() {
-    testsupport::writeBookDirectory(tmp_.path() / "content");
-    app::AppOptions o;
-    o.contentDir = (tmp_.path() / "content").string();
-    o.prefsPath = (tmp_.path() / "prefs.json").string();
-    app_ = std::make_unique<app::App>(o);
-  }
-  eng::Engine& e() { return app_->engine(); }
-  void start(const char* page) { app_->start(page); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) e().frame(1.0f / 60);
-  }
   eng::Color image(const char* name) { return e().find(name).get<eng::Image>().color(); }
-
- private:
-  testsupport::ScopedTempDir tmp_;
-  std::unique_ptr<app::App> app_;
 };
 
 TEST(NightMode, AMissingReaderControlEndsTheThemeTickAtItsRow) {
