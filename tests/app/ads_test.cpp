@@ -17,9 +17,7 @@
 namespace {
 
 using nlohmann::json;
-using testsupport::AppSandbox;
-using testsupport::RunOptions;
-using testsupport::RunResult;
+using namespace testsupport;
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
@@ -82,7 +80,7 @@ TEST(AdSchedule, NoOverlayForChapterChangesInTheFirst500Seconds) {
 }
 
 TEST(AdSchedule, AfterMoreThan500SecondsAChapterChangeShowsTheOverlayAndTheInterstitialOnce) {
-  for (std::optional<uint32_t> seed : testsupport::plainAndShuffled({7})) {
+  for (std::optional<uint32_t> seed : plainAndShuffled({7})) {
     SCOPED_TRACE(seed ? "shuffled" : "in order");
     AppSandbox box;
     RunOptions o;
@@ -165,7 +163,7 @@ class AdScheduleInProcess : public ::testing::Test {
     }
   }
   eng::SimulatedAdService service{eng::SimulatedAdConfig{}};
-  testsupport::InProcessApp app{[this](app::AppOptions& o) { o.ads = &service; }};
+  InProcessApp app{[this](app::AppOptions& o) { o.ads = &service; }};
 };
 
 TEST_F(AdScheduleInProcess, TheTimerStopsGrowingAt510AndCountsFromTheTrigger) {

@@ -14,11 +14,7 @@
 namespace {
 
 using nlohmann::json;
-using testsupport::AppSandbox;
-using testsupport::RunOptions;
-using testsupport::RunResult;
-using testsupport::countLines;
-using testsupport::joshuaHeader;
+using namespace testsupport;
 
 std::string shortest(float f) {
   char buf[32];
@@ -35,7 +31,7 @@ void writeStore(const std::filesystem::path& file, const std::function<void(eng:
 const std::string kContinue = "tap Buttonget\nframes 6\ndump Textcomp0\ndump Textcomp1\ndump Scrollbar\n";
 
 TEST(Bookmark, SaveBackAndContinueReopenTheSameChapterSizeAndPosition) {
-  for (std::optional<uint32_t> seed : testsupport::plainAndShuffled({4, 9})) {
+  for (std::optional<uint32_t> seed : plainAndShuffled({4, 9})) {
     AppSandbox box;
     RunOptions o;
     o.shuffleSeed = seed;
@@ -190,7 +186,7 @@ TEST(Bookmark, TheButtonBarFlashesBlueForEightTenthsOfASecond) {
 TEST(Bookmark, ASaveThatCannotReachTheDiskNeitherFlashesNorLogs) {
   AppSandbox box;
   // A file where the store's folder should be: the flush cannot succeed.
-  testsupport::writeFile(box.prefsFile().parent_path(), "not a folder");
+  writeFile(box.prefsFile().parent_path(), "not a folder");
   RunResult r = box.run("type InputFieldprocurar 2\ntap Button1\nframes 6\ntap Buttonmarcador\ndump Canvasleitor\n");
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_FALSE(r.log.empty());

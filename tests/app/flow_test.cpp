@@ -12,11 +12,7 @@
 namespace {
 
 using nlohmann::json;
-using testsupport::AppSandbox;
-using testsupport::RunOptions;
-using testsupport::RunResult;
-using testsupport::countLines;
-using testsupport::joshuaHeader;
+using namespace testsupport;
 
 std::vector<std::string> pages(const RunResult& r) {
   std::vector<std::string> out;
@@ -54,7 +50,7 @@ TEST(HomeChapterEntry, OpensTheTypedChapterFromTheTopOrChapterOne) {
 TEST(HomeChapterEntry, AnEmptyFieldShowsZeroAndOpensChapterOne) {
   // The page is replaced in the frame of the tap, so look at the field
   // between the click handler and the end of that frame.
-  testsupport::InProcessApp a;
+  InProcessApp a;
   a.start();
   eng::Engine& e = a.e();
   e.frame(1.0f / 60);
@@ -70,7 +66,7 @@ TEST(HomeChapterEntry, AnEmptyFieldShowsZeroAndOpensChapterOne) {
 
   // The same as a user does it, under shuffled tick orders too.
   AppSandbox box;
-  for (std::optional<uint32_t> seed : testsupport::plainAndShuffled({3, 11})) {
+  for (std::optional<uint32_t> seed : plainAndShuffled({3, 11})) {
     RunOptions ro;
     ro.shuffleSeed = seed;
     RunResult r = box.run("tap Button1\nframes 6\npage\ndump Textcomp0\n", ro);
@@ -101,7 +97,7 @@ TEST(HomeChapterEntry, TextThatIsNoWholeNumberChangesNothing) {
 
 TEST(BackKey, LeavesTheReaderAndQuitsFromHome) {
   AppSandbox box;
-  for (std::optional<uint32_t> seed : testsupport::plainAndShuffled({5})) {
+  for (std::optional<uint32_t> seed : plainAndShuffled({5})) {
     RunOptions o;
     o.shuffleSeed = seed;
     // The lines after the quitting press never run.

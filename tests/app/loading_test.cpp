@@ -16,9 +16,7 @@
 namespace {
 
 using nlohmann::json;
-using testsupport::AppSandbox;
-using testsupport::RunOptions;
-using testsupport::RunResult;
+using namespace testsupport;
 using Levels = std::array<int, 12>;
 
 struct Frame {
@@ -155,7 +153,7 @@ class LoadingInProcess : public ::testing::Test {
   int level(int n) {
     return app.e().find("cir" + std::to_string(n)).get<eng::SpriteRenderer>().color().r;
   }
-  testsupport::InProcessApp app;
+  InProcessApp app;
 };
 
 TEST_F(LoadingInProcess, RunsOnlyWhileTheFlagIsExactlyOne) {

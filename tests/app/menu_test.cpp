@@ -11,10 +11,7 @@
 namespace {
 
 using nlohmann::json;
-using testsupport::AppSandbox;
-using testsupport::RunOptions;
-using testsupport::RunResult;
-using testsupport::repeat;
+using namespace testsupport;
 
 constexpr float kHandleSize = 0.5295897f;
 
@@ -22,7 +19,7 @@ const std::string kWatch = "dump Scrollbarlate\ndump PanelMenuLateral\n";
 
 TEST(SideMenu, OpensInTwentyOrTwentyOneTicksAtSixtyPerSecond) {
   AppSandbox box;
-  for (std::optional<uint32_t> seed : testsupport::plainAndShuffled({2, 13})) {
+  for (std::optional<uint32_t> seed : plainAndShuffled({2, 13})) {
     RunOptions o;
     o.shuffleSeed = seed;
     // Taps and drags anywhere before the first opening change nothing.
@@ -71,7 +68,7 @@ TEST(SideMenu, AReleaseFromADragClosesOrSpringsBackAtTheThreshold) {
   const double track = bar0["size"][0].get<double>() * (1 - kHandleSize);
   const double rest = bar0["value"];
   ASSERT_LE(rest, 0);
-  for (std::optional<uint32_t> seed : testsupport::plainAndShuffled({6})) {
+  for (std::optional<uint32_t> seed : plainAndShuffled({6})) {
     for (const Case& c : cases) {
       RunOptions o;
       o.shuffleSeed = seed;
@@ -118,7 +115,7 @@ TEST(SideMenu, OpensAgainAfterAClose) {
 
 // --- in-process: presses and releases one frame at a time -------------------
 
-class Direct : public testsupport::InProcessApp {
+class Direct : public InProcessApp {
  public:
   Direct() { start("inicio"); }
   eng::Scrollbar& bar() { return e().find("Scrollbarlate").get<eng::Scrollbar>(); }

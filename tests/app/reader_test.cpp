@@ -9,11 +9,7 @@
 namespace {
 
 using nlohmann::json;
-using testsupport::AppSandbox;
-using testsupport::RunOptions;
-using testsupport::RunResult;
-using testsupport::countLines;
-using testsupport::repeat;
+using namespace testsupport;
 
 const RunOptions kReader{"pagina1", 60, std::nullopt, std::nullopt};
 
@@ -126,7 +122,7 @@ TEST(ReaderBuild, ARebuildRequestedBeforeLayoutLeavesNoStrayRows) {
 
 TEST(ReaderStart, BadContentIsRefusedWithTheFileNamed) {
   AppSandbox box;
-  testsupport::writeMutatedBook(box.contentDir(), "BLIVRE", "JOS", [](json& book) {
+  writeMutatedBook(box.contentDir(), "BLIVRE", "JOS", [](json& book) {
     book["chapters"][14]["verses"].erase(3);
   });
   RunResult r = box.run("frames 2\n", kReader);
@@ -138,7 +134,7 @@ TEST(ReaderStart, BadContentIsRefusedWithTheFileNamed) {
 TEST(ReaderStart, DamagedPreferencesGiveADiagnosticAndAWorkingReader) {
   AppSandbox box;
   std::filesystem::create_directories(box.prefsFile().parent_path());
-  testsupport::writeFile(box.prefsFile(), "{\"format\": \"josue-prefs\", \"values\": {\"capitulo\": ");
+  writeFile(box.prefsFile(), "{\"format\": \"josue-prefs\", \"values\": {\"capitulo\": ");
   RunResult r = box.run("frames 6\ntap Buttonright\nframes 5\ndump Textcomp0\n", kReader);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.object("Textcomp0")["text"], "Josué 2 \n");

@@ -8,11 +8,7 @@
 namespace {
 
 using nlohmann::json;
-using testsupport::AppSandbox;
-using testsupport::RunOptions;
-using testsupport::RunResult;
-using testsupport::countLines;
-using testsupport::joshuaHeader;
+using namespace testsupport;
 
 // From the home page to chapter 5, scrolled away from the top so that a
 // rebuild shows in the scrollbar.

@@ -12,13 +12,10 @@
 namespace {
 
 using nlohmann::json;
-using testsupport::AppSandbox;
-using testsupport::RunOptions;
-using testsupport::RunResult;
-using testsupport::joshuaHeader;
+using namespace testsupport;
 
 // Verse v of chapter c as the reader page holds it.
-std::string verse(int c, int v) { return std::to_string(v) + " " + testsupport::verseText("BLIVRE", "JOS", c, v) + "  \n"; }
+std::string verse(int c, int v) { return std::to_string(v) + " " + verseText("BLIVRE", "JOS", c, v) + "  \n"; }
 
 // Opens chapter 3 from the home page and waits for its build.
 const std::string kOpenChapter3 = "type InputFieldprocurar 3\ntap Button1\nframes 6\n";
@@ -63,7 +60,7 @@ std::vector<json> rows(const RunResult& r) {
 
 TEST(VerseSharing, SendsTheSelectedVersesInSelectionOrderThenLeavesTheMode) {
   AppSandbox box;
-  for (std::optional<uint32_t> seed : testsupport::plainAndShuffled({5})) {
+  for (std::optional<uint32_t> seed : plainAndShuffled({5})) {
     RunOptions o;
     o.shuffleSeed = seed;
     RunResult r = box.run(kOpenChapter3 +
@@ -181,7 +178,7 @@ TEST(VerseSharing, ASelectionLeftByTheBackKeyIsSentFirstOnTheNextVisit) {
 
 // --- the app run in-process, for a host without a share sheet ---------------
 
-class Direct : public testsupport::InProcessApp {
+class Direct : public InProcessApp {
  public:
   explicit Direct(eng::ShareSheet* sheet, app::Settings settings = app::Settings::fromEnvironment(),
                   eng::UrlOpener* urls = nullptr)

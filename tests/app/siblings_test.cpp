@@ -13,16 +13,13 @@
 namespace {
 
 using nlohmann::json;
-using testsupport::AppSandbox;
-using testsupport::RunOptions;
-using testsupport::RunResult;
-using testsupport::repeat;
+using namespace testsupport;
 
 std::string danielChapter(int chapter, int verses, bool lastOfBook) {
   std::string s = "Daniel " + std::to_string(chapter) + "\n  \n\n";
   for (int v = 1; v <= verses; ++v) {
     if (v > 1) s += "\n\n";
-    s += std::to_string(v) + " " + testsupport::verseText("BLIVRE", "DAN", chapter, v);
+    s += std::to_string(v) + " " + verseText("BLIVRE", "DAN", chapter, v);
     if (!(lastOfBook && v == verses)) s += " ";
   }
   return s;
@@ -46,7 +43,7 @@ RunOptions on(const char* page, std::optional<uint32_t> seed = {}) {
 // --- single-text reader ---------------------------------------------------------------
 
 TEST(SingleTextReader, OpensOnEntryZeroAndWrapsAtTheTwelveChaptersWithoutAHymnal) {
-  for (std::optional<uint32_t> seed : testsupport::plainAndShuffled({11})) {
+  for (std::optional<uint32_t> seed : plainAndShuffled({11})) {
     AppSandbox box;
     RunResult r = box.run(
         "frames 1\ndump Textodaniel\ndump Scrollbar\n"
@@ -84,7 +81,7 @@ TEST(SingleTextReader, AHymnalAddsTheHymnEntriesWithTheRepeatedAndTheMissingOnes
   std::vector<int> numbers;
   for (int n = 13; n <= 480; ++n)
     if (n != 100) numbers.push_back(n);  // hymn 22 is in the file but never shown
-  testsupport::writeFile(box.contentDir() / "hinario.txt", testsupport::hymnalText(numbers));
+  writeFile(box.contentDir() / "hinario.txt", hymnalText(numbers));
   RunResult r = box.run("tap Buttonleft\nframes 1\ndump Textodaniel\ntap Buttonright\n" + repeat("tap Buttonright\n", 19) +
                             "frames 1\ndump Textodaniel\ntap Buttonright\nframes 1\ndump Textodaniel\n"
                             "tap Buttonright\nframes 1\ndump Textodaniel\n" +
@@ -106,7 +103,7 @@ TEST(SingleTextReader, AHymnalAddsTheHymnEntriesWithTheRepeatedAndTheMissingOnes
 
 TEST(SingleTextReader, AMalformedHymnalIsRefusedNamingFileAndLineAndTheChaptersStillShow) {
   AppSandbox box;
-  testsupport::writeFile(box.contentDir() / "hinario.txt", "# 13\nUm\nlinha\n\n# 13\nOutro\nlinha\n");
+  writeFile(box.contentDir() / "hinario.txt", "# 13\nUm\nlinha\n\n# 13\nOutro\nlinha\n");
   RunResult r = box.run("frames 1\ndump Textodaniel\ntap Buttonleft\nframes 1\ndump Textodaniel\n", on("daniel"));
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_FALSE(r.diag.empty());
@@ -129,7 +126,7 @@ class SiblingInProcess : public ::testing::Test {
     e().forEachInOrder([&](eng::Object& o) { n += o.name() == name && !o.destroyed(); });
     return n;
   }
-  testsupport::InProcessApp app;
+  InProcessApp app;
 };
 
 TEST_F(SiblingInProcess, SingleTextThemeFollowsTheNightFlagAndTheSearchPanelIsKeptAway) {
@@ -168,7 +165,7 @@ struct Row {
 };
 
 TEST(VerseArrayReader, BuildsOneRowButtonAndLabelPerElementStackedUnderABoldUntappableHeader) {
-  for (std::optional<uint32_t> seed : testsupport::plainAndShuffled({5})) {
+  for (std::optional<uint32_t> seed : plainAndShuffled({5})) {
     AppSandbox box;
     RunResult r = box.run("frames 4\ndump Panel2\ntap Buttoncomp0\ntap Buttoncomp5\ntap Textcomp2\ndump Panelcomp5\n", on("eclesiastes", seed));
     ASSERT_EQ(r.status, 0) << r.err;
@@ -193,7 +190,7 @@ TEST(VerseArrayReader, BuildsOneRowButtonAndLabelPerElementStackedUnderABoldUnta
     }
     EXPECT_FALSE(r.object("Buttoncomp19").is_object());
     EXPECT_EQ(r.object("Textcomp0")["text"], "Eclesiastes 1\n");
-    EXPECT_EQ(r.object("Textcomp3")["text"], "3 " + testsupport::verseText("BLIVRE", "ECC", 1, 3) + " \n");
+    EXPECT_EQ(r.object("Textcomp3")["text"], "3 " + verseText("BLIVRE", "ECC", 1, 3) + " \n");
     // Rows touch; the panel is one unit taller than them for every row after the header.
     float total = rows[0].height;
     for (size_t i = 1; i < rows.size(); ++i) {

@@ -16,9 +16,7 @@
 namespace {
 
 using nlohmann::json;
-using testsupport::AppSandbox;
-using testsupport::RunOptions;
-using testsupport::RunResult;
+using namespace testsupport;
 
 // The design fields a page gives one of its scripts.
 json designFields(const std::string& page, const std::string& script) {
@@ -87,7 +85,7 @@ TEST(NightMode, TheSwitchRecoloursItselfAndTheHomePageWithinTheFrameOfTheTap) {
   ASSERT_NE(designFields("inicio", "botaonoturno")["bible1"], designFields("inicio", "botaonoturno")["bible2"]);
 
   AppSandbox box;
-  for (std::optional<uint32_t> seed : testsupport::plainAndShuffled({4, 9})) {
+  for (std::optional<uint32_t> seed : plainAndShuffled({4, 9})) {
     RunOptions o;
     o.shuffleSeed = seed;
     // Each dump follows the frame of the tap's release, whose click runs
@@ -122,7 +120,7 @@ TEST(NightMode, TheFlagReachesTheReaderPageFromItsFirstTickAndStaysAfterGoingBac
   AppSandbox box;
   const std::string open = "type InputFieldprocurar 2\ntap Button1\nframes 1\ndump Canvasleitor\n";
   const std::string built = "frames 5\ndump Textcomp1\n";
-  for (std::optional<uint32_t> seed : testsupport::plainAndShuffled({7})) {
+  for (std::optional<uint32_t> seed : plainAndShuffled({7})) {
     RunOptions o;
     o.shuffleSeed = seed;
     RunResult night = box.run(kOpenMenu + "tap ButtonNoturno\n" + kCloseMenu + open + built, o);
@@ -150,7 +148,7 @@ TEST(NightMode, TheFlagReachesTheReaderPageFromItsFirstTickAndStaysAfterGoingBac
 
 // --- in-process, for what a user cannot reach --------------------------------
 
-class Direct : public testsupport::InProcessApp {
+class Direct : public InProcessApp {
  public:
   eng::Color image(const char* name) { return e().find(name).get<eng::Image>().color(); }
 };
