@@ -120,6 +120,13 @@ class Direct : public InProcessApp {
   Direct() { start("inicio"); }
   eng::Scrollbar& bar() { return e().find("Scrollbarlate").get<eng::Scrollbar>(); }
   bool backdrop() { return e().find("PanelMenuLateral").get<eng::Image>().enabled(); }
+  // A press at `at`, the bar left at `value` as a drag would leave it, then
+  // the release there.
+  void dragRelease(eng::Vec2 at, float value) {
+    pointer(eng::PointerEvent::Kind::Down, at);
+    bar().setValue(value);
+    pointer(eng::PointerEvent::Kind::Up, at);
+  }
   void open() {
     tap("ButtonMenu");
     frames(22);
@@ -141,9 +148,7 @@ TEST(SideMenu, ExactlyThePointThreeFiveReleaseCloses) {
   for (const Case& c : cases) {
     Direct d;
     d.open();
-    d.pointer(eng::PointerEvent::Kind::Down, d.onMenu);
-    d.bar().setValue(c.value);  // where a drag would have left it
-    d.pointer(eng::PointerEvent::Kind::Up, d.onMenu);
+    d.dragRelease(d.onMenu, c.value);
     EXPECT_NEAR(d.bar().value(), c.value + (c.closes ? 0.05f : -0.05f), 1e-6) << c.value;
     EXPECT_EQ(d.backdrop(), !c.closes) << c.value;
   }
@@ -152,9 +157,7 @@ TEST(SideMenu, ExactlyThePointThreeFiveReleaseCloses) {
 TEST(SideMenu, APressStopsARunningReleaseAnimation) {
   Direct d;
   d.open();
-  d.pointer(eng::PointerEvent::Kind::Down, d.onMenu);
-  d.bar().setValue(0.5f);
-  d.pointer(eng::PointerEvent::Kind::Up, d.onMenu);
+  d.dragRelease(d.onMenu, 0.5f);
   d.frames(2);
   const float moving = d.bar().value();
   EXPECT_NEAR(moving, 0.65f, 1e-5);
@@ -170,15 +173,11 @@ TEST(SideMenu, APressStopsARunningReleaseAnimation) {
 TEST(SideMenu, AfterACloseAReleaseBelowTheThresholdOpensItWithoutTheBackdrop) {
   Direct d;
   d.open();
-  d.pointer(eng::PointerEvent::Kind::Down, d.onMenu);
-  d.bar().setValue(0.6f);
-  d.pointer(eng::PointerEvent::Kind::Up, d.onMenu);
+  d.dragRelease(d.onMenu, 0.6f);
   d.frames(20);
   ASSERT_GT(d.bar().value(), 1);
   ASSERT_FALSE(d.backdrop());
-  d.pointer(eng::PointerEvent::Kind::Down, d.beside);
-  d.bar().setValue(0.2f);
-  d.pointer(eng::PointerEvent::Kind::Up, d.beside);
+  d.dragRelease(d.beside, 0.2f);
   d.frames(10);
   EXPECT_LE(d.bar().value(), 0);
   EXPECT_FALSE(d.backdrop()) << "only the menu button shows it";
