@@ -71,7 +71,6 @@ void pagina2::stage1() {
 
 void pagina2::stage2() {
   eng::Engine& e = engine();
-  eng::Object& staging = e.find("PanelScroolViewFake");
   const state::ChapterList& list = *state::pagina2::atualist;
   bool night = state::ligado::acion;
   for (int32_t i = 0; i < state::pagina2::valores; ++i) {
@@ -80,7 +79,7 @@ void pagina2::stage2() {
     auto& label = row.add<eng::Text>();
     auto& button = row.add<eng::Button>();
     auto& fitter = row.add<eng::SizeFitter>();
-    row.setParent(&staging, true);
+    row.setParent(&e.find("PanelScroolViewFake"), true);
     label.setColor(hidden(night));
     fitter.setVerticalFit(eng::FitMode::PreferredSize);
     label.setText(list.at(static_cast<size_t>(i)));

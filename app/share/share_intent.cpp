@@ -32,6 +32,12 @@ void runShareIntent(eng::java::Bridge& bridge, const std::string& shareText) {
 }
 
 void runShareIntent(eng::Engine& engine, const std::string& shareText) {
+  // A phone host hands the engine its real bridge; elsewhere the emulated
+  // one takes the same calls to the host's share sheet.
+  if (eng::java::Bridge* real = engine.javaBridge()) {
+    runShareIntent(*real, shareText);
+    return;
+  }
   eng::java::EmulatedBridge bridge(engine.shareSheet());
   runShareIntent(bridge, shareText);
 }

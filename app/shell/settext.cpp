@@ -8,10 +8,11 @@ namespace app {
 
 namespace {
 
-// The shortest decimal that reads back as the same float ("0.5", "1").
+// The shortest decimal that reads back as the same float, written out in
+// plain digits ("0.5", "1", "0.00001"), never in exponent form.
 std::string plainNumber(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
   return std::string(buf, r.ptr);
 }
 

@@ -127,7 +127,6 @@ bool pagina0::stage2() {
 void pagina0::stage3() {
   eng::Engine& e = engine();
   e.find("PanelScroolView").get<eng::ScrollView>().setEnabled(false);
-  eng::Object& parking = e.find("PanelScroolViewFake");
   const int32_t n = state::pagina0::valores;
   for (int32_t i = 0; i < n; ++i) {
     eng::Object& row = *buttons_.at(static_cast<size_t>(i));
@@ -158,7 +157,7 @@ void pagina0::stage3() {
       row.get<eng::Image>().setColor(kClear);
       sub2 = sub2 - creay.at(k) - 1;
     }
-    row.setParent(&parking, true);
+    row.setParent(&e.find("PanelScroolViewFake"), true);
   }
   eng::Object& panel = e.find("Panel2");
   panel.setSize({kPanelWidth, -sub2});

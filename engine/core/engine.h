@@ -30,6 +30,9 @@
 namespace eng {
 
 class AdService;
+namespace java {
+class Bridge;
+}
 
 struct EngineConfig {
   Vec2 canvas{800, 1280};            // reference canvas (phone portrait)
@@ -43,6 +46,7 @@ struct Platform {
   ShareSheet* share = nullptr;  // null: no share sheet on this host
   UrlOpener* urls = nullptr;
   AdService* ads = nullptr;  // null: no advertising on this host
+  java::Bridge* javaBridge = nullptr;  // a phone's Java bridge; null: the emulated one
 };
 
 // A page as a handle: the page that was current at some moment.
@@ -109,6 +113,7 @@ class Engine {
   ShareSheet* shareSheet() const { return platform_.share; }
   UrlOpener* urlOpener() const { return platform_.urls; }
   AdService* ads() const { return platform_.ads; }
+  java::Bridge* javaBridge() const { return platform_.javaBridge; }
   AppLog& log() { return log_; }
   Diagnostics& diagnostics() { return diag_; }
 

@@ -4,7 +4,10 @@
 
 namespace headless {
 
-void LineFile::open(const std::string& path) { out_.open(path, std::ios::out | std::ios::trunc); }
+bool LineFile::open(const std::string& path) {
+  out_.open(path, std::ios::out | std::ios::trunc);
+  return out_.is_open();
+}
 
 void LineFile::write(const std::string& line) {
   if (!out_.is_open()) return;

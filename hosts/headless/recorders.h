@@ -11,7 +11,8 @@ namespace headless {
 // Appends lines to a file, flushing each, so a run that dies keeps what it wrote.
 class LineFile {
  public:
-  void open(const std::string& path);
+  // False when the file cannot be created.
+  bool open(const std::string& path);
   void write(const std::string& line);
   bool isOpen() const { return out_.is_open(); }
 

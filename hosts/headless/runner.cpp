@@ -47,12 +47,16 @@ class Session {
     in >> verb;
     if (verb == "frames") {
       int n = number(next(in, "a frame count"));
+      end(in, verb);
       if (n < 0) throw ScriptError("frames needs a count of 0 or more");
       for (int i = 0; i < n; ++i) frame();
     } else if (verb == "wait") {
       double seconds = decimal(next(in, "seconds"));
+      end(in, verb);
+      // Frame times are floats: 1/50 s as a float is a hair under 0.02, so
+      // compare with a tolerance far below one frame.
       double passed = 0;
-      while (passed < seconds) {
+      while (passed < seconds - 1e-6) {
         frame();
         passed += dt_;
       }
@@ -70,6 +74,7 @@ class Session {
       double x1 = decimal(next(in, "X1")), y1 = decimal(next(in, "Y1"));
       double x2 = decimal(next(in, "X2")), y2 = decimal(next(in, "Y2"));
       double seconds = decimal(next(in, "seconds"));
+      end(in, verb);
       drag(canvasPoint(x1, y1), canvasPoint(x2, y2), seconds);
     } else if (verb == "type") {
       // TEXT is the rest of the line after the one blank that follows NAME.
@@ -90,18 +95,21 @@ class Session {
     } else if (verb == "erase") {
       std::string name = next(in, "an input field name");
       eng::InputField& f = field(name);
+      end(in, verb);
       focus(name);
       while (!f.text().empty()) {
+        if (e_.focusedField() != &f) throw ScriptError("\"" + name + "\" lost the focus before it was empty");
         eng::FrameInput fi;
         fi.keys.push_back(eng::Key::Backspace);
         frame(fi);
-        if (e_.focusedField() != &f) break;
       }
     } else if (verb == "back") {
+      end(in, verb);
       eng::FrameInput fi;
       fi.keys.push_back(eng::Key::Back);
       frame(fi);
     } else if (verb == "page") {
+      end(in, verb);
       out_ << nlohmann::json{{"page", e_.currentPage()}}.dump() << '\n';
     } else if (verb == "ads") {
       printAds();
@@ -134,6 +142,11 @@ class Session {
     auto v = eng::parseInt32(s);
     if (!v) throw ScriptError("bad number \"" + s + "\"");
     return *v;
+  }
+  // A command that takes no more words than it read.
+  static void end(std::istringstream& in, const std::string& verb) {
+    std::string extra;
+    if (in >> extra) throw ScriptError("unexpected \"" + extra + "\" after " + verb);
   }
   // Everything after the command word, without the blanks around it.
   static std::string restOf(const std::string& line) {
@@ -246,7 +259,7 @@ std::string stripComment(const std::string& line) {
   // "type" takes its text as written, trailing blanks and '#' included;
   // other lines may end in a comment.
   if (s.rfind("type ", 0) == 0) return s;
-  size_t hash = s.find(" #");
+  size_t hash = s.find('#');
   if (hash != std::string::npos) s.resize(hash);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
   return s;
@@ -336,11 +349,15 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
       return 1;
     }
     std::filesystem::path d(*o.out);
-    logFile.open((d / "log.txt").string());
-    diagFile.open((d / "diagnostics.txt").string());
-    shareFile.open((d / "shares.txt").string());
-    urlFile.open((d / "urls.txt").string());
-    adsFile.open((d / "ads.txt").string());
+    const std::pair<LineFile*, const char*> files[] = {
+        {&logFile, "log.txt"}, {&diagFile, "diagnostics.txt"}, {&shareFile, "shares.txt"},
+        {&urlFile, "urls.txt"}, {&adsFile, "ads.txt"}};
+    for (const auto& [file, name] : files) {
+      if (!file->open((d / name).string())) {
+        err << (d / name).string() << ": cannot create the output file\n";
+        return 1;
+      }
+    }
   }
   eng::SimulatedAdConfig adsConfig;
   if (auto problem = adConfig(adsConfig)) {
