@@ -3,8 +3,10 @@
 # are missing. Needs root (or sudo) only when something must be installed.
 set -eu
 
+# fonts-dejavu-extra brings the italic serif the home page's credit line uses;
+# libpango1.0-dev is only the benchmarks' point of comparison.
 PACKAGES="build-essential cmake pkg-config ca-certificates curl libgtest-dev libbenchmark-dev nlohmann-json3-dev
-libstb-dev fonts-dejavu-core libsdl2-dev libpango1.0-dev xvfb imagemagick"
+libstb-dev fonts-dejavu-core fonts-dejavu-extra libsdl2-dev libpango1.0-dev"
 
 missing=""
 for p in $PACKAGES; do
