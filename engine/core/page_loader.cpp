@@ -40,6 +40,12 @@ Object& Engine::instantiate(const Json& j, Object* parent, const std::string& wh
   std::string w = where + ": object \"" + name + "\"";
   Object& obj = create(name);
   made.push_back(&obj);
+  // The name of an asset the design refers to, which must exist.
+  auto asset = [&](const Json& v, auto lookup, const char* kind) {
+    std::string n = v.get<std::string>();
+    if (!(assets_.*lookup)(n)) fail(w, std::string("unknown ") + kind + " \"" + n + "\"");
+    return n;
+  };
   if (parent) obj.setParent(parent, false);
   try {
     if (j.contains("active")) obj.setActive(j["active"].get<bool>());
@@ -57,21 +63,13 @@ Object& Engine::instantiate(const Json& j, Object* parent, const std::string& wh
       if (key == "image") {
         auto& img = obj.add<Image>();
         if (c.contains("color")) img.setColor(parseColor(c["color"], w));
-        if (c.contains("sprite")) {
-          std::string sp = c["sprite"].get<std::string>();
-          if (!assets_.sprite(sp)) fail(w, "unknown sprite \"" + sp + "\"");
-          img.setSprite(sp);
-        }
+        if (c.contains("sprite")) img.setSprite(asset(c["sprite"], &Assets::sprite, "sprite"));
         if (c.contains("raycast")) img.setRaycastTarget(c["raycast"].get<bool>());
         common(img, c);
       } else if (key == "text") {
         auto& t = obj.add<Text>();
         t.setText(c.value("text", ""));
-        if (c.contains("font")) {
-          std::string f = c["font"].get<std::string>();
-          if (!assets_.font(f)) fail(w, "unknown font asset \"" + f + "\"");
-          t.setFont(f);
-        }
+        if (c.contains("font")) t.setFont(asset(c["font"], &Assets::font, "font asset"));
         if (c.contains("size")) t.setFontSize(c["size"].get<int>());
         if (c.contains("style")) t.setStyle(parseFontStyle(c["style"].get<std::string>(), w));
         if (c.contains("color")) t.setColor(parseColor(c["color"], w));
@@ -84,16 +82,8 @@ Object& Engine::instantiate(const Json& j, Object* parent, const std::string& wh
       } else if (key == "richText") {
         auto& t = obj.add<RichText>();
         t.setText(c.value("text", ""));
-        if (c.contains("fontAsset")) {
-          std::string f = c["fontAsset"].get<std::string>();
-          if (!assets_.font(f)) fail(w, "unknown font asset \"" + f + "\"");
-          t.setFontAsset(f);
-        }
-        if (c.contains("fontMaterial")) {
-          std::string m = c["fontMaterial"].get<std::string>();
-          if (!assets_.material(m)) fail(w, "unknown font material \"" + m + "\"");
-          t.setFontMaterial(m);
-        }
+        if (c.contains("fontAsset")) t.setFontAsset(asset(c["fontAsset"], &Assets::font, "font asset"));
+        if (c.contains("fontMaterial")) t.setFontMaterial(asset(c["fontMaterial"], &Assets::material, "font material"));
         if (c.contains("color")) t.setColor(parseColor(c["color"], w));
         if (c.contains("size")) t.setFontSize(c["size"].get<float>());
         if (c.contains("align")) t.setAlignment(align(c["align"].get<std::string>(), w));
@@ -144,11 +134,7 @@ Object& Engine::instantiate(const Json& j, Object* parent, const std::string& wh
       } else if (key == "spriteRenderer") {
         auto& s = obj.add<SpriteRenderer>();
         if (c.contains("color")) s.setColor(parseColor(c["color"], w));
-        if (c.contains("sprite")) {
-          std::string sp = c["sprite"].get<std::string>();
-          if (!assets_.sprite(sp)) fail(w, "unknown sprite \"" + sp + "\"");
-          s.setSprite(sp);
-        }
+        if (c.contains("sprite")) s.setSprite(asset(c["sprite"], &Assets::sprite, "sprite"));
         common(s, c);
       } else if (key == "renderer") {
         obj.add<Renderer>();
