@@ -223,10 +223,7 @@ int runDesktop(const DesktopOptions& options) {
   ao.ads = &ads;
   std::unique_ptr<app::App> theApp;
   // Runs before the app is destroyed: no closed event reaches a dying engine.
-  struct StopAds {
-    eng::SimulatedAdService& service;
-    ~StopAds() { service.stop(); }
-  } stopAds{ads};
+  eng::AdServiceStopper stopAds(ads);
   try {
     theApp = std::make_unique<app::App>(ao);
     theApp->engine().diagnostics().setSink([](const std::string& l) { std::cerr << "josue: " << l << '\n'; });

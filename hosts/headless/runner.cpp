@@ -380,10 +380,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
   std::unique_ptr<app::App> a;
   // Declared after the app, so it runs first on the way out: no closed event
   // reaches the engine once the app is being destroyed.
-  struct StopAds {
-    eng::SimulatedAdService& service;
-    ~StopAds() { service.stop(); }
-  } stopAds{ads};
+  eng::AdServiceStopper stopAds(ads);
   try {
     a = std::make_unique<app::App>(ao);
     a->engine().log().setSink([&](const std::string& l) { logFile.write(l); });
