@@ -59,8 +59,7 @@ void Assets::load(const Json& j, const std::string& where) {
   if (j.contains("sprites")) {
     for (auto& [name, s] : j["sprites"].items()) {
       std::string w = where + ": sprite \"" + name + "\"";
-      if (!s.contains("shape") || !s["shape"].is_string()) fail(w, "needs a \"shape\"");
-      sprites_[name] = SpriteAsset{s["shape"].get<std::string>(), s};
+      sprites_[name] = SpriteAsset{parseSpriteShape(s, w)};
     }
   }
 }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/sprite_shape.h"
 #include "engine/core/types.h"
 #include "engine/text/fonts.h"
 
@@ -28,10 +29,9 @@ struct FontMaterial {
   Vec2 shadowOffset{0, 0};
 };
 
-// A sprite drawn in code: a shape with parameters (see the renderer).
+// A sprite drawn in code.
 struct SpriteAsset {
-  std::string shape;  // "rounded", "circle", "ring", "icon:<name>", ...
-  Json params;
+  SpriteShape shape;
 };
 
 class Assets {

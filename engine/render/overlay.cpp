@@ -72,7 +72,7 @@ void drawInterstitial(const OverlayTarget& t, const AdRect& c) {
         AdRect{card.x0 + 30, card.y0 + 40, card.x1 - 30, (card.y0 + card.y1) / 2}, Rgba{170, 178, 188, 255}, false);
   r.fillRoundRect(device(t, c), RoundRectStyle{(c.x1 - c.x0) * 0.5f * t.scale, 1, 0}, Rgba{255, 255, 255, 60});
   SpritePainter icons;
-  SpriteAsset close{"icon:close", Json::object()};
+  const SpriteShape close = sprite::Glyph{Icon::Close};
   const float inset = (c.x1 - c.x0) * 0.25f;
   icons.draw(r, close, device(t, AdRect{c.x0 + inset, c.y0 + inset, c.x1 - inset, c.y1 - inset}), t.scale,
              Rgba{255, 255, 255, 255});

@@ -109,7 +109,7 @@ void Renderer::drawObject(const Object& o) {
         const FRect r{view_.dx(wr.x0), view_.dy(wr.y1), view_.dx(wr.x1), view_.dy(wr.y0)};
         const Rgba c = buttonTint(o, rgba(img.color()));
         const SpriteAsset* sp = img.sprite().empty() ? nullptr : engine_->assets().sprite(img.sprite());
-        if (sp) sprites_.draw(*raster_, *sp, r, view_.scale, c);
+        if (sp) sprites_.draw(*raster_, sp->shape, r, view_.scale, c);
         else raster_->fillRect(r, c);
         ++stats_.images;
         break;
@@ -119,7 +119,7 @@ void Renderer::drawObject(const Object& o) {
         const WorldRect wr = o.worldRect();
         const FRect r{view_.dx(wr.x0), view_.dy(wr.y1), view_.dx(wr.x1), view_.dy(wr.y0)};
         const SpriteAsset* sp = s.sprite().empty() ? nullptr : engine_->assets().sprite(s.sprite());
-        if (sp) sprites_.draw(*raster_, *sp, r, view_.scale, rgba(s.color()));
+        if (sp) sprites_.draw(*raster_, sp->shape, r, view_.scale, rgba(s.color()));
         else raster_->fillRect(r, rgba(s.color()));
         ++stats_.images;
         break;

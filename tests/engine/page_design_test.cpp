@@ -36,4 +36,39 @@ TEST(PageDesign, FaultsNameTheObjectAndWhatIsWrong) {
   }
 }
 
+// A typo in a sprite is refused when the assets load, naming the sprite; a
+// drawing never meets it.
+TEST(PageDesign, SpriteFaultsAreRefusedAtLoad) {
+  struct Case {
+    const char* sprite;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {R"({"radius": 4})", "needs a \"shape\""},
+      {R"({"shape": "roundd"})", "unknown shape \"roundd\""},
+      {R"({"shape": "icon:nope"})", "unknown icon \"nope\""},
+      {R"({"shape": "rounded", "raduis": 4})", "\"raduis\" is not a parameter"},
+      {R"({"shape": "pill", "radius": 4})", "\"radius\" is not a parameter"},
+      {R"({"shape": "ring", "stroke": 2})", "\"stroke\" is not a parameter"},
+      {R"({"shape": "rounded", "radius": "4"})", "\"radius\" must be a number"},
+      {R"({"shape": "rounded", "borderColor": [0, 300, 0]})", "0..255"},
+      {R"({"shape": "rounded", "borderColor": "red"})", "[r, g, b]"},
+      {R"({"shape": "rounded", "shadow": {"color": [0, 0, 0, 60], "blurr": 8}})", "\"blurr\" is not a parameter"},
+      {R"({"shape": "rounded", "shadow": {"offset": [0]}})", "\"offset\" is [x, y]"},
+      {R"({"shape": "pill", "shadow": true})", "shadow: must be an object"},
+      {R"({"shape": "icon:menu", "weight": null})", "\"weight\" must be a number"},
+  };
+  for (const Case& c : cases) {
+    eng::Assets assets;
+    try {
+      assets.load(eng::Json::parse(std::string(R"({"sprites": {"s": )") + c.sprite + "}}"), "assets.json");
+      ADD_FAILURE() << "accepted: " << c.sprite;
+    } catch (const std::runtime_error& e) {
+      std::string what = e.what();
+      EXPECT_NE(what.find("assets.json: sprite \"s\""), std::string::npos) << what;
+      EXPECT_NE(what.find(c.fault), std::string::npos) << c.sprite << " -> " << what;
+    }
+  }
+}
+
 }  // namespace

@@ -106,8 +106,9 @@ TEST(Raster, MaskBlitScalesCoverageByColourAlpha) {
 
 TEST(Sprites, EveryIconDrawsItsOwnShape) {
   std::vector<Mask> masks;
-  for (const std::string& name : eng::render::iconNames()) {
-    EXPECT_TRUE(eng::render::isKnownShape("icon:" + name));
+  for (std::string_view n : eng::iconNames()) {
+    const std::string name(n);
+    EXPECT_TRUE(eng::isKnownShape("icon:" + name));
     Mask m = eng::render::rasterizeIcon(name, 48, 1);
     ASSERT_EQ(m.width, 48) << name;
     int ink = 0;
@@ -115,11 +116,11 @@ TEST(Sprites, EveryIconDrawsItsOwnShape) {
     EXPECT_GT(ink, 48 * 48 / 30) << name << " is nearly empty";
     EXPECT_LT(ink, 48 * 48 * 3 / 4) << name << " is nearly solid";
     for (size_t i = 0; i < masks.size(); ++i)
-      EXPECT_NE(masks[i].coverage, m.coverage) << name << " looks like " << eng::render::iconNames()[i];
+      EXPECT_NE(masks[i].coverage, m.coverage) << name << " looks like " << eng::iconNames()[i];
     masks.push_back(std::move(m));
   }
-  EXPECT_FALSE(eng::render::isKnownShape("icon:nope"));
-  EXPECT_FALSE(eng::render::isKnownShape("blob"));
+  EXPECT_FALSE(eng::isKnownShape("icon:nope"));
+  EXPECT_FALSE(eng::isKnownShape("blob"));
   EXPECT_TRUE(eng::render::rasterizeIcon("nope", 48, 1).empty());
 }
 
