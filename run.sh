@@ -1,17 +1,66 @@
 #!/bin/sh
 # Sets up, builds and runs the app: a desktop window when there is a
 # display, otherwise a headless demo whose log and screenshots go to out/demo.
+#
+#   ./run.sh [--page NAME] [--content DIR] [--version BLIVRE|TB] [other window options]
+#
+# The book texts are found (or fetched) before anything is built, so a
+# missing content directory is reported at once.
 set -eu
 cd "$(dirname "$0")"
+
+page= content= version= prev=
+for a in "$@"; do
+    case $prev in
+        --page) page=$a; prev=; continue ;;
+        --content) content=$a; prev=; continue ;;
+        --version) version=$a; prev=; continue ;;
+        --prefs|--size) prev=; continue ;;
+    esac
+    prev=$a
+done
+
 tools/setup.sh
+
+if [ -n "$content" ]; then
+    if [ ! -d "$content/biblias" ]; then
+        echo "run.sh: $content holds no book texts (it needs biblias/<VERSION>/<BOOK>.json);" >&2
+        echo "README.md, section \"The book texts\", says where they come from." >&2
+        exit 1
+    fi
+    CONTENT=$content
+    pass_content=
+else
+    # content-dir.sh prints its own message when the texts cannot be had.
+    CONTENT=$(tools/content-dir.sh) || exit 1
+    pass_content=1
+fi
+
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
-CONTENT=$(tools/content-dir.sh)
+APP=build/release/hosts/josue
+
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    exec build/release/hosts/josue --content "$CONTENT" "$@"
+    if [ -n "$pass_content" ]; then
+        exec "$APP" --content "$CONTENT" "$@"
+    fi
+    exec "$APP" "$@"
 fi
-echo "No display found: running the headless demo instead."
+
+# The headless demo: a short tour of the page asked for (the home page by default).
 mkdir -p out/demo
-build/release/hosts/josue --headless --script tools/demo.script --content "$CONTENT" \
-    --prefs out/demo/prefs.json --out out/demo
+tour=tools/demo.script
+if [ -n "$page" ] && [ "$page" != inicio ]; then
+    tour=tools/demo-$page.script
+    if [ ! -f "$tour" ]; then
+        # A page without a tour of its own: its first screen.
+        tour=out/demo/tour.script
+        printf 'frames 30\nscreenshot out/demo/%s.png\n' "$page" >"$tour"
+    fi
+fi
+echo "No display found: running the headless demo${page:+ of page $page} instead."
+set -- --headless --script "$tour" --content "$CONTENT" --prefs out/demo/prefs.json --out out/demo
+[ -n "$page" ] && set -- "$@" --page "$page"
+[ -n "$version" ] && set -- "$@" --version "$version"
+"$APP" "$@"
 echo "Log: out/demo/log.txt; screenshots: out/demo/*.png"

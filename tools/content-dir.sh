@@ -1,11 +1,17 @@
 #!/bin/sh
 # Prints the content directory the README's commands use, fetching the book
 # texts into the user's data directory first when they are not there yet.
+# Fails, with one message on stderr, when there are none to be had.
 set -eu
 SCRIPT_DIR=$(cd "$(dirname "$0")" && pwd)
 REPO_DIR=$(dirname "$SCRIPT_DIR")
 
 if [ -n "${JOSUE_CONTENT:-}" ]; then
+    if [ ! -d "$JOSUE_CONTENT/biblias" ]; then
+        echo "content-dir: JOSUE_CONTENT is $JOSUE_CONTENT, which holds no book texts" \
+             "(it needs biblias/<VERSION>/<BOOK>.json)." >&2
+        exit 1
+    fi
     echo "$JOSUE_CONTENT"
     exit 0
 fi

@@ -8,10 +8,17 @@
 # the files are copied from there; otherwise they are downloaded from the
 # pinned upstream commit. The texts are third-party data: never put TARGET_DIR
 # under version control.
+#
+# A failure leaves nothing behind: neither a partly filled target nor the
+# empty directories made for it.
 set -eu
 
 COMMIT=6a5a40f0418f20622f24134d83a8eb37572a2f0d
-BASE_URL="https://raw.githubusercontent.com/damarals/biblias/$COMMIT/data/canonical"
+HOST=raw.githubusercontent.com
+BASE_URL="https://$HOST/damarals/biblias/$COMMIT/data/canonical"
+# Seconds: to reach the server, and for one whole file (the largest is ~0.5 MB).
+CONNECT_TIMEOUT=10
+FILE_TIMEOUT=60
 
 # "<sha256> <VERSION>/<BOOK>" for every file the app needs.
 SUMS='d000f28ebdeea47e5620e7e0dddc8585d44595ac0b9513be38379ff5020ae168 BLIVRE/JOS
@@ -40,34 +47,67 @@ fi
 command -v sha256sum >/dev/null 2>&1 || die "sha256sum is needed"
 if [ -z "$SOURCE" ]; then
     if command -v curl >/dev/null 2>&1; then
-        download() { curl -fsSL --retry 2 -o "$2" "$1"; }
+        download() { curl -fsS --connect-timeout "$CONNECT_TIMEOUT" --max-time "$FILE_TIMEOUT" -o "$2" "$1"; }
     elif command -v wget >/dev/null 2>&1; then
-        download() { wget -q -O "$2" "$1"; }
+        download() { wget -q --connect-timeout="$CONNECT_TIMEOUT" --timeout="$FILE_TIMEOUT" --tries=1 -O "$2" "$1"; }
     else
-        die "neither curl nor wget is available"
+        die "neither curl nor wget is available to download the book texts"
     fi
 fi
 
+# The first directory on the way to TARGET that does not exist yet: on a
+# failure it and everything under it go again.
+made=
+probe=$TARGET
+while [ ! -e "$probe" ]; do
+    made=$probe
+    probe=$(dirname "$probe")
+done
 mkdir -p "$TARGET"
 STAGE=$(mktemp -d "$TARGET/.fetch.XXXXXX")
-trap 'rm -rf "$STAGE"' EXIT INT TERM
+ERRORS="$STAGE/errors"
+ok=
+cleanup() {
+    rm -rf "$STAGE"
+    if [ -z "$ok" ] && [ -n "$made" ]; then rm -rf "$made"; fi
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+# The one message a failed download gives: what went wrong and what to do.
+cannot_download() {
+    reason=$(head -n 1 "$ERRORS" 2>/dev/null | sed 's/^curl: //')
+    {
+        echo "fetch-content: cannot download the book texts from $HOST${reason:+ ($reason)}."
+        echo "The app needs them in a content directory holding biblias/<VERSION>/<BOOK>.json."
+        echo "Put them in one yourself and then either run ./run.sh --content DIR"
+        echo "or set JOSUE_CONTENT=DIR; README.md, section \"The book texts\", says where they come from."
+    } >&2
+    exit 1
+}
 
 # Fetch and check everything first, so a failure leaves the target untouched.
-echo "$SUMS" | while read -r sum name; do
+# (A here-document, not a pipe: a failure must end this shell, not a subshell.)
+while read -r sum name; do
     staged="$STAGE/$(echo "$name" | tr / _).json"
     if [ -n "$SOURCE" ]; then
-        cp "$SOURCE/biblias/$name.json" "$staged" || die "cannot copy $name.json from $SOURCE"
+        cp "$SOURCE/biblias/$name.json" "$staged" 2>"$ERRORS" || die "cannot copy $name.json from $SOURCE"
     else
-        download "$BASE_URL/$name.json" "$staged" || die "cannot download $name.json"
+        download "$BASE_URL/$name.json" "$staged" 2>"$ERRORS" || cannot_download
     fi
     actual=$(sha256sum "$staged" | cut -d' ' -f1)
     [ "$actual" = "$sum" ] || die "checksum mismatch for $name.json: got $actual, expected $sum"
-done
+done <<SUMS_END
+$SUMS
+SUMS_END
 
-echo "$SUMS" | while read -r sum name; do
+while read -r sum name; do
     mkdir -p "$TARGET/biblias/$(dirname "$name")"
     mv "$STAGE/$(echo "$name" | tr / _).json" "$TARGET/biblias/$name.json"
-done
+done <<SUMS_END
+$SUMS
+SUMS_END
+ok=1
 if [ -n "$SOURCE" ]; then
     echo "fetch-content: copied and verified 6 files from $SOURCE into $TARGET"
 else

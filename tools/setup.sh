@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the project builds and runs with, when they
-# are missing. Needs root (or sudo) only when something must be installed.
+# are missing. Needs root (or sudo) only when something must be installed;
+# without either it names what is missing and the one command that installs it.
 set -eu
 
 # fonts-dejavu-extra brings the italic serif the home page's credit line uses;
@@ -14,15 +15,27 @@ for p in $PACKAGES; do
 done
 [ -z "$missing" ] && exit 0
 
-echo "setup: installing$missing"
 if [ "$(id -u)" -eq 0 ]; then
     SUDO=
-elif command -v sudo >/dev/null 2>&1; then
+elif command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
+    # sudo without a password, or a terminal to ask for one on.
     SUDO=sudo
 else
-    echo "setup: these Debian packages are missing and I am not root:$missing" >&2
+    install="apt-get update && apt-get install -y --no-install-recommends$missing"
+    if command -v sudo >/dev/null 2>&1; then
+        command="sudo sh -c '$install'"
+    else
+        command="su -c '$install'"
+    fi
+    {
+        echo "setup: these Debian packages are missing:$missing"
+        echo "setup: root is needed to install them; run this, then try again:"
+        echo "  $command"
+    } >&2
     exit 1
 fi
+
+echo "setup: installing$missing"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 # shellcheck disable=SC2086

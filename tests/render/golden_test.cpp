@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "engine/render/framebuffer.h"
@@ -30,6 +31,9 @@ struct Case {
   const char* name;
   std::string script;
 };
+
+// What gtest prints for a case (test lists, failures): its name, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Case kCases[] = {
     {"home_day", "frames 5\n"},
