@@ -11,6 +11,8 @@ namespace eng::render {
 
 namespace {
 
+using namespace overlay_colors;
+
 void label(const OverlayTarget& t, Raster& r, std::string_view s, float size, const AdRect& box, Rgba color, bool bold) {
   TextPainter painter;
   painter.beginFrame(&t.fonts);
@@ -46,19 +48,19 @@ void drawToast(const OverlayTarget& t, std::string_view message, float opacity) 
   r.fillRoundRect(device(t, AdRect{box.x0, box.y0 - 6, box.x1, box.y1 - 6}),
                   RoundRectStyle{h / 2 * t.scale, 14 * t.scale, 0}, Rgba{0, 0, 0, static_cast<uint8_t>(a / 3)});
   r.fillRoundRect(device(t, box), RoundRectStyle{h / 2 * t.scale, 1, 0},
-                  Rgba{32, 36, 40, static_cast<uint8_t>(div255(235u * a))});
-  label(t, r, message, size, box, Rgba{255, 255, 255, a}, false);
+                  Rgba{kToastFill.r, kToastFill.g, kToastFill.b, static_cast<uint8_t>(div255(uint32_t{kToastFill.a} * a))});
+  label(t, r, message, size, box, Rgba{kToastText.r, kToastText.g, kToastText.b, a}, false);
 }
 
 void drawAdBanner(const OverlayTarget& t, const AdRect& b) {
   Raster r(t.fb);
-  r.fillRect(device(t, b), Rgba{236, 238, 241, 255});
+  r.fillRect(device(t, b), kBannerFill);
   r.fillRect(device(t, AdRect{b.x0, b.y0, b.x1, b.y0 + 2}), Rgba{200, 204, 210, 255});
   const float tag = std::min(60.0f, (b.y1 - b.y0) * 0.6f);
   const AdRect badge{b.x0 + 8, b.y1 - 8 - tag * 0.5f, b.x0 + 8 + tag, b.y1 - 8};
-  r.fillRoundRect(device(t, badge), RoundRectStyle{4 * t.scale, 1, 0}, Rgba{250, 183, 72, 255});
-  label(t, r, "Ad", tag * 0.32f, badge, Rgba{40, 40, 40, 255}, true);
-  label(t, r, "Anúncio", std::min(28.0f, (b.y1 - b.y0) * 0.45f), b, Rgba{90, 96, 104, 255}, false);
+  r.fillRoundRect(device(t, badge), RoundRectStyle{4 * t.scale, 1, 0}, kBadgeFill);
+  label(t, r, "Ad", tag * 0.32f, badge, kBadgeText, true);
+  label(t, r, "Anúncio", std::min(28.0f, (b.y1 - b.y0) * 0.45f), b, kBannerCaption, false);
 }
 
 void drawInterstitial(const OverlayTarget& t, const AdRect& c) {

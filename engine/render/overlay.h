@@ -18,6 +18,17 @@ struct OverlayTarget {
   Vec2 canvas{800, 1280};
 };
 
+// The overlays' own colours. Their captions keep a contrast of at least
+// 4.5:1 against what they stand on (WCAG), like the app's texts.
+namespace overlay_colors {
+inline constexpr Rgba kToastFill{32, 36, 40, 235};  // over the page: the text stays legible on any page
+inline constexpr Rgba kToastText{255, 255, 255, 255};
+inline constexpr Rgba kBannerFill{236, 238, 241, 255};
+inline constexpr Rgba kBannerCaption{62, 66, 72, 255};
+inline constexpr Rgba kBadgeFill{250, 183, 72, 255};
+inline constexpr Rgba kBadgeText{40, 40, 40, 255};
+}  // namespace overlay_colors
+
 // A dark rounded label near the bottom of the screen; opacity 0..1 fades it.
 void drawToast(const OverlayTarget& t, std::string_view message, float opacity);
 // The banner's box with an "Anúncio" caption.
