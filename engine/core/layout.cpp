@@ -3,6 +3,7 @@
 // text, font, size or width changed since it was last measured.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/engine.h"
 
@@ -66,8 +67,13 @@ void Engine::layout() {
     float wantTop = vr.y1 + (1 - value) * overflow;
     float dy = wantTop - cr.y1;
     // Leave positions that are already right (to rounding) exactly as the
-    // app set them.
-    if (std::fabs(dy) > 1e-3f) {
+    // app set them. Rounding grows with the magnitude of the edges (a far
+    // edge at a million units is a float step of 1/16 away from the next),
+    // so the tolerance scales with it; a fixed one would move long content
+    // back and forth between two floats every frame.
+    const float magnitude = std::max({std::fabs(cr.y0), std::fabs(cr.y1), std::fabs(wantTop)});
+    const float tolerance = std::max(1e-3f, 2 * std::numeric_limits<float>::epsilon() * magnitude);
+    if (std::fabs(dy) > tolerance) {
       Vec3 ps = content.parent() ? content.parent()->worldScale() : Vec3{1, 1, 1};
       Vec3 a = content.anchoredPosition();
       content.setAnchoredPosition(Vec3{a.x, a.y + (ps.y != 0 ? dy / ps.y : 0), a.z});

@@ -184,4 +184,38 @@ TEST(Layout, FitsTextHeightsWithRealMetricsAndMeasuresOnlyOnChange) {
   EXPECT_LT(row.size().y, lines * line);
 }
 
+
+// A scroll view leaves content that is already in place exactly where it
+// is, however far its edges lie from the origin: positions at a million
+// units are only a float step of 1/16 apart, so a fixed tolerance finer than
+// that moves the content back and forth every frame.
+TEST(Layout, ContentInPlaceStaysPutAtAnyMagnitude) {
+  for (const float height : {400.7f, 2.1e6f + 0.3f, 3.3e7f}) {
+    for (const float value : {1.0f, 0.5f, 0.0f}) {
+      EngineFixture f;
+      f.page(R"({"page": "p", "objects": [
+          {"name": "bar", "rect": {"size": [10, 40]}, "scrollbar": {"direction": "bottomToTop", "value": )" +
+             std::to_string(value) + R"(}},
+          {"name": "view", "rect": {"pos": [0, 13.37], "size": [100, 40.3]},
+           "scrollView": {"content": "content", "verticalScrollbar": "bar"},
+           "children": [{"name": "content", "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+                                                     "size": [100, )" +
+             std::to_string(height) + R"(]}}]}]})");
+      eng::Engine& e = *f.engine;
+      e.startOn("p");
+      for (int i = 0; i < 3; ++i) e.frame(0.016f);
+      eng::Object& content = e.find("content");
+      const eng::Vec3 placed = content.anchoredPosition();
+      const uint64_t version = e.visualVersion();
+      for (int i = 0; i < 5; ++i) e.frame(0.016f);
+      EXPECT_EQ(content.anchoredPosition().y, placed.y) << "height " << height << ", value " << value;
+      EXPECT_EQ(e.visualVersion(), version) << "height " << height << ", value " << value;
+      // And it still lands where the scrollbar says, to the float step at its magnitude.
+      const eng::WorldRect vr = e.find("view").worldRect(), cr = content.worldRect();
+      const float want = vr.y1 + (1 - value) * (cr.y1 - cr.y0 - (vr.y1 - vr.y0));
+      EXPECT_NEAR(cr.y1, want, std::max(1e-3f, height * 1e-6f)) << "height " << height << ", value " << value;
+    }
+  }
+}
+
 }  // namespace
