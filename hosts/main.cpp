@@ -1,5 +1,6 @@
 // josue: the reader app. With --headless it runs a script of user actions
 // (tests, screenshots); otherwise it opens the desktop window.
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,8 +18,19 @@ const char* const kWindowUsage =
     "       josue --headless --script FILE ...   (see below)\n";
 
 #ifdef JOSUE_HAVE_DESKTOP
-int runWindow(const std::vector<std::string>& args) {
+// The binary as the user can start it again: argv[0] when it holds a path,
+// otherwise where the system found it.
+std::string programPath(const char* argv0) {
+  const std::string a = argv0 ? argv0 : "";
+  if (a.find('/') != std::string::npos) return a;
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string("josue") : self.string();
+}
+
+int runWindow(const std::vector<std::string>& args, const char* argv0) {
   desktop::DesktopOptions o;
+  o.program = programPath(argv0);
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (i + 1 >= args.size()) {
@@ -69,7 +81,7 @@ int main(int argc, char** argv) {
     return headless::run(o, std::cout, std::cerr);
   }
 #ifdef JOSUE_HAVE_DESKTOP
-  return runWindow(args);
+  return runWindow(args, argv[0]);
 #else
   (void)kWindowUsage;
   std::cerr << "josue: this build has no desktop window (SDL2 was not found); run it headless:\n"

@@ -28,6 +28,7 @@
 #include "engine/platform/ads.h"
 #include "engine/render/overlay.h"
 #include "engine/render/renderer.h"
+#include "hosts/desktop/console.h"
 #include "hosts/desktop/services.h"
 
 namespace desktop {
@@ -76,11 +77,9 @@ struct SdlSession {
   SdlSession& operator=(const SdlSession&) = delete;
 };
 
-void printNoDisplay(const char* why) {
-  std::cerr << "josue: no display is available to open the window (" << why << ").\n"
-            << "Run the app without a window instead, for example:\n"
-            << "  josue --headless --script FILE\n"
-            << "(see the README for the headless commands, including screenshots).\n";
+void printNoDisplay(const DesktopOptions& o, const char* why) {
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  std::cerr << noDisplayMessage(o.program, why, wayland && *wayland);
 }
 
 class Toast {
@@ -180,9 +179,12 @@ int runDesktop(const DesktopOptions& options) {
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // touches arrive as the mouse: one pointer
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (auto driver = videoDriverHint(std::getenv("SDL_VIDEODRIVER"), std::getenv("WAYLAND_DISPLAY"),
+                                    std::getenv("XDG_RUNTIME_DIR")))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver->c_str());
   SdlSession sdl;
   if (!sdl.ok) {
-    printNoDisplay(SDL_GetError());
+    printNoDisplay(options, SDL_GetError());
     return kExitNoDisplay;
   }
   // Without a window system SDL falls back to drivers that show nothing;
@@ -190,14 +192,14 @@ int runDesktop(const DesktopOptions& options) {
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   const char* wanted = std::getenv("SDL_VIDEODRIVER");
   if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(wanted && driver == wanted)) {
-    printNoDisplay("no window system found; DISPLAY or WAYLAND_DISPLAY is not set or not reachable");
+    printNoDisplay(options, "no window system found; DISPLAY or WAYLAND_DISPLAY is not set or not reachable");
     return kExitNoDisplay;
   }
   SDL_Window* rawWindow =
       SDL_CreateWindow("Josué", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(options.windowWidth, 100),
                        std::max(options.windowHeight, 160), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!rawWindow) {
-    printNoDisplay(SDL_GetError());
+    printNoDisplay(options, SDL_GetError());
     return kExitNoDisplay;
   }
   SDL_Renderer* rawRenderer = SDL_CreateRenderer(rawWindow, -1, SDL_RENDERER_ACCELERATED);
@@ -226,7 +228,9 @@ int runDesktop(const DesktopOptions& options) {
   eng::AdServiceStopper stopAds(ads);
   try {
     theApp = std::make_unique<app::App>(ao);
-    theApp->engine().diagnostics().setSink([](const std::string& l) { std::cerr << "josue: " << l << '\n'; });
+    std::string problem;
+    theApp->engine().diagnostics().setSink(diagnosticsSink(std::getenv("JOSUE_DIAGNOSTICS"), std::cerr, &problem));
+    if (!problem.empty()) std::cerr << "josue: " << problem << '\n';
     theApp->start(options.startPage);
   } catch (const std::exception& e) {
     std::cerr << "josue: " << e.what() << '\n';

@@ -14,6 +14,7 @@ struct DesktopOptions {
   std::string startPage = app::App::kFirstPage;
   int windowWidth = 450;  // logical size of the window at start (800 x 1280 canvas: 0.5625 scale)
   int windowHeight = 720;
+  std::string program = "josue";  // how this binary was started, for messages
 };
 
 // Exit codes of runDesktop.
