@@ -1,0 +1,26 @@
+#pragma once
+// The words of a text as a Portuguese reader compares them: letters and
+// digits, lower case, accents removed ("Coração" and "coracao" are one word).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace content::search {
+
+// One word of a text: its folded form and its byte range in the text.
+struct Word {
+  std::string folded;
+  uint32_t begin = 0;
+  uint32_t end = 0;
+};
+
+// Splits UTF-8 text into folded words. Blanks, punctuation, symbols, emoji,
+// control characters and ill-formed bytes all separate words; combining
+// accents are dropped, so decomposed letters fold like precomposed ones.
+std::vector<Word> splitWords(std::string_view text);
+
+// The folded form of a whole text, words joined by one blank.
+std::string foldText(std::string_view text);
+
+}  // namespace content::search
