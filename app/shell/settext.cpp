@@ -1,22 +1,9 @@
 #include "app/shell/settext.h"
 
-#include <charconv>
-
 #include "app/state/state.h"
+#include "engine/platform/float_text.h"
 
 namespace app {
-
-namespace {
-
-// The shortest decimal that reads back as the same float, written out in
-// plain digits ("0.5", "1", "0.00001"), never in exponent form.
-std::string plainNumber(float v) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  return std::string(buf, r.ptr);
-}
-
-}  // namespace
 
 void settext::start() {
   state::settext::tempo = 0;
@@ -36,7 +23,8 @@ void settext::bset(eng::Engine& e) {
   state::settext::tempo = 0;
   state::settext::relogio = 1;
   e.log().write(std::to_string(prefs.getInt("capitulo")));
-  e.log().write(plainNumber(prefs.getFloat("versiculo")));
+  // Plain digits, never an exponent: the log line reads as a position.
+  e.log().write(eng::floatFixed(prefs.getFloat("versiculo")));
 }
 
 void settext::update() {

@@ -5,12 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
+
+#include "engine/platform/float_text.h"
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -73,10 +74,7 @@ nlohmann::ordered_json floatToJson(float f) {
   if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
   // The shortest float text is the readable choice, but it is read back as a
   // double and then rounded to float; keep it only if that gives f again.
-  char buf[32];
-  const auto res = std::to_chars(buf, buf + sizeof buf, f);
-  double d = 0;
-  std::from_chars(buf, res.ptr, d);
+  const double d = floatAsDouble(f);
   if (static_cast<float>(d) == f) return d;
   return static_cast<double>(f);
 }

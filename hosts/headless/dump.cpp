@@ -1,11 +1,11 @@
 #include "hosts/headless/dump.h"
 
-#include <charconv>
 #include <ostream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/script.h"
+#include "engine/platform/float_text.h"
 
 namespace headless {
 
@@ -14,13 +14,7 @@ namespace {
 using nlohmann::ordered_json;
 
 // Floats as their shortest decimal form, so 0.1f prints as 0.1.
-double clean(float f) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, f);
-  double d = 0;
-  std::from_chars(buf, r.ptr, d);
-  return d;
-}
+double clean(float f) { return eng::floatAsDouble(f); }
 
 ordered_json vec(eng::Vec3 v) { return ordered_json::array({clean(v.x), clean(v.y), clean(v.z)}); }
 ordered_json vec(eng::Vec2 v) { return ordered_json::array({clean(v.x), clean(v.y)}); }

@@ -1,0 +1,11 @@
+# The web build: Debian's emscripten, found through emcc on PATH (its
+# wrapper lives inside the emscripten tree, next to the CMake platform file).
+find_program(JOSUE_EMCC emcc REQUIRED)
+get_filename_component(JOSUE_EMCC_REAL "${JOSUE_EMCC}" REALPATH)
+get_filename_component(JOSUE_EMSCRIPTEN_ROOT "${JOSUE_EMCC_REAL}" DIRECTORY)
+include("${JOSUE_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake")
+# The engine aborts a step by throwing: native wasm exceptions, which every
+# current browser runs (emscripten otherwise drops exceptions).
+set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions")
+set(CMAKE_C_FLAGS_INIT "-fwasm-exceptions")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions")
