@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/text/utf8.h"
 
 namespace eng {
 
@@ -59,14 +60,8 @@ void Text::setLineSpacing(float v) {
 void InputField::setText(std::string v) {
   if (characterLimit > 0) {
     // Cut at a character boundary.
-    int chars = 0;
     size_t i = 0;
-    for (; i < v.size(); ++i) {
-      if ((static_cast<unsigned char>(v[i]) & 0xC0) != 0x80) {
-        if (chars == characterLimit) break;
-        ++chars;
-      }
-    }
+    for (int chars = 0; i < v.size() && chars < characterLimit; ++chars) text::utf8::next(v, i);
     v.resize(i);
   }
   if (text_ != v) {

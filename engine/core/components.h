@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/core/types.h"
 #include "engine/text/fonts.h"
 
@@ -172,7 +173,7 @@ class Scrollbar : public Component {
   ENG_PROP(float, size, setSize, 0.2f)  // fraction of the track the handle covers
   ENG_PROP(ScrollDirection, direction, setDirection, ScrollDirection::BottomToTop)
  public:
-  Object* handle = nullptr;  // the handle object, moved along the track
+  ObjectHandle handle;  // the handle object, moved along the track
 };
 
 enum class MovementType : uint8_t { Unrestricted, Elastic, Clamped };
@@ -183,9 +184,9 @@ class ScrollView : public Component {
   ScrollView() : Component(kKind) {}
   ENG_PROP(MovementType, movementType, setMovementType, MovementType::Elastic)
  public:
-  Object* content = nullptr;
-  Object* viewport = nullptr;           // null: the scroll view's own rect
-  Object* verticalScrollbar = nullptr;  // object holding a Scrollbar
+  ObjectHandle content;
+  ObjectHandle viewport;           // empty: the scroll view's own rect
+  ObjectHandle verticalScrollbar;  // object holding a Scrollbar
   float scrollSensitivity = 40.0f;      // canvas units per wheel notch
 };
 
@@ -199,8 +200,8 @@ class InputField : public Component {
   void setText(std::string v);
   bool focused() const { return focused_; }
   void setFocused(bool f);
-  Object* placeholder = nullptr;    // object holding the hint Text
-  Object* textComponent = nullptr;  // object holding the Text that shows text()
+  ObjectHandle placeholder;    // object holding the hint Text
+  ObjectHandle textComponent;  // object holding the Text that shows text()
   int characterLimit = 0;           // 0: no limit (counted in characters)
   void syncChildren();              // applies text and hint to the child labels
 

@@ -105,9 +105,7 @@ void Engine::removeObject(Object* obj) {
       auto it = std::find(allScripts_.begin(), allScripts_.end(), static_cast<Script*>(c.get()));
       if (it != allScripts_.end()) allScripts_.erase(it);
     }
-    if (focused_ == c.get()) focused_ = nullptr;
   }
-  if (press_.button == obj || press_.field == obj || press_.scrollbar == obj || press_.scroll == obj) press_ = Press{};
   size_t slot = obj->slot_;
   if (slot != objects_.size() - 1) {
     std::swap(objects_[slot], objects_.back());
@@ -166,6 +164,11 @@ Object& Engine::find(std::string_view name) const {
   abortStep("no object named \"" + std::string(name) + "\"");
 }
 
+bool Engine::clickButton(std::string_view name) {
+  Object* o = tryFind(name);
+  return o && router_.click(*o);
+}
+
 // --- pages -------------------------------------------------------------------------
 
 void Engine::loadPage(std::string name) { pendingPage_ = std::move(name); }
@@ -200,8 +203,7 @@ void Engine::doLoadPage(const std::string& name) {
   std::vector<Object*> old = pageRoots_;
   for (Object* r : old) removeObject(r);
   currentPage_ = name;
-  focused_ = nullptr;
-  press_ = Press{};
+  router_.reset();
 
   std::string where = design["where"].get<std::string>();
   std::vector<Object*> made;
@@ -274,7 +276,7 @@ void Engine::frame(float dt, const FrameInput& in) {
   dt_ = dt;
   time_ += dt;
   ++frameCount_;
-  handleInput(in);
+  router_.deliver(in);
   {
     std::lock_guard<std::mutex> lock(postedMutex_);
     running_.swap(posted_);

@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "engine/core/design.h"
+#include "engine/core/handle.h"
 #include "engine/core/input.h"
+#include "engine/core/input_router.h"
 #include "engine/core/object.h"
 #include "engine/core/script.h"
 #include "engine/platform/log.h"
@@ -90,6 +92,14 @@ class Engine {
     for (Object* r : pageRoots_) visit(r, fn);
     for (Object* r : survivingRoots_) visit(r, fn);
   }
+  // The roots alone, in the same order (no list is built).
+  template <class Fn>
+  void forEachRoot(Fn&& fn) const {
+    for (Object* r : pageRoots_) fn(*r);
+    for (Object* r : survivingRoots_) fn(*r);
+  }
+  // The table behind every object handle of this engine.
+  const ObjectSlots& objectSlots() const { return objectSlots_; }
 
   // --- page services ---------------------------------------------------------
   void loadPage(std::string name);  // takes effect after the frame's ticks
@@ -103,7 +113,10 @@ class Engine {
   float deltaTime() const { return dt_; }
   double time() const { return time_; }
   uint64_t frameCount() const { return frameCount_; }
-  const InputState& input() const { return input_; }
+  const InputState& input() const { return router_.state(); }
+  // Pointer, keys and text: the press, the focus, hit testing.
+  InputRouter& inputRouter() { return router_; }
+  const InputRouter& inputRouter() const { return router_; }
   Vec2 canvasSize() const { return config_.canvas; }
   void setCanvasSize(Vec2 size);
 
@@ -144,12 +157,12 @@ class Engine {
   int lastLayoutMeasures() const { return lastMeasures_; }
 
   // Pointer focus, for hosts that draw a caret.
-  InputField* focusedField() const { return focused_; }
+  InputField* focusedField() const { return router_.focusedField(); }
 
   // The layout pass; frame() runs it, tests may too.
   void layout();
 
-  // --- host actions (engine/core/host_actions.cpp) ------------------------------
+  // --- host actions (the input router does them) ----------------------------------
   // Desktop conveniences beyond what a phone offers. Call between frames.
   // Clicks the named button as a completed tap would: its listeners run, each
   // as a step, if the object is active and the button enabled and
@@ -158,7 +171,7 @@ class Engine {
   // Scrolls the first enabled, active scroll view in hierarchy order by a
   // number of viewport heights (positive: towards the end). Returns whether
   // one could scroll.
-  bool scrollByPages(float pages);
+  bool scrollByPages(float pages) { return router_.scrollByPages(pages); }
 
  private:
   friend class Object;
@@ -174,27 +187,17 @@ class Engine {
   Object& instantiate(const Json& j, Object* parent, const std::string& where, std::vector<Object*>& made,
                       std::vector<std::pair<Script*, const Json*>>& scripts);
   void resolveReferences(const Json& j, Object& obj, const std::vector<Object*>& made, const std::string& where);
-  void handleInput(const FrameInput& in);
   void runTicks();
   bool isBefore(const Object* a, const Object* b) const;
   void detachFromParentList(Object* obj);
   void rootListFor(Object* obj, bool add);
-
-  // UI events
-  Object* hitTest(Vec2 p) const;
-  void pointerDown(Vec2 p);
-  void pointerMove(Vec2 p);
-  void pointerUp(Vec2 p);
-  void scrollBy(ScrollView& sv, float canvasUnits);
-  void typeText(const std::string& utf8);
-  void eraseChar();
-  void pressKey(Key k);
 
   Platform platform_;
   const ScriptRegistry& scripts_;
   EngineConfig config_;
   Assets assets_;
   std::unordered_map<std::string, Json> pages_;
+  ObjectSlots objectSlots_;  // before objects_: outlives every object
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Object*> pageRoots_;
   std::vector<Object*> survivingRoots_;
@@ -213,7 +216,6 @@ class Engine {
   float dt_ = 0;
   double time_ = 0;
   uint64_t frameCount_ = 0;
-  InputState input_;
   AppLog log_;
   Diagnostics diag_;
   std::mt19937 rng_;
@@ -226,17 +228,7 @@ class Engine {
   std::vector<std::function<void()>> posted_;
   std::vector<std::function<void()>> running_;
 
-  // Pointer interaction state.
-  struct Press {
-    Object* button = nullptr;     // object with the Button pressed
-    Object* field = nullptr;      // input field under the press
-    Object* scrollbar = nullptr;  // scrollbar being dragged
-    Object* scroll = nullptr;     // scroll view being dragged
-    Vec2 start, last;
-    bool dragging = false;
-    bool active = false;
-  } press_;
-  InputField* focused_ = nullptr;
+  InputRouter router_{*this};
 };
 
 }  // namespace eng

@@ -34,7 +34,7 @@ class InputState {
   Vec2 pointerPosition() const { return pos_; }
 
  private:
-  friend class Engine;
+  friend class InputRouter;
   bool back_ = false, pressed_ = false, released_ = false, down_ = false;
   Vec2 pos_;
 };

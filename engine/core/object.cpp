@@ -7,8 +7,13 @@
 
 namespace eng {
 
-Object::Object(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
-Object::~Object() = default;
+Object::Object(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)), slotId_(engine.objectSlots_.acquire(this)) {}
+Object::~Object() { engine_->objectSlots_.release(slotId_); }
+
+Handle<Object>::Handle(Object* o) : slots_(o ? &o->engine().objectSlots() : nullptr), id_(o ? o->slotId() : SlotId{}) {}
+
+void abortGoneObject() { abortStep("the object is gone"); }
 
 std::string Object::kindName(ComponentKind k) {
   switch (k) {

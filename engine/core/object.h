@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/components.h"
+#include "engine/core/handle.h"
 #include "engine/core/types.h"
 
 namespace eng {
@@ -34,6 +35,7 @@ class Object {
   bool activeInHierarchy() const;
   bool destroyed() const { return destroyed_; }
   bool surviving() const;
+  SlotId slotId() const { return slotId_; }  // for handles
 
   // Tree.
   Object* parent() const { return parent_; }
@@ -124,6 +126,7 @@ class Object {
   Vec3 scale_{1, 1, 1};
   std::vector<std::unique_ptr<Component>> components_;
   size_t slot_ = 0;  // index in the engine's object table
+  SlotId slotId_;    // stable slot in the engine's slot table, for handles
   bool root_surviving_ = false;
 };
 

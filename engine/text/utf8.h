@@ -49,4 +49,17 @@ inline uint32_t next(std::string_view s, size_t& i) {
   return cp;
 }
 
+// Where the last codepoint of s starts, with the boundaries next() gives
+// (so a backspace removes exactly what one step of decoding read); 0 for an
+// empty s.
+inline size_t lastStart(std::string_view s) {
+  size_t i = 0;
+  size_t last = 0;
+  while (i < s.size()) {
+    last = i;
+    next(s, i);
+  }
+  return last;
+}
+
 }  // namespace eng::text::utf8

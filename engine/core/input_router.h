@@ -1,0 +1,92 @@
+#pragma once
+// The input router: turns a host's input for one frame into what happens on
+// the page. It owns the pointer press (the button held, the field under it,
+// the scroll view or scrollbar being dragged), the focused input field and
+// the input state scripts read; it hit-tests against the engine's objects
+// and runs click listeners as steps of the engine.
+//
+// Everything it keeps about objects is a handle, so an object destroyed
+// between two events simply reads as gone.
+#include <string>
+
+#include "engine/core/handle.h"
+#include "engine/core/input.h"
+
+namespace eng {
+
+class Engine;
+class Object;
+class Button;
+class InputField;
+class ScrollView;
+
+class InputRouter {
+ public:
+  explicit InputRouter(Engine& engine) : engine_(engine) {}
+  InputRouter(const InputRouter&) = delete;
+  InputRouter& operator=(const InputRouter&) = delete;
+
+  // One frame's input, in this order: pointer events as they came, keys,
+  // typed text, the wheel.
+  void deliver(const FrameInput& in);
+  // A page load: the press and the focus belong to the page that went.
+  void reset();
+
+  const InputState& state() const { return state_; }
+  InputField* focusedField() const { return focused_; }
+
+  // The topmost raycast target under a point (canvas units), honouring the
+  // clipping of scroll views; null when there is none.
+  Object* hitTest(Vec2 p) const;
+
+  // --- actions (each as a tap or a key would do them) ---------------------
+  // Runs the button's listeners, each as a step, if the object is active and
+  // the button enabled and interactable. Returns whether it clicked.
+  bool click(Object& buttonObject);
+  // Moves a scroll view's content by canvas units (positive shows what lies
+  // below), through its vertical scrollbar; clamped to the ends.
+  void scrollBy(ScrollView& sv, float canvasUnits);
+  // Scrolls the first scroll view (below) by a number of viewport heights
+  // (positive: towards the end). Returns whether it moved.
+  bool scrollByPages(float pages);
+  // The first enabled, active scroll view in hierarchy order that has
+  // content and a vertical scrollbar; null when there is none.
+  ScrollView* firstScrollView() const;
+  // Focus moves here; the field that had it loses it. Null blurs.
+  void setFocus(InputField* field);
+
+
+ private:
+  // The handlers deliver() calls, one per event.
+  void pointerDown(Vec2 p);
+  void pointerMove(Vec2 p);
+  void pointerUp(Vec2 p);
+  void pressKey(Key k);
+  void typeText(const std::string& utf8);
+  void wheel(float notches, Vec2 at);
+
+  // The press in progress. Its objects are handles: when any of them goes,
+  // the whole press is dropped (dropIfLost), as a press cannot finish on an
+  // object that no longer exists.
+  struct Press {
+    ObjectHandle button;     // object with the Button pressed
+    ObjectHandle field;      // input field under the press
+    ObjectHandle scrollbar;  // scrollbar being dragged
+    ObjectHandle scroll;     // scroll view being dragged
+    Vec2 start, last;
+    bool dragging = false;
+    bool active = false;
+    bool lost() const { return button.expired() || field.expired() || scrollbar.expired() || scroll.expired(); }
+  };
+  void dropIfLost();
+  void runListeners(const Button& b);
+  void eraseChar();
+  bool isUnder(Object& target, Vec2 p) const;
+
+  Engine& engine_;
+  Press press_;
+  Handle<InputField> focused_;
+  InputState state_;
+};
+
+}  // namespace eng
