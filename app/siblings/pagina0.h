@@ -37,7 +37,7 @@ class pagina0 : public eng::Script {
   int32_t fonte = 40;
   std::string spri;   // sprite of the row buttons
   std::string arial;  // font asset of the verse labels
-  eng::Object* objToSpawn = nullptr;
+  eng::ObjectHandle objToSpawn;
   std::unordered_map<std::string, float> creax;
   std::unordered_map<std::string, float> creay;
 
@@ -52,8 +52,8 @@ class pagina0 : public eng::Script {
   // The rows of the current build. Old rows destroyed in the tick that starts
   // a build keep their names until the end of that tick, so the build reaches
   // its own rows through these rather than by name.
-  std::vector<eng::Object*> buttons_;
-  std::vector<eng::Object*> labels_;
+  std::vector<eng::ObjectHandle> buttons_;
+  std::vector<eng::ObjectHandle> labels_;
   std::vector<std::string> shown_;  // the array being built
   int32_t builtIndex_ = 0;          // the shared index it was picked for
 };

@@ -24,7 +24,7 @@ class pagina1 : public eng::Script {
   void Clickr();  // next entry
   void Clicks();  // text size
 
-  eng::Text* descricao = nullptr;  // the label showing the entry
+  eng::Handle<eng::Text> descricao;  // the label showing the entry
   bool aciona = false;
   int32_t fonte = kStartSize;
   int32_t capitulochange = 0;  // entry last scrolled back to the top

@@ -25,12 +25,12 @@ class modonoturno : public eng::Script {
   void update() override;
   void Clickm();
 
-  eng::Scrollbar* bar = nullptr;  // the menu's position; lives on this page like the script
-  float tempo = 0;                // the position the running animation writes
-  int32_t clic = 0;               // release decision: 0 none, 1 closing, 2 returning open
-  int32_t clico = 0;              // opening: 0 not yet opened, 3 opening, 4 open
-  eng::Image* img = nullptr;      // the backdrop
-  std::string r;                  // a button named by the design; nothing reads it
+  eng::Handle<eng::Scrollbar> bar;  // the menu's position; lives on this page like the script
+  float tempo = 0;                  // the position the running animation writes
+  int32_t clic = 0;                 // release decision: 0 none, 1 closing, 2 returning open
+  int32_t clico = 0;                // opening: 0 not yet opened, 3 opening, 4 open
+  eng::Handle<eng::Image> img;      // the backdrop
+  std::string r;                    // a button named by the design; nothing reads it
 };
 
 }  // namespace app
