@@ -1,15 +1,13 @@
 #include "app/reader/pagina2.h"
 
+#include "app/reader/verse_row.h"
 #include "app/state/texts.h"
 #include "engine/core/engine.h"
 
 namespace app {
 
 namespace {
-std::string rowName(int32_t i) { return "Textcomp" + std::to_string(i); }
 std::string creayKey(int32_t i) { return "creay" + std::to_string(i); }
-eng::Color hidden(bool night) { return night ? eng::Color{250, 250, 250, 0} : eng::Color{0, 0, 0, 0}; }
-eng::Color shown(bool night) { return night ? eng::Color{250, 250, 250, 255} : eng::Color{0, 0, 0, 255}; }
 }  // namespace
 
 void pagina2::design(const eng::DesignFields& f) { arial = f.fontAsset("arial"); }
@@ -51,7 +49,7 @@ void pagina2::stage0() {
   eng::Object& panel = e.find("Panel2");
   int32_t n = panel.childCount();
   contagem = n;
-  for (int32_t i = 0; i < n; ++i) e.destroy(e.find(rowName(i)));
+  for (int32_t i = 0; i < n; ++i) e.destroy(e.find(verse_row::name(i)));
   // Rows of a build interrupted before it was laid out are still parked in
   // the staging panel under the names the new build will use: drop them too.
   for (eng::Object* row : e.find("PanelScroolViewFake").children()) e.destroy(*row);
@@ -74,13 +72,13 @@ void pagina2::stage2() {
   const state::ChapterList& list = *state::pagina2::atualist;
   bool night = state::ligado::acion;
   for (int32_t i = 0; i < state::pagina2::valores; ++i) {
-    eng::Object& row = e.create(rowName(i));
+    eng::Object& row = e.create(verse_row::name(i));
     row.add<eng::Renderer>();
     auto& label = row.add<eng::Text>();
     auto& button = row.add<eng::Button>();
     auto& fitter = row.add<eng::SizeFitter>();
     row.setParent(&e.find("PanelScroolViewFake"), true);
-    label.setColor(hidden(night));
+    label.setColor(verse_row::hiddenInk(night));
     fitter.setVerticalFit(eng::FitMode::PreferredSize);
     label.setText(list.at(static_cast<size_t>(i)));
     row.setScale({1, 1, 1});
@@ -99,7 +97,7 @@ void pagina2::stage3() {
   eng::Engine& e = engine();
   const int32_t n = state::pagina2::valores;
   for (int32_t i = 0; i < n; ++i) {
-    eng::Object& row = e.find(rowName(i));
+    eng::Object& row = e.find(verse_row::name(i));
     float h = row.size().y;
     if (i == 0) {
       row.setAnchoredPosition({0, kHeaderY, 0});
@@ -108,7 +106,7 @@ void pagina2::stage3() {
       continue;
     }
     creay[creayKey(i)] = h;
-    float y = e.find(rowName(i - 1)).anchoredPosition().y;
+    float y = e.find(verse_row::name(i - 1)).anchoredPosition().y;
     sub = y - (creay.at(creayKey(i - 1)) * 0.5f + creay.at(creayKey(i)) * 0.5f);
     row.setAnchoredPosition({0, sub, 0});
     sub2 = sub2 - creay.at(creayKey(i)) - kRowGap;
@@ -119,9 +117,9 @@ void pagina2::stage3() {
   panel.setAnchoredPosition({0, -(height * 0.5f - kPanelTop), 0});
   bool night = state::ligado::acion;
   for (int32_t i = 0; i < n; ++i) {
-    eng::Object& row = e.find(rowName(i));
+    eng::Object& row = e.find(verse_row::name(i));
     row.setParent(&panel, true);
-    row.get<eng::Text>().setColor(shown(night));
+    row.get<eng::Text>().setColor(verse_row::ink(night));
   }
   eng::Object& view = e.find("PanelScroolView");
   auto& scroll = view.get<eng::ScrollView>();
@@ -157,7 +155,7 @@ void pagina2::bt(int32_t buttonIndex) {
   eng::Engine& e = engine();
   e.log().write("Button hit " + std::to_string(buttonIndex));
   if (buttonIndex < 1 || !state::share2::compartilhamento) return;
-  e.find(rowName(buttonIndex)).get<eng::Text>().setColor({246, 18, 9, 255});
+  e.find(verse_row::name(buttonIndex)).get<eng::Text>().setColor(verse_row::kSelected);
   SelectionMap& map = state::pagina2::compartdict;
   map.remove(buttonIndex);
   map.add(buttonIndex, state::pagina2::atualist->at(static_cast<size_t>(buttonIndex)));

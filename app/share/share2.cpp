@@ -1,5 +1,6 @@
 #include "app/share/share2.h"
 
+#include "app/reader/verse_row.h"
 #include "app/share/share_intent.h"
 #include "app/state/state.h"
 #include "engine/core/engine.h"
@@ -9,14 +10,6 @@ namespace app {
 namespace {
 constexpr eng::Vec3 kPanelShown{0, -496, 0};
 constexpr eng::Vec3 kPanelHidden{4000, -496, 0};
-
-std::string rowName(int32_t i) { return "Textcomp" + std::to_string(i); }
-
-// The colour the reader build gives laid-out rows in the current theme, so
-// that leaving the mode at night does not leave black rows on the dark page.
-eng::Color rowColour() {
-  return state::ligado::acion ? eng::Color{250, 250, 250, 255} : eng::Color{0, 0, 0, 255};
-}
 
 const state::ChapterList& shownList() {
   if (!state::pagina2::atualist) eng::abortStep("no chapter list has been shown yet");
@@ -58,10 +51,12 @@ void share2::OnShareClicked(eng::Engine& e) {
 
 void share2::sair(eng::Engine& e) {
   e.find("fundo botoes2").setLocalPosition(kPanelHidden);
-  const eng::Color colour = rowColour();
+  // The colour the reader build gives laid-out rows in the current theme, so
+  // that leaving the mode at night does not leave black rows on the dark page.
+  const eng::Color colour = verse_row::ink(state::ligado::acion);
   // A row missing here (a rebuild between its stages) ends the step: the
   // mode stays on until the next complete leave.
-  for (int32_t r = 0; r < state::pagina2::valores; ++r) e.find(rowName(r)).get<eng::Text>().setColor(colour);
+  for (int32_t r = 0; r < state::pagina2::valores; ++r) e.find(verse_row::name(r)).get<eng::Text>().setColor(colour);
   state::share2::trava = 0;
   state::share2::compartilhamento = false;
   state::pagina2::compartdict = SelectionMap();

@@ -1,5 +1,6 @@
 #include "app/siblings/pagina0.h"
 
+#include "app/reader/verse_row.h"
 #include "app/state/state.h"
 #include "app/state/texts.h"
 #include "engine/core/engine.h"
@@ -8,7 +9,6 @@ namespace app {
 
 namespace {
 std::string buttonName(int32_t i) { return "Buttoncomp" + std::to_string(i); }
-std::string labelName(int32_t i) { return "Textcomp" + std::to_string(i); }
 std::string key(const char* prefix, int32_t i) { return prefix + std::to_string(i); }
 constexpr eng::Color kClear{255, 255, 255, 0};
 }  // namespace
@@ -87,7 +87,7 @@ void pagina0::stage1() {
   eng::Object& panel = e.find("Panel2");
   labels_.clear();
   for (int32_t i = 0; i < state::pagina0::valores; ++i) {
-    eng::Object& label = e.create(labelName(i));
+    eng::Object& label = e.create(verse_row::name(i));
     label.add<eng::Renderer>();
     label.add<eng::Text>();
     label.add<eng::SizeFitter>();
@@ -113,7 +113,7 @@ bool pagina0::stage2() {
     text.setFontSize(fonte);
     text.setAlignment(eng::Align::MiddleLeft);
     text.setAlignByGeometry(true);
-    text.setColor({50, 50, 50, 255});
+    text.setColor(verse_row::kArrayInk);
     label.get<eng::SizeFitter>().setVerticalFit(eng::FitMode::PreferredSize);
     text.setText(shown_.at(static_cast<size_t>(i)));
     creax[key("creax", i)] = row.size().x + 20;

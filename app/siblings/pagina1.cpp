@@ -2,14 +2,12 @@
 
 #include "app/state/state.h"
 #include "app/state/texts.h"
+#include "app/theme/palette.h"
 #include "engine/core/engine.h"
 
 namespace app {
 
 namespace {
-constexpr eng::Color kNightAccent{0, 255, 212, 255};
-constexpr eng::Color kDayAccent{255, 235, 53, 255};
-
 eng::Text& label(eng::Engine& e) { return e.find("PanelScroolView").getInChildren<eng::Text>(); }
 }  // namespace
 
@@ -37,10 +35,10 @@ void pagina1::start() {
 void pagina1::update() {
   eng::Engine& e = engine();
   aciona = state::ligado::acion;
-  const eng::Color accent = aciona ? kNightAccent : kDayAccent;
-  label(e).setColor(aciona ? eng::Color{240, 255, 255, 255} : eng::Color{0, 0, 0, 255});
-  e.find("background").get<eng::Image>().setColor(aciona ? eng::Color{0, 15, 34, 255} : eng::Color{255, 255, 255, 255});
-  e.find("Scrollbar").get<eng::Image>().setColor(aciona ? eng::Color{110, 171, 168, 255} : eng::Color{250, 183, 72, 255});
+  const eng::Color accent = palette::kAccent(aciona);
+  label(e).setColor(palette::kReadingText(aciona));
+  e.find("background").get<eng::Image>().setColor(palette::kBackground(aciona));
+  e.find("Scrollbar").get<eng::Image>().setColor(palette::kScrollTrack(aciona));
   for (const char* name : {"Handle", "Panelbuttonprocurar", "Panelbuttonsize", "Buttonhino", "Buttoncompartilhar"})
     e.find(name).get<eng::Image>().setColor(accent);
   if (!descricao) eng::abortStep("the entry label was not found at page start");

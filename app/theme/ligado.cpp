@@ -1,15 +1,13 @@
 #include "app/theme/ligado.h"
 
-#include "app/shell/Scriptbutton.h"
+#include "app/shell/single_survivor.h"
 #include "app/state/state.h"
+#include "app/theme/palette.h"
 #include "engine/core/engine.h"
 
 namespace app {
 
 namespace {
-constexpr eng::Color kNightControl{0, 255, 212, 255};
-constexpr eng::Color kDayControl{255, 235, 53, 255};
-
 void setFonts(eng::RichText& label, const std::string& asset, const std::string& material) {
   label.setFontAsset(asset);
   label.setFontMaterial(material);
@@ -67,8 +65,8 @@ void ligado::update() {
   e.find("Canvas").get<eng::Image>().setColor(night ? eng::Color{55, 164, 180, 255} : eng::Color{178, 177, 85, 255});
   e.find("Scrollbarlate").get<eng::Image>().setColor(night ? eng::Color{110, 171, 168, 255}
                                                            : eng::Color{165, 171, 110, 255});
-  e.find("Handlelate").get<eng::Image>().setColor(night ? kNightControl : kDayControl);
-  e.find("ButtonMenu").get<eng::Image>().setColor(night ? kNightControl : kDayControl);
+  e.find("Handlelate").get<eng::Image>().setColor(palette::kAccent(night));
+  e.find("ButtonMenu").get<eng::Image>().setColor(palette::kAccent(night));
   setFonts(e.find("Buttonget").getInChildren<eng::RichText>(), asset, material);
   setFonts(e.find("Button1").getInChildren<eng::RichText>(), asset, material);
 }
