@@ -12,9 +12,4 @@ class Scriptbutton : public eng::Script {
   void start() override;
 };
 
-// The creation-time rule that keeps exactly one surviving object of a
-// script class: the object survives page loads, and a later duplicate
-// destroys itself before its page start.
-void keepSingleSurvivor(eng::Script& script);
-
 }  // namespace app
