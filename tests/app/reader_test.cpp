@@ -13,16 +13,6 @@ using namespace testsupport;
 
 const RunOptions kReader{"pagina1", 60, std::nullopt, std::nullopt};
 
-// The rows of the last dump of "Panel2", in order.
-std::vector<json> rows(const RunResult& r) {
-  std::vector<json> all = r.dumped(), out;
-  for (auto it = all.rbegin(); it != all.rend(); ++it) {
-    if ((*it)["name"] == "Panel2") break;
-    out.insert(out.begin(), *it);
-  }
-  return out;
-}
-
 TEST(ReaderBuild, Chapter15IsSixtyFourTouchingRowsUnderTheBoldHeader) {
   AppSandbox box;
   for (uint32_t seed : {0u, 1u, 2u}) {
@@ -31,7 +21,7 @@ TEST(ReaderBuild, Chapter15IsSixtyFourTouchingRowsUnderTheBoldHeader) {
     RunResult r = box.run("frames 6\n" + repeat("tap Buttonright\nframes 5\n", 14) + "dump Panel2\n", o);
     ASSERT_EQ(r.status, 0) << r.err;
     json panel = r.object("Panel2");
-    std::vector<json> rs = rows(r);
+    std::vector<json> rs = r.below("Panel2");
     ASSERT_EQ(rs.size(), 64u) << "seed " << seed;
     EXPECT_EQ(rs[0]["text"], "Josué 15 \n");
     EXPECT_TRUE(rs[0]["bold"]);

@@ -48,16 +48,6 @@ std::vector<std::string> sharedTexts(const RunResult& r) {
   return out;
 }
 
-// The rows dumped with "dump Panel2" (the last such dump).
-std::vector<json> rows(const RunResult& r) {
-  std::vector<json> out;
-  for (const json& j : r.dumped()) {
-    if (j["name"] == "Panel2") out.clear();
-    if (j["parent"] == "Panel2") out.push_back(j);
-  }
-  return out;
-}
-
 TEST(VerseSharing, SendsTheSelectedVersesInSelectionOrderThenLeavesTheMode) {
   AppSandbox box;
   for (std::optional<uint32_t> seed : plainAndShuffled({5})) {
@@ -83,7 +73,7 @@ TEST(VerseSharing, SendsTheSelectedVersesInSelectionOrderThenLeavesTheMode) {
     EXPECT_EQ(verse7[1], json({246, 18, 9, 255})) << "red while selected";
     EXPECT_EQ(panels[0], json({0, -496, 0})) << "on screen in the mode";
     EXPECT_EQ(panels[1], json({4000, -496, 0})) << "off screen after the send";
-    std::vector<json> rs = rows(r);
+    std::vector<json> rs = r.below("Panel2");
     ASSERT_GT(rs.size(), 7u);
     for (const json& row : rs) EXPECT_EQ(row["textColor"], json({0, 0, 0, 255})) << row["name"];
   }
@@ -124,7 +114,7 @@ TEST(VerseSharing, LeavingWithoutSendingSendsNothingAndEmptiesTheSelection) {
                         "tap Buttoncompartilhar\ntap Textcomp3\ndump Textelemento\ntap Buttoncompartilhar2\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(panelPositions(r), std::vector<json>{json({4000, -496, 0})});
-  for (const json& row : rows(r)) EXPECT_EQ(row["textColor"], json({0, 0, 0, 255})) << row["name"];
+  for (const json& row : r.below("Panel2")) EXPECT_EQ(row["textColor"], json({0, 0, 0, 255})) << row["name"];
   EXPECT_EQ(texts(r, "Textelemento")[0], "0 Selecionado");
   EXPECT_EQ(r.object("Textelemento")["text"], "1 Selecionado");
   EXPECT_EQ(sharedTexts(r), std::vector<std::string>{verse(3, 3) + "\n  " + joshuaHeader(3)})
@@ -158,7 +148,7 @@ TEST(VerseSharing, LeavingTheModeGivesTheRowsTheColourOfTheCurrentTheme) {
       json built = r.dumped().front();
       ASSERT_EQ(built["name"], "Textcomp1");
       EXPECT_EQ(built["textColor"], c.colour) << c.what << ": as the build lays them out";
-      std::vector<json> rs = rows(r);
+      std::vector<json> rs = r.below("Panel2");
       ASSERT_GT(rs.size(), 2u);
       for (const json& row : rs) EXPECT_EQ(row["textColor"], c.colour) << c.what << " " << leave << row["name"];
     }

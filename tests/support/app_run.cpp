@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "hosts/headless/runner.h"
@@ -37,6 +38,23 @@ std::vector<nlohmann::json> RunResult::dumps(const std::string& name) const {
   for (const auto& j : dumped())
     if (j["name"] == name) found.push_back(j);
   return found;
+}
+
+std::vector<nlohmann::json> RunResult::below(const std::string& name) const {
+  const std::vector<nlohmann::json> all = dumped();
+  size_t root = all.size();
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i]["name"] == name) root = i;
+  std::vector<nlohmann::json> rows;
+  if (root == all.size()) return rows;
+  std::set<std::string> inside{name};
+  for (size_t i = root + 1; i < all.size(); ++i) {
+    const nlohmann::json& parent = all[i]["parent"];
+    if (!parent.is_string() || !inside.count(parent.get<std::string>())) break;
+    inside.insert(all[i]["name"].get<std::string>());
+    rows.push_back(all[i]);
+  }
+  return rows;
 }
 
 int countLines(const std::vector<std::string>& lines, const std::string& what) {

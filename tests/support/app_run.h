@@ -29,6 +29,9 @@ struct RunResult {
   nlohmann::json object(const std::string& name) const;
   // Every dump of the object of that name, in order.
   std::vector<nlohmann::json> dumps(const std::string& name) const;
+  // What the last dump of that object printed below it, depth first: the
+  // rows of a panel. Stops where that dump ends.
+  std::vector<nlohmann::json> below(const std::string& name) const;
 };
 
 struct RunOptions {
