@@ -12,6 +12,7 @@
 #include "engine/platform/number.h"
 #include "engine/render/overlay.h"
 #include "engine/render/renderer.h"
+#include "engine/text/utf8.h"
 #include "hosts/headless/dump.h"
 #include "hosts/headless/recorders.h"
 
@@ -85,12 +86,11 @@ class Session {
       std::string text = nameEnd == std::string::npos ? std::string() : line.substr(nameEnd + 1);
       focus(name);
       for (size_t i = 0; i < text.size();) {
-        size_t n = 1;
-        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+        const size_t from = i;
+        eng::text::utf8::next(text, i);
         eng::FrameInput fi;
-        fi.typed = text.substr(i, n);
+        fi.typed = text.substr(from, i - from);
         frame(fi);
-        i += n;
       }
     } else if (verb == "erase") {
       std::string name = next(in, "an input field name");
