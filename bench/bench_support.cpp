@@ -23,6 +23,23 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace bench {
 uint64_t allocations() { return gAllocations.load(std::memory_order_relaxed); }
+
+double CopyFloor::sample() {
+  a_[0] = ++tick_;
+  const auto t = Clock::now();
+  std::memcpy(b_.data(), a_.data(), a_.size());
+  benchmark::DoNotOptimize(b_.data());
+  benchmark::ClobberMemory();
+  return secondsSince(t);
+}
+
+std::optional<std::filesystem::path> realContent() {
+  if (const char* env = std::getenv("JOSUE_SHARED_CONTENT"); env && *env) return std::filesystem::path(env);
+  const std::filesystem::path sibling = std::filesystem::path(JOSUE_SOURCE_DIR) / ".." / "shared" / "content";
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(sibling / "biblias" / "BLIVRE" / "JOS.json", ec)) return sibling;
+  return std::nullopt;
+}
 }  // namespace bench
 
 BENCHMARK_MAIN();

@@ -1,11 +1,42 @@
 #pragma once
 // Shared by every benchmark of the one bench binary.
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace bench {
 
 // Calls of the global operator new so far (the binary replaces it).
 uint64_t allocations();
+
+using Clock = std::chrono::steady_clock;
+inline double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+inline double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  const size_t mid = v.size() / 2;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(mid), v.end());
+  return v[mid];
+}
+
+// One memcpy of `bytes` from a buffer to another, timed: the floor a frame
+// of that many bytes is compared with, sampled beside each frame.
+class CopyFloor {
+ public:
+  explicit CopyFloor(size_t bytes) : a_(bytes, 1), b_(bytes, 2) {}
+  double sample();
+
+ private:
+  std::vector<uint8_t> a_, b_;
+  uint8_t tick_ = 0;
+};
+
+// The book texts beside the repository, when they are there.
+std::optional<std::filesystem::path> realContent();
 
 }  // namespace bench

@@ -1,6 +1,8 @@
 // Text measurement speed: the reader page measures every verse row of a
 // chapter in one layout pass, so measuring a whole book's worth of rows must
-// stay far below a frame. Compared against Pango on the same strings.
+// stay far below a frame. Compared against Pango on the same strings: the
+// real book's when its texts are beside the repository, generated rows of
+// the same shape otherwise (each benchmark's label says which).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "content/book.h"
+#include "content/formats.h"
 #include "engine/text/fonts.h"
 #include "engine/text/utf8.h"
 
@@ -102,9 +106,24 @@ std::vector<std::string> makeRows() {
   return rows;
 }
 
+// The reader's 682 strings of the real book (24 chapter headers and every
+// verse row, as the reader shows them) when the texts are beside the
+// repository; the generated rows otherwise.
+std::vector<std::string> bookRows(bool& real) {
+  real = false;
+  const auto dir = bench::realContent();
+  if (!dir) return makeRows();
+  std::vector<std::string> rows;
+  for (auto& chapter : content::buildJoshuaChapters(content::loadBook(*dir, "BLIVRE", content::kJoshua)))
+    for (auto& row : chapter) rows.push_back(std::move(row));
+  real = true;
+  return rows;
+}
+
 // The rows and a font set, built once per benchmark.
 struct Corpus {
-  std::vector<std::string> rows = makeRows();
+  bool real = false;
+  std::vector<std::string> rows = bookRows(real);
   eng::text::Fonts fonts{{JOSUE_DEFAULT_FONT_DIR}};
   eng::text::FaceId face = fonts.face("DejaVuSans", eng::text::Style::Normal);
 
@@ -142,6 +161,7 @@ struct Corpus {
     state.counters["max_chars"] = static_cast<double>(longest);
     state.counters["avg_chars"] = static_cast<double>(chars) / static_cast<double>(rows.size());
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rows.size()));
+    state.SetLabel(real ? "real book (JOS, BLIVRE)" : "generated rows");
   }
 };
 

@@ -1,5 +1,7 @@
 #include "engine/render/raster.h"
 
+#include "engine/render/trace.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,7 +41,9 @@ void Raster::deferClear(Rgba c) {
 void Raster::settleClear(bool covers) {
   if (!clearPending_) return;
   clearPending_ = false;
-  if (!covers) fb_.clear(clearColor_);
+  if (covers) return;
+  fb_.clear(clearColor_);
+  if (trace_) trace_->clear(clearColor_);
 }
 
 void Raster::setClip(const IRect& clip) { clip_ = clip.intersect(IRect{0, 0, fb_.width(), fb_.height()}); }
@@ -75,6 +79,7 @@ void Raster::fillBox(const FRect& r, Rgba c) {
   const IRect all{0, 0, fb_.width(), fb_.height()};
   settleClear(c.a == 255 && clip_ == all && r.x0 <= 0 && r.y0 <= 0 && r.x1 >= static_cast<float>(all.x1) &&
               r.y1 >= static_cast<float>(all.y1));
+  if (trace_) trace_->roundRect(r, RoundRectStyle{}, c, clip_);
   // Exact area coverage: the product of the pixel's overlap in x and in y.
   auto overlap = [](int p, float a, float b) {
     return std::clamp(std::min(b, static_cast<float>(p + 1)) - std::max(a, static_cast<float>(p)), 0.0f, 1.0f);
@@ -120,6 +125,7 @@ void Raster::fillRoundRect(const FRect& rect, const RoundRectStyle& style, Rgba 
   const IRect area = FRect{r.x0 - grow, r.y0 - grow, r.x1 + grow, r.y1 + grow}.bounds().intersect(clip_);
   if (area.empty()) return;
   settleClear();
+  if (trace_) trace_->roundRect(r, s, c, clip_);
   // Columns whose coverage depends on y only: far enough from the left and
   // right edges that neither a corner nor the side edge reaches them.
   const float band = std::max(s.radius, s.feather) + 1.0f;
@@ -152,10 +158,19 @@ void Raster::fillRoundRect(const FRect& rect, const RoundRectStyle& style, Rgba 
 }
 
 void Raster::blitMask(const uint8_t* coverage, int width, int height, int pitch, int x, int y, Rgba c) {
+  blit(coverage, width, height, pitch, x, y, c, true);
+}
+
+void Raster::blitGlyph(const uint8_t* coverage, int width, int height, int pitch, int x, int y, Rgba c) {
+  blit(coverage, width, height, pitch, x, y, c, false);
+}
+
+void Raster::blit(const uint8_t* coverage, int width, int height, int pitch, int x, int y, Rgba c, bool traced) {
   if (c.a == 0 || width <= 0 || height <= 0) return;
   const IRect area = IRect{x, y, x + width, y + height}.intersect(clip_);
   if (area.empty()) return;
   settleClear();
+  if (traced && trace_) trace_->mask(coverage, width, height, pitch, x, y, c, clip_);
   uint32_t* pixels = fb_.pixels();
   const size_t w = static_cast<size_t>(fb_.width());
   const uint32_t ca = c.a;

@@ -12,6 +12,8 @@
 
 namespace eng::render {
 
+class DrawTrace;
+
 struct IRect {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // half open
   bool empty() const { return x1 <= x0 || y1 <= y0; }
@@ -60,15 +62,24 @@ class Raster {
   // Blends c through a coverage mask whose top-left pixel lands at (x, y).
   void blitMask(const uint8_t* coverage, int width, int height, int pitch, int x, int y, Rgba c);
   void blitMask(const Mask& m, int x, int y, Rgba c) { blitMask(m.coverage.data(), m.width, m.height, m.width, x, y, c); }
+  // The same for a glyph of a text line (the line was traced as a whole).
+  void blitGlyph(const uint8_t* coverage, int width, int height, int pitch, int x, int y, Rgba c);
+  void blitGlyph(const Mask& m, int x, int y, Rgba c) { blitGlyph(m.coverage.data(), m.width, m.height, m.width, x, y, c); }
+
+  // Reports every operation to `trace` (none when null).
+  void setTrace(DrawTrace* trace) { trace_ = trace; }
+  DrawTrace* trace() const { return trace_; }
 
  private:
   void fillBox(const FRect& r, Rgba c);
+  void blit(const uint8_t* coverage, int width, int height, int pitch, int x, int y, Rgba c, bool traced);
   // Runs a deferred clear unless `covers` (an opaque cover of the frame).
   void settleClear(bool covers = false);
   Framebuffer& fb_;
   IRect clip_;
   bool clearPending_ = false;
   Rgba clearColor_;
+  DrawTrace* trace_ = nullptr;
 };
 
 // round(v / 255) for v in 0..65535.

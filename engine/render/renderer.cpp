@@ -56,6 +56,7 @@ void Renderer::draw(const Engine& engine, Framebuffer& fb, const DrawOptions& op
   bg.a = 255;
   Raster raster(fb);
   raster.deferClear(bg);
+  raster.setTrace(options.trace);
   engine_ = &engine;
   raster_ = &raster;
   options_ = options;

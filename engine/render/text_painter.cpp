@@ -1,5 +1,7 @@
 #include "engine/render/text_painter.h"
 
+#include "engine/render/trace.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -163,12 +165,18 @@ CaretSpot TextPainter::draw(Raster& raster, text::Fonts& fonts, const View& view
       if (by + static_cast<int>(pixelSize) < clip.y0 || by - 2 * static_cast<int>(pixelSize) > clip.y1) continue;
       const float x0 = lineX(line.width);
       std::string_view s = label.text.substr(line.begin, line.end - line.begin);
+      if (DrawTrace* trace = raster.trace()) {
+        const bool behind = pass == Pass::Shadow;
+        trace->textLine(label.face, pixelSize, s, view.dx(x0) + (behind ? static_cast<float>(shadowDx) : 0.0f),
+                        static_cast<float>(by + (behind ? shadowDy : 0)),
+                        pass == Pass::Face ? face : behind ? shadowColor : outlineColor, clip);
+      }
       fonts.forEachGlyph(label.face, label.size, s, [&](uint32_t cp, float gx) {
         const int px = static_cast<int>(std::lround(view.dx(x0 + gx * sx)));
         if (pass == Pass::Face) {
           const text::GlyphBitmap& g = fonts.glyph(label.face, pixelSize, cp);
           if (g.empty()) return;
-          raster.blitMask(g.coverage.data(), g.width, g.height, g.width, px + g.xoff, by + g.yoff, face);
+          raster.blitGlyph(g.coverage.data(), g.width, g.height, g.width, px + g.xoff, by + g.yoff, face);
           ++glyphs_;
           return;
         }
@@ -177,11 +185,11 @@ CaretSpot TextPainter::draw(Raster& raster, text::Fonts& fonts, const View& view
           if (o.mask.empty()) return;
           const int ox = px + o.xoff + (pass == Pass::Shadow ? shadowDx : 0);
           const int oy = by + o.yoff + (pass == Pass::Shadow ? shadowDy : 0);
-          raster.blitMask(o.mask, ox, oy, pass == Pass::Shadow ? shadowColor : outlineColor);
+          raster.blitGlyph(o.mask, ox, oy, pass == Pass::Shadow ? shadowColor : outlineColor);
         } else {
           const text::GlyphBitmap& g = fonts.glyph(label.face, pixelSize, cp);
           if (g.empty()) return;
-          raster.blitMask(g.coverage.data(), g.width, g.height, g.width, px + g.xoff + shadowDx, by + g.yoff + shadowDy,
+          raster.blitGlyph(g.coverage.data(), g.width, g.height, g.width, px + g.xoff + shadowDx, by + g.yoff + shadowDy,
                           shadowColor);
         }
       });

@@ -113,6 +113,8 @@ FaceId Fonts::face(std::string_view family, Style style) {
                            ".ttf not found (searched: " + (dirs.empty() ? "no directories" : dirs) + ")");
 }
 
+const std::string& Fonts::filePath(FaceId face) const { return impl_->get(face).path(); }
+
 float Fonts::lineHeight(FaceId face, float size) const {
   const Face& f = impl_->get(face);
   return toCanvas(f.lineHeightUnits(), f.scale(size));

@@ -61,6 +61,9 @@ class Fonts {
   // Throws std::runtime_error naming the file when no file can be loaded.
   FaceId face(std::string_view family, Style style);
 
+  // The file a face was loaded from.
+  const std::string& filePath(FaceId face) const;
+
   float lineHeight(FaceId face, float size) const;
   float ascent(FaceId face, float size) const;
 
