@@ -133,11 +133,17 @@ Book parseBook(std::string_view jsonText, std::string_view version, std::string_
         check.fail("invalid UTF-8 at byte " + std::to_string(*bad));
     }
 
+    // The JSON reader stops at a NUL and would ignore the rest of the file.
+    if (const auto nul = jsonText.find('\0'); nul != std::string_view::npos) {
+        check.fail("NUL byte at byte " + std::to_string(nul));
+    }
+
     json doc;
     try {
         doc = json::parse(jsonText);
-    } catch (const json::parse_error& e) {
-        // e.what() carries line, column and the kind of fault.
+    } catch (const json::exception& e) {
+        // e.what() carries the kind of fault and where: bad syntax, or a
+        // number beyond what a double holds.
         check.fail(std::string("malformed JSON: ") + e.what());
     }
 

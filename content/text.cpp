@@ -1,11 +1,14 @@
 #include "content/text.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
 
 #include "content/error.h"
-
-#include <charconv>
 
 namespace content::text {
 
@@ -81,15 +84,42 @@ std::optional<int> parsePositive(std::string_view s)
 std::string readFile(const std::filesystem::path& path)
 {
     const std::string source = path.string();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) throw ContentError(source + ": file not found");
-    if (std::filesystem::is_directory(path, ec)) throw ContentError(source + ": is a directory, not a file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(source + ": cannot be opened for reading");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) throw ContentError(source + ": read error");
-    return bytes.str();
+    // Non-blocking, so a FIFO in a book's place cannot hang the start; it is
+    // refused below as not a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT) throw ContentError(source + ": file not found");
+        throw ContentError(source + ": cannot be opened: " + std::strerror(err));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw ContentError(source + ": cannot be read: " + std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) throw ContentError(source + ": is a directory, not a file");
+    if (!S_ISREG(st.st_mode)) throw ContentError(source + ": not a regular file");
+    if (st.st_size > kMaxFileSize) {
+        throw ContentError(source + ": " + std::to_string(st.st_size) + " bytes, larger than the " +
+                           std::to_string(kMaxFileSize) + " a content file may have");
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw ContentError(source + ": read error: " + std::strerror(errno));
+        if (n == 0) break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+        // The file may grow while it is read.
+        if (bytes.size() > static_cast<std::size_t>(kMaxFileSize)) {
+            throw ContentError(source + ": larger than the " + std::to_string(kMaxFileSize) +
+                               " bytes a content file may have");
+        }
+    }
+    return bytes;
 }
 
 } // namespace content::text

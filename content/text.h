@@ -18,8 +18,13 @@ std::optional<std::size_t> firstInvalidUtf8(std::string_view s);
 // Source texts carry stray padding of all three kinds.
 std::string_view trimBlanks(std::string_view s);
 
-// The whole file as bytes; throws ContentError naming the file when it is
-// missing, a directory or unreadable.
+// Content files are a few hundred kilobytes; far larger ones are not ours.
+inline constexpr long long kMaxFileSize = 16LL << 20;
+
+// The whole file as bytes; throws ContentError naming the file and the
+// system's reason when it is missing, unreachable (a link loop, a directory
+// without permission), not a regular file (a directory, FIFO or device;
+// never waited on), over kMaxFileSize or unreadable.
 std::string readFile(const std::filesystem::path& path);
 
 // Parses a positive decimal number with nothing around it; nullopt otherwise.

@@ -1,10 +1,13 @@
 #include "engine/platform/prefs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -56,10 +59,53 @@ bool makeDirs(const std::string& dir, std::string& failed, int& err) {
   return true;
 }
 
-bool writeAll(int fd, const std::string& data) {
+std::string baseName(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A temporary is "<store>.tmp-" and six letters or digits (mkostemp's part).
+constexpr const char* kTempInfix = ".tmp-";
+constexpr size_t kTempRandom = 6;
+
+bool isTempName(const std::string& name, const std::string& storeBase) {
+  const std::string prefix = storeBase + kTempInfix;
+  if (name.size() != prefix.size() + kTempRandom || name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (size_t i = prefix.size(); i < name.size(); ++i)
+    if (std::isalnum(static_cast<unsigned char>(name[i])) == 0) return false;
+  return true;
+}
+
+// Removes the temporaries that killed runs left beside the store. A flush
+// holds a lock on its temporary, so one still being written is left alone;
+// links and other users' files are never touched.
+void removeOrphanTemps(const std::string& storePath) {
+  const std::string dir = parentDir(storePath);
+  const std::string base = baseName(storePath);
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (!isTempName(name, base)) continue;
+    const std::string full = dir + "/" + name;
+    struct stat before {};
+    if (::lstat(full.c_str(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_uid != ::geteuid()) continue;
+    const int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat now {};
+    struct stat held {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(full.c_str(), &now) == 0 &&
+        held.st_ino == now.st_ino && held.st_dev == now.st_dev)
+      ::unlink(full.c_str());
+    ::close(fd);
+  }
+  ::closedir(d);
+}
+
+bool writeAll(FileCalls& calls, int fd, const std::string& data) {
   size_t done = 0;
   while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    const ssize_t n = calls.write(fd, data.data() + done, data.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -111,6 +157,13 @@ std::optional<int> intFromJson(const json& v) {
   return std::nullopt;
 }
 
+// what() is "[json.exception.parse_error.101] parse error at line..";
+// the bracketed tag means nothing to a reader of the log.
+std::string withoutTag(std::string what) {
+  if (const auto close = what.find("] "); close != std::string::npos) what.erase(0, close + 2);
+  return what;
+}
+
 // Checks the document and fills out; returns "" or what is wrong and where.
 std::string decode(const json& doc, std::map<std::string, std::variant<int, float>>& out) {
   if (!doc.is_object()) return "the top level is not a JSON object";
@@ -143,10 +196,13 @@ std::string decode(const json& doc, std::map<std::string, std::variant<int, floa
 
 }  // namespace
 
-Preferences::Preferences(std::string path) : path_(std::move(path)) { load(); }
+Preferences::Preferences(std::string path) : path_(std::move(path)), calls_(&FileCalls::system()) { load(); }
 
 void Preferences::load() {
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  removeOrphanTemps(path_);
+  // Non-blocking, so a FIFO in the store's place cannot hang the start; it
+  // is refused below as not a regular file.
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno != ENOENT)
       error_ = path_ + ": cannot read preferences: " + errnoText(errno) + "; starting empty";
@@ -184,15 +240,16 @@ void Preferences::load() {
   if (problem.empty()) {
     if (text.empty()) {
       problem = "file is empty";
+    } else if (const auto nul = text.find('\0'); nul != std::string::npos) {
+      // The JSON reader would stop at it and ignore the rest of the file.
+      problem = "NUL byte at byte " + std::to_string(nul);
     } else {
       try {
         problem = decode(json::parse(text), values_);
       } catch (const json::parse_error& e) {
-        // what() is "[json.exception.parse_error.101] parse error at line..";
-        // the bracketed tag means nothing to a reader of the log.
-        std::string what = e.what();
-        if (const auto close = what.find("] "); close != std::string::npos) what.erase(0, close + 2);
-        problem = "not valid JSON (byte " + std::to_string(e.byte) + ": " + what + ")";
+        problem = "not valid JSON (byte " + std::to_string(e.byte) + ": " + withoutTag(e.what()) + ")";
+      } catch (const json::exception& e) {  // a number beyond double, and the like
+        problem = "not valid JSON (" + withoutTag(e.what()) + ")";
       }
     }
   }
@@ -284,23 +341,27 @@ bool Preferences::flush() {
     return false;
   }
 
-  const std::string tmp = path_ + ".tmp-" + std::to_string(::getpid());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // An unpredictable name created exclusively: a link planted beside the
+  // store is never followed. The lock tells a starting run's clean-up that
+  // this temporary is in use.
+  std::string tmp = path_ + kTempInfix + std::string(kTempRandom, 'X');
+  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
-    error_ = failPrefix + "cannot create " + tmp + ": " + errnoText(errno);
+    error_ = failPrefix + "cannot create a temporary file in " + dir + ": " + errnoText(errno);
     return false;
   }
+  ::flock(fd, LOCK_EX);
   std::string step;
-  if (!writeAll(fd, text))
+  if (!writeAll(*calls_, fd, text))
     step = "cannot write " + tmp;
-  else if (::fsync(fd) != 0)
+  else if (calls_->fsync(fd) != 0)
     step = "cannot sync " + tmp;
   err = errno;
-  if (::close(fd) != 0 && step.empty()) {
+  if (calls_->close(fd) != 0 && step.empty()) {
     step = "cannot close " + tmp;
     err = errno;
   }
-  if (step.empty() && ::rename(tmp.c_str(), path_.c_str()) != 0) {
+  if (step.empty() && calls_->rename(tmp.c_str(), path_.c_str()) != 0) {
     step = "cannot rename " + tmp + " over the store";
     err = errno;
   }
@@ -312,13 +373,16 @@ bool Preferences::flush() {
 
   // The rename is durable only once the directory entry is on disk.
   const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0 || ::fsync(dfd) != 0) {
+  bool synced = dfd >= 0 && calls_->fsync(dfd) == 0;
+  err = errno;
+  if (dfd >= 0 && calls_->close(dfd) != 0 && synced) {
+    synced = false;
     err = errno;
-    if (dfd >= 0) ::close(dfd);
+  }
+  if (!synced) {
     error_ = failPrefix + "saved, but cannot sync directory " + dir + ": " + errnoText(err);
     return false;
   }
-  ::close(dfd);
   error_.clear();
   return true;
 }

@@ -17,11 +17,13 @@
 //
 // Opening:
 //   - no file: an empty store, no error;
-//   - a damaged file (not JSON, wrong shape or types, empty, over 1 MiB): an
+//   - a damaged file (not JSON, a NUL byte, numbers out of range, wrong
+//     shape or types, empty, over 1 MiB): an
 //     empty store, lastError() names the path and what is wrong where, and
 //     the file is renamed to "<path>.damaged-<n>" (first free n from 1) so it
 //     is kept. The whole file is rejected, never half of it;
-//   - an unreadable file (permissions, a directory): an empty store and an
+//   - an unreadable file (permissions, a directory, a FIFO or device, which
+//     is never waited on): an empty store and an
 //     error; the file is left where it is. A later flush() replaces it: the
 //     user asked to save, and the old content could not be used anyway.
 // If a damaged file cannot be moved aside, flush() tries again and fails
@@ -29,6 +31,8 @@
 #include <map>
 #include <string>
 #include <variant>
+
+#include "engine/platform/file_calls.h"
 
 namespace eng {
 
@@ -45,11 +49,15 @@ class Preferences {
   void setFloat(const std::string& key, float value);
   bool has(const std::string& key) const;
   void deleteAll();
-  // Writes "<path>.tmp-<pid>" beside the store (creating missing parent
-  // directories with mode 0700), fsyncs it, renames it over the store and
-  // fsyncs the directory. Returns false (and sets lastError()) on failure;
-  // the previous file is then left untouched and the temporary removed.
+  // Writes a new "<path>.tmp-XXXXXX" (random, created exclusively) beside
+  // the store (creating missing parent directories with mode 0700), fsyncs
+  // it, renames it over the store and fsyncs the directory. Returns false
+  // (and sets lastError()) on failure; the previous file is then left
+  // untouched and the temporary removed. Temporaries of killed runs are
+  // removed when a store is opened.
   bool flush();
+  // The calls flush() makes; tests pass one that fails. Not owned.
+  void useFileCalls(FileCalls& calls) { calls_ = &calls; }
 
   const std::string& path() const { return path_; }
   // Empty when the last open/flush went well.
@@ -68,6 +76,7 @@ class Preferences {
   std::string path_;
   std::string error_;
   std::map<std::string, std::variant<int, float>> values_;
+  FileCalls* calls_;
   bool damagedInPlace_ = false;  // a damaged file we could not move aside
 };
 

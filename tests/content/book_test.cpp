@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <string>
 
 #include "content/book.h"
 #include "content/library.h"
+#include "tests/support/fifo.h"
 #include "tests/support/test_book.h"
 
 namespace {
@@ -151,6 +155,11 @@ TEST(BookLoad, RefusesUnreadableAndMalformedFiles)
         {"overlong", "{\"code\": \"\xC0\xAF\"}", {"invalid UTF-8 at byte 10"}},
         {"surrogate", "{\"code\": \"\xED\xA0\x80\"}", {"invalid UTF-8 at byte 10"}},
         {"cut sequence at end", "{}\xE2\x82", {"invalid UTF-8 at byte 2"}},
+        {"number beyond double", "{\"code\": \"DAN\", \"chapters\": [{\"number\": 1e999}]}",
+         {"malformed JSON", "1e999"}},
+        {"negative number beyond double", "{\"code\": \"DAN\", \"n\": -1e400}", {"malformed JSON", "-1e400"}},
+        {"text after a NUL", testsupport::makeBookJson("BLIVRE", content::kDaniel).dump() + std::string("\0junk", 5),
+         {"NUL byte at byte " + std::to_string(testsupport::makeBookJson("BLIVRE", content::kDaniel).dump().size())}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,6 +194,49 @@ TEST(BookLoad, RefusesMissingFileDirectoryAndUnknownNames)
     expectError("TB", "GEN", "unknown book \"GEN\"");
 }
 
+TEST(BookLoad, RefusesWhatIsNotAPlainFileByItsReason)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> plant;
+        const char* fragment;
+    };
+    const std::vector<Case> cases = {
+        {"FIFO", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+        {"endless device", [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); }, "not a regular file"},
+        {"link loop",
+         [](const auto& p) {
+             std::filesystem::create_symlink(p.string() + ".b", p);
+             std::filesystem::create_symlink(p, p.string() + ".b");
+         },
+         "Too many levels of symbolic links"},
+        {"3 GB file", [](const auto& p) {
+             testsupport::writeFile(p, "");
+             std::filesystem::resize_file(p, 3LL << 30);
+         },
+         "3221225472 bytes, larger than"},
+        {"dangling link", [](const auto& p) { std::filesystem::create_symlink(p.string() + ".gone", p); },
+         "file not found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedTempDir dir;
+        const auto path = content::bookPath(dir.path(), "BLIVRE", content::kJoshua);
+        std::filesystem::create_directories(path.parent_path());
+        c.plant(path);
+        std::string message;
+        EXPECT_TRUE(testsupport::finishesWithoutWaitingOnFifo(path, [&] {
+            try {
+                (void)content::loadBook(dir.path(), "BLIVRE", content::kJoshua);
+            } catch (const content::ContentError& e) {
+                message = e.what();
+            }
+        }));
+        EXPECT_TRUE(message.starts_with(path.string() + ": ")) << message;
+        EXPECT_NE(message.find(c.fragment), std::string::npos) << message;
+    }
+}
+
 TEST(LibraryLoad, LoadsAllThreeBooksOfOneVersion)
 {
     ScopedTempDir dir;
@@ -213,6 +265,23 @@ TEST(LibraryLoad, ReportsEveryFailedBookSeparately)
         EXPECT_EQ(e.faults()[1].code, "ECC");
         EXPECT_NE(e.faults()[1].message.find("ECC.json: file not found"), std::string::npos);
         EXPECT_EQ(std::string(e.what()), e.faults()[0].message + "\n" + e.faults()[1].message);
+    }
+}
+
+TEST(LibraryLoad, ANumberBeyondDoubleInOneBookHidesNoOtherFault)
+{
+    ScopedTempDir dir;
+    testsupport::writeBook(dir.path(), "BLIVRE", content::kJoshua);
+    std::string dan = testsupport::makeBookJson("BLIVRE", content::kDaniel).dump();
+    dan.replace(dan.find("\"number\":1"), 10, "\"number\":1e999");
+    testsupport::writeRawBook(dir.path(), "BLIVRE", content::kDaniel, dan);
+    try {
+        (void)content::loadLibrary(dir.path());
+        ADD_FAILURE() << "loaded without error";
+    } catch (const content::LibraryError& e) {
+        ASSERT_EQ(e.faults().size(), 2u) << e.what();
+        EXPECT_NE(e.faults()[0].message.find("DAN.json: malformed JSON"), std::string::npos) << e.what();
+        EXPECT_NE(e.faults()[1].message.find("ECC.json: file not found"), std::string::npos) << e.what();
     }
 }
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <numeric>
 #include <string>
 
 #include "content/formats.h"
 #include "content/hymnal.h"
+#include "tests/support/fifo.h"
 #include "tests/support/test_book.h"
 
 namespace {
@@ -165,6 +167,17 @@ TEST_F(DanielEntriesTest, MalformedHymnalKeepsChaptersAndReportsError)
     ASSERT_TRUE(result.hymnalError);
     EXPECT_NE(result.hymnalError->find(path.string() + ":"), std::string::npos) << *result.hymnalError;
     EXPECT_NE(result.hymnalError->find("hymn 13 repeated"), std::string::npos) << *result.hymnalError;
+}
+
+TEST_F(DanielEntriesTest, FifoInPlaceOfTheHymnalIsReportedNotWaitedOn)
+{
+    const auto path = content::hymnalPath(dir_.path());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    content::DanielEntries result;
+    EXPECT_TRUE(testsupport::finishesWithoutWaitingOnFifo(path, [&] { result = content::loadDanielEntries(daniel_, path); }));
+    EXPECT_EQ(result.entries, content::buildDanielChapterEntries(daniel_));
+    ASSERT_TRUE(result.hymnalError);
+    EXPECT_EQ(*result.hymnalError, path.string() + ": not a regular file");
 }
 
 } // namespace

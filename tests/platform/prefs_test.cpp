@@ -1,7 +1,11 @@
 #include "engine/platform/prefs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,7 +20,11 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <random>
 #include <string>
+#include <vector>
+
+#include "tests/support/fifo.h"
 
 namespace {
 
@@ -159,7 +167,7 @@ TEST_F(PrefsTest, DeleteAllThenFlushLeavesOnlyNewKeys) {
 struct Damage {
   const char* name;
   std::string bytes;
-  const char* mentions;  // what the error must point at
+  std::string mentions;  // what the error must point at
 };
 
 TEST_F(PrefsTest, DamagedFileIsKeptAsideAndStoreStartsEmpty) {
@@ -169,7 +177,7 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideAndStoreStartsEmpty) {
       {"empty", "", "empty"},
       {"truncated", good.substr(0, good.size() - 7), "not valid JSON"},
       {"text", "capitulo=3\n", "not valid JSON"},
-      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18), "not valid JSON"},
+      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18), "NUL byte at byte 8"},
       {"bad utf-8 key", head + "{\"cap\xff\":{\"int\":3}}}", "not valid JSON"},
       {"top-level array", "[1,2,3]", "top level"},
       {"other format", R"({"format":"other","version":1,"values":{}})", "\"format\""},
@@ -180,6 +188,12 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideAndStoreStartsEmpty) {
       {"int out of range", head + R"({"fonte":{"int":2147483648}}})", "values.\"fonte\".int"},
       {"float is text", head + R"({"versiculo":{"float":"half"}}})", "values.\"versiculo\".float"},
       {"float out of range", head + R"({"versiculo":{"float":1e300}}})", "values.\"versiculo\".float"},
+      // Beyond double: the JSON reader itself refuses these numbers.
+      {"float beyond double", head + R"({"versiculo":{"float":1e999}}})", "1e999"},
+      {"negative float beyond double", head + R"({"versiculo":{"float":-1e400}}})", "-1e400"},
+      {"int beyond double", head + R"({"capitulo":{"int":1e999}}})", "1e999"},
+      {"text after a NUL", good + std::string("\0{\"junk\"", 9), "NUL byte at byte " + std::to_string(good.size())},
+      {"NUL inside", good.substr(0, 10) + std::string(1, '\0') + good.substr(10), "NUL byte at byte 10"},
       {"float just past FLT_MAX", head + R"({"versiculo":{"float":3.4028236e38}}})", "values.\"versiculo\".float"},
       {"two kinds", head + R"({"capitulo":{"int":3,"float":3.0}}})", "values.\"capitulo\""},
       {"unknown kind", head + R"({"capitulo":{"string":"3"}}})", "values.\"capitulo\""},
@@ -231,7 +245,17 @@ TEST_F(PrefsTest, UnreadableStoreIsLeftInPlace) {
   prefs.setInt("capitulo", 1);
   EXPECT_FALSE(prefs.flush());
   EXPECT_EQ(readBytes(fs::path(path_) / "inside"), "x");
-  EXPECT_FALSE(fs::exists(path_ + ".tmp-" + std::to_string(::getpid()))) << "a failed flush removes its temporary";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
+      << "a failed flush removes its temporary";
+}
+
+TEST_F(PrefsTest, FifoInPlaceOfTheStoreIsNotWaitedOn) {
+  ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+  std::string error;
+  EXPECT_TRUE(testsupport::finishesWithoutWaitingOnFifo(path_, [&] { error = Preferences(path_).lastError(); }));
+  EXPECT_NE(error.find(path_), std::string::npos) << error;
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  EXPECT_EQ(fs::status(path_).type(), fs::file_type::fifo) << "left where it is";
 }
 
 TEST_F(PrefsTest, FlushCreatesMissingDirectories) {
@@ -243,31 +267,6 @@ TEST_F(PrefsTest, FlushCreatesMissingDirectories) {
   EXPECT_EQ(fs::status(nested).permissions() & fs::perms::all, fs::perms::owner_all);
   EXPECT_EQ(fs::status(dir_ / "a").permissions() & fs::perms::all, fs::perms::owner_all);
   EXPECT_EQ(Preferences(path).getInt("capitulo"), 2);
-}
-
-TEST_F(PrefsTest, FlushFailureReportsAndLeavesTheOldFile) {
-  {
-    Preferences prefs(path_);
-    prefs.setInt("capitulo", 1);
-    ASSERT_TRUE(prefs.flush()) << prefs.lastError();
-  }
-  const std::string before = readBytes(path_);
-  // A directory squatting on the temporary name makes the write fail even
-  // for root.
-  const fs::path tmp = path_ + ".tmp-" + std::to_string(::getpid());
-  fs::create_directory(tmp);
-  Preferences prefs(path_);
-  prefs.setInt("capitulo", 2);
-  EXPECT_FALSE(prefs.flush());
-  EXPECT_NE(prefs.lastError().find(path_), std::string::npos) << prefs.lastError();
-  EXPECT_EQ(readBytes(path_), before);
-  EXPECT_TRUE(fs::is_directory(tmp)) << "flush removes only what it created";
-  EXPECT_EQ(prefs.getInt("capitulo"), 2) << "a failed flush keeps the values in memory";
-
-  fs::remove(tmp);
-  ASSERT_TRUE(prefs.flush()) << prefs.lastError();
-  EXPECT_EQ(prefs.lastError(), "");
-  EXPECT_EQ(Preferences(path_).getInt("capitulo"), 2);
 }
 
 TEST_F(PrefsTest, FlushFailsWhenParentIsAFile) {
@@ -282,34 +281,58 @@ TEST_F(PrefsTest, FlushFailsWhenParentIsAFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
-TEST_F(PrefsTest, LeftoverTempFromInterruptedFlushIsIgnored) {
+TEST_F(PrefsTest, TemporariesOfKilledRunsAreRemovedAtOpen) {
   const std::string half = R"({"format":"josue-prefs","version":1,"values":{"capitulo":{"int":99},"ver)";
-  // No store yet, only an interrupted flush's temporary.
-  writeBytes(path_ + ".tmp-12345", half);
   {
     Preferences prefs(path_);
-    EXPECT_EQ(prefs.lastError(), "");
-    EXPECT_FALSE(prefs.has("capitulo"));
     prefs.setInt("capitulo", 1);
     ASSERT_TRUE(prefs.flush()) << prefs.lastError();
   }
-  // A later crash leaves another process's temporary beside a good store,
-  // and one with our own pid that is longer than what we will write.
-  writeBytes(path_ + ".tmp-12346", R"({"format":"josue-prefs","version":1,"values":{"capitulo":{"int":99}}})");
-  const std::string ownTmp = path_ + ".tmp-" + std::to_string(::getpid());
-  writeBytes(ownTmp, std::string(4096, 'x'));
+  const std::vector<std::string> orphans = {path_ + ".tmp-a1B2c3", path_ + ".tmp-XXXXXX"};
+  for (const auto& o : orphans) writeBytes(o, half);
+  // Not ours: other names, a link that looks like a temporary, and one a
+  // running flush still holds locked.
+  const std::vector<std::string> kept = {path_ + ".tmp-12345", path_ + ".tmp-a1B2c3d", (dir_ / "other.json.tmp-a1B2c3").string(),
+                                         path_ + ".damaged-1"};
+  for (const auto& k : kept) writeBytes(k, half);
+  const fs::path outside = dir_ / "outside";
+  writeBytes(outside, "precious");
+  fs::create_symlink(outside, path_ + ".tmp-LiNk00");
+  const std::string busy = path_ + ".tmp-busy00";
+  writeBytes(busy, half);
+  const int busyFd = ::open(busy.c_str(), O_RDONLY);
+  ASSERT_GE(busyFd, 0);
+  ASSERT_EQ(::flock(busyFd, LOCK_EX), 0);
+
   Preferences prefs(path_);
+  ::close(busyFd);
   EXPECT_EQ(prefs.lastError(), "");
   EXPECT_EQ(prefs.getInt("capitulo"), 1);
-  EXPECT_FALSE(fs::exists(path_ + ".damaged-1"));
-  EXPECT_EQ(readBytes(path_ + ".tmp-12345"), half) << "others' temporaries are not ours to touch";
+  for (const auto& o : orphans) EXPECT_FALSE(fs::exists(o)) << o;
+  for (const auto& k : kept) EXPECT_EQ(readBytes(k), half) << k;
+  EXPECT_TRUE(fs::exists(busy)) << "a temporary in use is left to its flush";
+  EXPECT_TRUE(fs::is_symlink(path_ + ".tmp-LiNk00"));
+  EXPECT_EQ(readBytes(outside), "precious");
+}
 
-  prefs.setInt("capitulo", 3);
-  ASSERT_TRUE(prefs.flush()) << prefs.lastError();
-  EXPECT_FALSE(fs::exists(ownTmp));
-  Preferences back(path_);
-  EXPECT_EQ(back.lastError(), "");
-  EXPECT_EQ(back.getInt("capitulo"), 3);
+TEST_F(PrefsTest, PlantedLinksAreNeverFollowed) {
+  // A directory others can write: links planted at the old fixed temporary
+  // name and at every name a flush could pick must not send the write
+  // elsewhere, and the store must stay a file of its own.
+  const fs::path victim = dir_ / "victim";
+  writeBytes(victim, "precious");
+  fs::create_symlink(victim, path_ + ".tmp-" + std::to_string(::getpid()));
+  fs::create_symlink(victim, path_ + ".tmp-XXXXXX");
+  for (int i = 0; i < 3; ++i) {
+    Preferences prefs(path_);
+    prefs.setInt("capitulo", i + 1);
+    ASSERT_TRUE(prefs.flush()) << prefs.lastError();
+  }
+  EXPECT_EQ(readBytes(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(path_));
+  EXPECT_EQ(Preferences(path_).getInt("capitulo"), 3);
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_TRUE(e.path() == victim || e.path() == path_ || fs::is_symlink(e.symlink_status())) << e.path();
 }
 
 TEST_F(PrefsTest, KeyThatIsNotUtf8FailsTheFlush) {

@@ -1,0 +1,205 @@
+// The store under failing system calls and under SIGKILL in mid-save: after
+// each, it loads as exactly the old or the new bookmark, and no temporary
+// is left behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "engine/platform/file_calls.h"
+#include "engine/platform/prefs.h"
+#include "tests/support/test_book.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::Preferences;
+
+enum class Call { write, fsync, rename, close };
+
+const char* nameOf(Call c) {
+  switch (c) {
+    case Call::write: return "write";
+    case Call::fsync: return "fsync";
+    case Call::rename: return "rename";
+    case Call::close: return "close";
+  }
+  return "?";
+}
+
+// Fails the k-th call of one kind (and, if `persist`, every later one).
+// Writes are cut short to a few bytes, so a save makes many of them and a
+// failure can land in the middle of the text.
+class FailingCalls : public eng::FileCalls {
+ public:
+  FailingCalls(Call which, int k, bool persist) : which_(which), k_(k), persist_(persist) {}
+
+  ssize_t write(int fd, const void* data, size_t size) override {
+    if (fails(Call::write)) return failWith(ENOSPC);
+    return FileCalls::write(fd, data, size < 5 ? size : 5);
+  }
+  int fsync(int fd) override { return fails(Call::fsync) ? failWith(EIO) : FileCalls::fsync(fd); }
+  int rename(const char* from, const char* to) override {
+    return fails(Call::rename) ? failWith(EXDEV) : FileCalls::rename(from, to);
+  }
+  int close(int fd) override {
+    const int r = FileCalls::close(fd);
+    return fails(Call::close) ? failWith(EIO) : r;
+  }
+
+  int injected() const { return injected_; }
+
+ private:
+  bool fails(Call c) {
+    if (c != which_) return false;
+    ++seen_;
+    const bool fail = seen_ == k_ || (persist_ && seen_ > k_);
+    injected_ += fail ? 1 : 0;
+    return fail;
+  }
+  static int failWith(int err) {
+    errno = err;
+    return -1;
+  }
+
+  Call which_;
+  int k_;
+  bool persist_;
+  int seen_ = 0;
+  int injected_ = 0;
+};
+
+struct Bookmark {
+  int chapter;
+  float scroll;
+  int size;
+};
+constexpr Bookmark kOld{3, 0.25F, 40};
+constexpr Bookmark kNew{17, 0.625F, 52};
+
+void put(Preferences& prefs, const Bookmark& b) {
+  prefs.setInt("capitulo", b.chapter);
+  prefs.setFloat("versiculo", b.scroll);
+  prefs.setInt("fonte", b.size);
+}
+
+// Which bookmark the file holds: 'o'ld, 'n'ew, or 'x' for anything else.
+char storedBookmark(const std::string& path) {
+  const Preferences back(path);
+  if (!back.lastError().empty()) return 'x';
+  const auto is = [&](const Bookmark& b) {
+    return back.getInt("capitulo") == b.chapter && back.getFloat("versiculo") == b.scroll &&
+           back.getInt("fonte") == b.size;
+  };
+  return is(kOld) ? 'o' : is(kNew) ? 'n' : 'x';
+}
+
+int entriesIn(const fs::path& dir) {
+  return static_cast<int>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+TEST(PrefsUnderFaults, EveryFailingCallOfASaveLeavesOldOrNew) {
+  const testsupport::ScopedTempDir dir;
+  const std::string path = (dir.path() / "prefs.json").string();
+  for (const Call call : {Call::write, Call::fsync, Call::rename, Call::close}) {
+    for (const bool persist : {false, true}) {
+      for (int k = 1;; ++k) {
+        SCOPED_TRACE(std::string(nameOf(call)) + " #" + std::to_string(k) + (persist ? " and after" : " once"));
+        {
+          Preferences prefs(path);
+          put(prefs, kOld);
+          ASSERT_TRUE(prefs.flush()) << prefs.lastError();
+        }
+        FailingCalls calls(call, k, persist);
+        Preferences prefs(path);
+        put(prefs, kNew);
+        prefs.useFileCalls(calls);
+        const bool ok = prefs.flush();
+        if (calls.injected() == 0) {
+          // k is past the calls a save makes: every k of this kind is done.
+          EXPECT_TRUE(ok) << prefs.lastError();
+          EXPECT_GT(k, 1) << "a save makes at least one " << nameOf(call);
+          break;
+        }
+        EXPECT_FALSE(ok) << "a failed call must fail the save";
+        EXPECT_NE(prefs.lastError().find(path), std::string::npos) << prefs.lastError();
+        // Only a failure after the rename may leave the new file, and it
+        // says so.
+        const bool savedAnyway = prefs.lastError().find("saved, but") != std::string::npos;
+        EXPECT_EQ(storedBookmark(path), savedAnyway ? 'n' : 'o') << prefs.lastError();
+        EXPECT_EQ(entriesIn(dir.path()), 1) << "no temporary is left behind";
+        EXPECT_EQ(prefs.getInt("capitulo"), kNew.chapter) << "the values stay in memory";
+
+        // The next save goes through once the fault is gone.
+        if (persist) prefs.useFileCalls(eng::FileCalls::system());
+        EXPECT_TRUE(prefs.flush()) << prefs.lastError();
+        EXPECT_EQ(storedBookmark(path), 'n');
+        ASSERT_LT(k, 10000) << "the save never stops calling " << nameOf(call);
+      }
+    }
+  }
+}
+
+// The number of kills: JOSUE_PREFS_KILLS, or a few hundred.
+int killCount() {
+  const char* v = std::getenv("JOSUE_PREFS_KILLS");
+  return v != nullptr && std::atoi(v) > 0 ? std::atoi(v) : 300;
+}
+
+TEST(PrefsUnderFaults, SigkillDuringSavesNeverTearsTheStore) {
+  const testsupport::ScopedTempDir dir;
+  const std::string path = (dir.path() / "prefs.json").string();
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> delayUs(0, 4000);
+  const int kills = killCount();
+  int lastStarted = 0;  // saves number their bookmark 1, 2, 3, ... across kills
+  for (int kill = 0; kill < kills; ++kill) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(pipeFds[0]);
+      Preferences prefs(path);
+      for (int n = lastStarted + 1;; ++n) {
+        // Announced before the save starts, so the parent knows the newest
+        // bookmark the file may hold.
+        if (::write(pipeFds[1], &n, sizeof n) != static_cast<ssize_t>(sizeof n)) ::_exit(3);
+        prefs.setInt("capitulo", n);
+        prefs.setFloat("versiculo", static_cast<float>(n) / 1024.0F);
+        if (!prefs.flush()) ::_exit(4);
+      }
+    }
+    ::close(pipeFds[1]);
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself, status " << status << ", kill " << kill;
+    int n = 0;
+    while (::read(pipeFds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) lastStarted = n;
+    ::close(pipeFds[0]);
+
+    const Preferences back(path);
+    ASSERT_EQ(back.lastError(), "") << "kill " << kill;
+    const int stored = back.getInt("capitulo");
+    ASSERT_TRUE(stored == lastStarted || stored == lastStarted - 1)
+        << "kill " << kill << ": holds " << stored << ", last save started " << lastStarted;
+    ASSERT_EQ(back.getFloat("versiculo"), static_cast<float>(stored) / 1024.0F) << "kill " << kill;
+    if (stored != lastStarted) lastStarted = stored;  // the next run continues from what is on disk
+  }
+  const Preferences last(path);  // cleans what the last kill left
+  EXPECT_EQ(entriesIn(dir.path()), 1) << "temporaries of killed saves are removed at the next open";
+}
+
+}  // namespace
