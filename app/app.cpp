@@ -65,6 +65,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
   engine_ = std::make_unique<eng::Engine>(platform, registry_, config);
   if (!prefs_->lastError().empty()) engine_->diagnostics().write(prefs_->lastError());
   if (!texts_.hymnalError.empty()) engine_->diagnostics().write(texts_.hymnalError);
+  for (const std::string& problem : options_.settings.problems) engine_->diagnostics().write(problem);
   engine_->provide<Texts>(&texts_);
   engine_->provide<Settings>(&options_.settings);
 

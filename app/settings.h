@@ -2,6 +2,8 @@
 // The app's settings: the few values that are configuration rather than
 // code. Each has a default and can be overridden from the environment.
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -11,9 +13,16 @@ struct Settings {
   std::string bannerAdUnit = "test-banner";       // ad-unit identifiers of the ad service
   std::string interstitialAdUnit = "test-interstitial";
 
+  // Values from the environment that were refused, for the diagnostics.
+  std::vector<std::string> problems;
+
   // JOSUE_PACKAGE_ID, JOSUE_STORE_HOST, JOSUE_BANNER_AD_UNIT,
   // JOSUE_INTERSTITIAL_AD_UNIT override the defaults when set and non-empty.
+  // A store host that is not a plain host name is refused (see problems).
   static Settings fromEnvironment();
+
+  // Letters, digits and hyphens in dot-separated labels, as DNS allows.
+  static bool isHostName(std::string_view host);
 };
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "app/share/share_intent.h"
 #include "app/state/state.h"
 #include "tests/support/app_run.h"
+#include "tests/support/env_override.h"
 #include "tests/support/in_process_app.h"
 
 namespace {
@@ -394,6 +395,35 @@ TEST(AppLinks, TheLinksFollowTheSettings) {
   EXPECT_EQ(sheet.got[0].type, "text/plain");
   EXPECT_EQ(urls.got, (std::vector<std::string>(2, "market://details?id=org.exemplo.leitor")));
   EXPECT_EQ(std::count(d.e().log().lines().begin(), d.e().log().lines().end(), "Avalie-nos"), 2);
+}
+
+TEST(AppLinks, OnlyAPlainHostNameIsTakenAsTheStoreHost) {
+  struct Case {
+    const char* env;
+    const char* host;  // what the link then uses
+  };
+  const Case cases[] = {
+      {"loja.exemplo.org", "loja.exemplo.org"},
+      {"xn--loja-9qa.example", "xn--loja-9qa.example"},
+      {"localhost", "localhost"},
+      {"evil.example/phish?x=", "play.google.com"},
+      {"user@evil.example", "play.google.com"},
+      {"evil.example:8080", "play.google.com"},
+      {"evil.example#", "play.google.com"},
+      {"a b.example", "play.google.com"},
+      {"-lead.example", "play.google.com"},
+      {"trail-.example", "play.google.com"},
+      {"a..example", "play.google.com"},
+      {"lojá.example", "play.google.com"},
+      {".", "play.google.com"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env);
+    testsupport::EnvOverride env("JOSUE_STORE_HOST", c.env);
+    const app::Settings s = app::Settings::fromEnvironment();
+    EXPECT_EQ(s.storeHost, c.host);
+    EXPECT_EQ(s.problems.empty(), std::string(c.env) == c.host) << "a refused host is reported";
+  }
 }
 
 TEST(AppLinks, WithoutAShareSheetTheStoreLinkFailsQuietlyAndRatingStillWorks) {

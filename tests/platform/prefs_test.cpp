@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/env_override.h"
 #include "tests/support/fifo.h"
 
 namespace {
@@ -349,29 +350,7 @@ TEST_F(PrefsTest, KeyThatIsNotUtf8FailsTheFlush) {
   EXPECT_EQ(readBytes(path_), before);
 }
 
-// Sets or unsets an environment variable for one scope.
-class EnvOverride {
- public:
-  EnvOverride(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~EnvOverride() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  EnvOverride(const EnvOverride&) = delete;
-  EnvOverride& operator=(const EnvOverride&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testsupport::EnvOverride;
 
 TEST(PrefsDefaultPath, FollowsXdgDataHomeThenHome) {
   struct Case {
