@@ -134,8 +134,11 @@ TEST(Steps, ShuffledTickOrderStillTicksEveryScriptOnce) {
   e.startOn("p");
   std::vector<std::vector<int>> orders(2);
   for (int frame = 0; frame < 2; ++frame) {
-    for (int i = 0; i < 8; ++i)
-      e.find("s" + std::to_string(i)).tryGet<ProbeScript>()->onUpdate = [&, i, frame](ProbeScript&) { orders[static_cast<size_t>(frame)].push_back(i); };
+    for (int i = 0; i < 8; ++i) {
+      ProbeScript* probe = e.find("s" + std::to_string(i)).tryGet<ProbeScript>();
+      ASSERT_NE(probe, nullptr);
+      probe->onUpdate = [&, i, frame](ProbeScript&) { orders[static_cast<size_t>(frame)].push_back(i); };
+    }
     e.frame(0.016f);
   }
   for (auto& o : orders) {
