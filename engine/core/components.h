@@ -100,13 +100,18 @@ class Text : public Component {
  public:
   // Bumped whenever something that changes the wrapped layout changes.
   uint32_t layoutVersion() const { return layoutVersion_; }
-  // Cache used by the layout pass and the renderer (engine-owned).
+  // What the layout pass measured (engine-owned): the lines wrapped in
+  // `face` at `width`, valid while `version` is the layout version. The
+  // renderer draws these lines instead of wrapping again.
   struct Measured {
     uint32_t version = ~0u;
     float width = -1;
     float height = 0;
+    text::FaceId face;
+    text::Layout wrapped;
   };
   Measured& measured() { return measured_; }
+  const Measured& measured() const { return measured_; }
 
  private:
   void layoutChanged();

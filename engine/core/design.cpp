@@ -23,6 +23,11 @@ text::Style parseFontStyle(const std::string& s, const std::string& where) {
   fail(where, "unknown font style \"" + s + "\"");
 }
 
+text::FaceId labelFace(text::Fonts& fonts, const FontAsset* asset, text::Style own) {
+  if (!asset) return fonts.face(kDefaultFontFamily, own);
+  return fonts.face(asset->family, static_cast<text::Style>(static_cast<int>(own) | static_cast<int>(asset->style)));
+}
+
 Color parseColor(const Json& j, const std::string& where) {
   if (!j.is_array() || (j.size() != 3 && j.size() != 4)) fail(where, "a colour is [r, g, b] or [r, g, b, a] in bytes");
   int v[4] = {255, 255, 255, 255};

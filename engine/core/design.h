@@ -3,6 +3,7 @@
 // sprites) and the design fields that pages give their scripts.
 #include <map>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -71,6 +72,14 @@ class DesignFields {
   const Assets& assets_;
   std::string where_;
 };
+
+// The one rule that picks a label's face: the family and style of its font
+// asset (kDefaultFontFamily when it names none) with the label's own style
+// added, so bold on a bold asset stays bold. The layout pass, the renderer
+// and the hosts' overlays all choose through it, so what is measured is
+// what is drawn.
+inline constexpr std::string_view kDefaultFontFamily = "DejaVuSans";
+text::FaceId labelFace(text::Fonts& fonts, const FontAsset* asset, text::Style own);
 
 Color parseColor(const Json& j, const std::string& where);
 // "normal", "bold", "italic" or "boldItalic".

@@ -38,11 +38,10 @@ void Engine::layout() {
     float width = o.size().x;
     Text::Measured& m = t->measured();
     if (m.version != t->layoutVersion() || m.width != width) {
-      const FontAsset* fa = assets_.font(t->font());
-      std::string family = fa ? fa->family : std::string("DejaVuSans");
-      auto st = static_cast<text::Style>(static_cast<int>(t->style()) | static_cast<int>(fa ? fa->style : text::Style::Normal));
-      text::FaceId face = fonts.face(family, st);
-      m.height = fonts.measureHeight(face, static_cast<float>(t->fontSize()), width, t->text()) * t->lineSpacing();
+      // The wrapped lines are kept: the renderer draws them as they are.
+      m.face = labelFace(fonts, assets_.font(t->font()), t->style());
+      fonts.layout(m.face, static_cast<float>(t->fontSize()), width, t->text(), m.wrapped);
+      m.height = m.wrapped.height * t->lineSpacing();
       m.version = t->layoutVersion();
       m.width = width;
       ++lastMeasures_;

@@ -18,7 +18,7 @@ void label(const OverlayTarget& t, Raster& r, std::string_view s, float size, co
   painter.beginFrame(&t.fonts);
   Label l;
   l.text = s;
-  l.face = t.fonts.face("DejaVuSans", bold ? text::Style::Bold : text::Style::Normal);
+  l.face = labelFace(t.fonts, nullptr, bold ? text::Style::Bold : text::Style::Normal);
   l.size = size;
   l.wrapWidth = box.x1 - box.x0;
   l.align = Align::MiddleCenter;
@@ -41,7 +41,7 @@ void drawToast(const OverlayTarget& t, std::string_view message, float opacity) 
   if (a == 0) return;
   Raster r(t.fb);
   const float size = 30;
-  const text::FaceId face = t.fonts.face("DejaVuSans", text::Style::Normal);
+  const text::FaceId face = labelFace(t.fonts, nullptr, text::Style::Normal);
   const float w = std::min(t.canvas.x - 60, t.fonts.measureWidth(face, size, message) + 70);
   const float h = 76, bottom = 150;
   const AdRect box{(t.canvas.x - w) / 2, bottom, (t.canvas.x + w) / 2, bottom + h};

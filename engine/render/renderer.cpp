@@ -20,15 +20,6 @@ Rgba buttonTint(const Object& o, Rgba c) {
   return multiply(c, Rgba{ch(state.r), ch(state.g), ch(state.b), ch(state.a)});
 }
 
-text::FaceId faceFor(text::Fonts& fonts, const Assets& assets, const std::string& fontAsset, text::Style extra) {
-  // The same choice the layout pass makes, so the wrap matches what it measured.
-  const FontAsset* fa = assets.font(fontAsset);
-  const std::string family = fa ? fa->family : std::string("DejaVuSans");
-  const auto st = static_cast<text::Style>(static_cast<int>(extra) |
-                                           static_cast<int>(fa ? fa->style : text::Style::Normal));
-  return fonts.face(family, st);
-}
-
 }  // namespace
 
 std::pair<int, int> Renderer::frameSize(Vec2 canvas, float scale) {
@@ -155,8 +146,10 @@ void Renderer::drawLabel(const Object& o, const Component& comp) {
         return;
     }
     label.text = t.text();
-    label.face = faceFor(fonts, assets, t.font(), t.style());
+    label.face = labelFace(fonts, assets.font(t.font()), t.style());
     label.size = static_cast<float>(t.fontSize());
+    const Text::Measured& m = t.measured();
+    if (m.version == t.layoutVersion() && m.width == label.wrapWidth && m.face == label.face) label.wrapped = &m.wrapped;
     label.lineSpacing = t.lineSpacing();
     label.align = t.alignment();
     label.truncate = t.verticalOverflow() == Overflow::Truncate;
@@ -166,7 +159,7 @@ void Renderer::drawLabel(const Object& o, const Component& comp) {
   } else {
     const auto& t = static_cast<const RichText&>(comp);
     label.text = t.text();
-    label.face = faceFor(fonts, assets, t.fontAsset(), text::Style::Normal);
+    label.face = labelFace(fonts, assets.font(t.fontAsset()), text::Style::Normal);
     label.size = t.fontSize();
     label.align = t.alignment();
     label.color = rgba(t.color());

@@ -99,7 +99,7 @@ const TextPainter::Outline& TextPainter::outline(text::Fonts& fonts, text::FaceI
 }
 
 CaretSpot TextPainter::draw(Raster& raster, text::Fonts& fonts, const View& view, const Label& label, const void* key) {
-  const text::Layout& lay = layout(fonts, label, key);
+  const text::Layout& lay = label.wrapped ? *label.wrapped : layout(fonts, label, key);
   const float sy = label.scaleY, sx = label.scaleX;
   const float lineH = lay.lineHeight * sy;
   const float pitch = lineH * label.lineSpacing;

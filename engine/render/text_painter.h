@@ -36,6 +36,9 @@ struct Label {
   float scaleX = 1, scaleY = 1;          // world scale of the object
   Rgba color;
   const FontMaterial* material = nullptr;
+  // The lines the layout pass already wrapped for this face, size and width;
+  // null: the painter wraps (and caches) them itself.
+  const text::Layout* wrapped = nullptr;
 };
 
 // Where a caret goes: after the label's last character.

@@ -63,6 +63,28 @@ int64_t limitUnits(float scale, float maxWidth) {
 
 float toCanvas(int64_t units, float scale) { return static_cast<float>(units) * scale; }
 
+// The one pen walk along a run of text: calls at(codepoint, pen) with each
+// character's pen position (kerning applied, font units) and returns the pen
+// after the last advance. '\n' is skipped and has no width.
+template <class At>
+int64_t walkPen(const Face& f, std::string_view utf8, At&& at) {
+  int64_t pen = 0;
+  detail::CharMetrics prev;
+  for (size_t i = 0; i < utf8.size();) {
+    if (utf8[i] == '\n') {
+      ++i;
+      continue;
+    }
+    const uint32_t cp = detail::decodeAt(utf8, i);
+    const detail::CharMetrics m = f.metrics(cp);
+    pen += f.kern(prev, m);
+    at(cp, pen);
+    pen += m.advance;
+    prev = m;
+  }
+  return pen;
+}
+
 }  // namespace
 
 Fonts::Fonts(std::vector<std::string> searchDirs) : impl_(std::make_unique<Impl>()) {
@@ -148,37 +170,13 @@ float Fonts::measureHeight(FaceId face, float size, float maxWidth, std::string_
 
 float Fonts::measureWidth(FaceId face, float size, std::string_view utf8) const {
   const Face& f = impl_->get(face);
-  int64_t pen = 0;
-  detail::CharMetrics prev;
-  for (size_t i = 0; i < utf8.size();) {
-    if (utf8[i] == '\n') {
-      ++i;
-      continue;
-    }
-    const detail::CharMetrics m = f.metrics(detail::decodeAt(utf8, i));
-    pen += f.kern(prev, m) + m.advance;
-    prev = m;
-  }
-  return toCanvas(pen, f.scale(size));
+  return toCanvas(walkPen(f, utf8, [](uint32_t, int64_t) {}), f.scale(size));
 }
 
 void Fonts::forEachGlyphImpl(FaceId face, float size, std::string_view utf8, GlyphVisitor visit, void* ctx) const {
   const Face& f = impl_->get(face);
   const float scale = f.scale(size);
-  int64_t pen = 0;
-  detail::CharMetrics prev;
-  for (size_t i = 0; i < utf8.size();) {
-    if (utf8[i] == '\n') {
-      ++i;
-      continue;
-    }
-    const uint32_t cp = detail::decodeAt(utf8, i);
-    const detail::CharMetrics m = f.metrics(cp);
-    pen += f.kern(prev, m);
-    visit(ctx, cp, toCanvas(pen, scale));
-    pen += m.advance;
-    prev = m;
-  }
+  walkPen(f, utf8, [&](uint32_t cp, int64_t pen) { visit(ctx, cp, toCanvas(pen, scale)); });
 }
 
 const GlyphBitmap& Fonts::glyph(FaceId face, float pixelSize, uint32_t codepoint) {

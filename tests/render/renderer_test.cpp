@@ -132,6 +132,28 @@ TEST(Renderer, TextWrapsAsTheLayoutPassMeasuredIt) {
   }
 }
 
+TEST(Renderer, LabelChangedAfterTheLayoutPassIsWrappedAfresh) {
+  // The renderer draws the lines the layout pass wrapped only while they
+  // are still those of the label's text and width.
+  Scene s(R"([{"name": "label", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "pos": [10, -5], "size": [180, 10]},
+               "sizeFitter": {"vertical": "preferred"},
+               "text": {"text": "lorem", "size": 16, "color": [255, 255, 255, 255], "overflow": "overflow"}}])",
+          "{}", {200, 200});
+  EXPECT_EQ(inkBands(s.draw(), 0, 200), 1);
+  eng::Object& o = s.find("label");
+  const std::string text = "lorem ipsum dolor sit amet, blandit lorem dolor sit lorem ipsum dolor lorem ipsum dolor blandit";
+  o.get<eng::Text>().setText(text);  // no layout pass before the draw
+  const int lines = layoutLines(s, 180, 16, text);
+  ASSERT_GE(lines, 3);
+  EXPECT_EQ(inkBands(s.draw(), 0, 200), lines);
+  s.engine().layout();
+  EXPECT_EQ(inkBands(s.draw(), 0, 200), lines);
+  o.setSize(eng::Vec2{120, o.size().y});
+  const int narrower = layoutLines(s, 120, 16, text);
+  ASSERT_GT(narrower, lines);
+  EXPECT_EQ(inkBands(s.draw(), 0, 200), narrower);
+}
+
 int partialPixels(const Framebuffer& fb) {
   int n = 0;
   for (int y = 0; y < fb.height(); ++y)
