@@ -48,8 +48,10 @@ App::App(AppOptions options) : options_(std::move(options)) {
     throw StartupError(std::string("cannot load the book texts from ") + dir + ":\n" + e.what());
   }
 
-  prefs_ = std::make_unique<eng::Preferences>(
-      options_.prefsPath.value_or(envOr("JOSUE_PREFS", eng::Preferences::defaultPath())));
+  prefs_ = options_.prefsStorage
+               ? std::make_unique<eng::Preferences>(options_.prefsStorage())
+               : std::make_unique<eng::Preferences>(
+                     options_.prefsPath.value_or(envOr("JOSUE_PREFS", eng::Preferences::defaultPath())));
   fonts_ = std::make_unique<eng::text::Fonts>(
       std::vector<std::string>{envOr("JOSUE_FONTS", JOSUE_DEFAULT_FONT_DIR)});
   registerScripts(registry_);

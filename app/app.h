@@ -1,6 +1,7 @@
 #pragma once
 // One run of the app: loads its content, fonts, assets and page designs,
 // and owns the engine that runs them. Hosts create one and drive its frames.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -22,6 +23,9 @@ struct AppOptions {
   std::optional<std::string> contentDir;  // else the content lookup's default
   std::string version = "BLIVRE";
   std::optional<std::string> prefsPath;   // else JOSUE_PREFS, else the XDG default
+  // Storage other than a file for the preferences (the web host's); when set,
+  // prefsPath is not used.
+  std::function<std::unique_ptr<eng::PrefsStorage>()> prefsStorage;
   std::optional<std::string> pagesDir;    // else JOSUE_PAGES, else the built-in one
   std::optional<uint32_t> shuffleSeed;    // shuffle the tick order (tests)
   Settings settings = Settings::fromEnvironment();

@@ -198,6 +198,45 @@ std::string decode(const json& doc, std::map<std::string, std::variant<int, floa
 
 Preferences::Preferences(std::string path) : path_(std::move(path)), calls_(&FileCalls::system()) { load(); }
 
+Preferences::Preferences(std::unique_ptr<PrefsStorage> storage)
+    : path_(storage->name()), storage_(std::move(storage)), calls_(&FileCalls::system()) {
+  loadFrom(*storage_);
+}
+
+void Preferences::loadFrom(PrefsStorage& storage) {
+  std::string readError;
+  const std::optional<std::string> text = storage.read(readError);
+  if (!readError.empty()) {
+    error_ = path_ + ": cannot read preferences: " + readError + "; starting empty";
+    return;
+  }
+  if (!text) return;
+  const std::string problem = decodeText(*text);
+  if (problem.empty()) return;
+  values_.clear();
+  const std::string aside = storage.keepAside();
+  error_ = path_ + ": damaged preferences: " + problem + "; ";
+  if (!aside.empty()) {
+    error_ += "kept as " + aside + "; starting empty";
+  } else {
+    damagedInPlace_ = true;
+    error_ += "could not move it aside, left in place; starting empty";
+  }
+}
+
+std::string Preferences::decodeText(const std::string& text) {
+  if (text.empty()) return "file is empty";
+  // The JSON reader would stop at a NUL and ignore the rest of the text.
+  if (const auto nul = text.find('\0'); nul != std::string::npos) return "NUL byte at byte " + std::to_string(nul);
+  try {
+    return decode(json::parse(text), values_);
+  } catch (const json::parse_error& e) {
+    return "not valid JSON (byte " + std::to_string(e.byte) + ": " + withoutTag(e.what()) + ")";
+  } catch (const json::exception& e) {  // a number beyond double, and the like
+    return "not valid JSON (" + withoutTag(e.what()) + ")";
+  }
+}
+
 void Preferences::load() {
   removeOrphanTemps(path_);
   // Non-blocking, so a FIFO in the store's place cannot hang the start; it
@@ -237,22 +276,7 @@ void Preferences::load() {
   ::close(fd);
   if (!error_.empty()) return;
 
-  if (problem.empty()) {
-    if (text.empty()) {
-      problem = "file is empty";
-    } else if (const auto nul = text.find('\0'); nul != std::string::npos) {
-      // The JSON reader would stop at it and ignore the rest of the file.
-      problem = "NUL byte at byte " + std::to_string(nul);
-    } else {
-      try {
-        problem = decode(json::parse(text), values_);
-      } catch (const json::parse_error& e) {
-        problem = "not valid JSON (byte " + std::to_string(e.byte) + ": " + withoutTag(e.what()) + ")";
-      } catch (const json::exception& e) {  // a number beyond double, and the like
-        problem = "not valid JSON (" + withoutTag(e.what()) + ")";
-      }
-    }
-  }
+  if (problem.empty()) problem = decodeText(text);
   if (problem.empty()) return;
 
   values_.clear();
@@ -303,16 +327,7 @@ void Preferences::setFloat(const std::string& key, float value) { values_[key] =
 bool Preferences::has(const std::string& key) const { return values_.count(key) != 0; }
 void Preferences::deleteAll() { values_.clear(); }
 
-bool Preferences::flush() {
-  const std::string failPrefix = path_ + ": cannot save preferences: ";
-  if (damagedInPlace_) {
-    if (moveAside().empty()) {
-      error_ = failPrefix + "the damaged file could not be moved aside";
-      return false;
-    }
-    damagedInPlace_ = false;
-  }
-
+std::optional<std::string> Preferences::encode(const std::string& failPrefix) {
   // ordered_json keeps the members in the documented order.
   nlohmann::ordered_json values = nlohmann::ordered_json::object();
   for (const auto& [key, value] : values_) {
@@ -325,12 +340,35 @@ bool Preferences::flush() {
   doc["format"] = kFormat;
   doc["version"] = kVersion;
   doc["values"] = std::move(values);
-  std::string text;
   try {
-    text = doc.dump() + "\n";
+    return doc.dump() + "\n";
   } catch (const nlohmann::ordered_json::type_error& e) {  // a key that is not valid UTF-8
     error_ = failPrefix + e.what();
-    return false;
+    return std::nullopt;
+  }
+}
+
+bool Preferences::flush() {
+  const std::string failPrefix = path_ + ": cannot save preferences: ";
+  if (damagedInPlace_) {
+    if ((storage_ ? storage_->keepAside() : moveAside()).empty()) {
+      error_ = failPrefix + "the damaged file could not be moved aside";
+      return false;
+    }
+    damagedInPlace_ = false;
+  }
+
+  const std::optional<std::string> encoded = encode(failPrefix);
+  if (!encoded) return false;
+  const std::string& text = *encoded;
+  if (storage_) {
+    std::string writeError;
+    if (!storage_->write(text, writeError)) {
+      error_ = failPrefix + writeError;
+      return false;
+    }
+    error_.clear();
+    return true;
   }
 
   const std::string dir = parentDir(path_);

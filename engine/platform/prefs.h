@@ -29,6 +29,8 @@
 // If a damaged file cannot be moved aside, flush() tries again and fails
 // rather than overwrite it.
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -36,12 +38,29 @@
 
 namespace eng {
 
+// Where the store's text lives when it is not the file (the web host keeps it
+// in one browser storage value). Same rules as the file: nothing stored is an
+// empty store, a damaged text is kept aside and the store starts empty.
+class PrefsStorage {
+ public:
+  virtual ~PrefsStorage() = default;
+  virtual std::string name() const = 0;  // for messages
+  // The stored text, nullopt when nothing is stored; error set when it could
+  // not be read.
+  virtual std::optional<std::string> read(std::string& error) = 0;
+  // Moves a damaged text out of the way; returns where it went, "" on failure.
+  virtual std::string keepAside() = 0;
+  virtual bool write(const std::string& text, std::string& error) = 0;
+};
+
 class Preferences {
  public:
   // Opens the store at path (nothing is created until flush()). A damaged or
   // unreadable file yields an empty store and a diagnostic (see lastError());
   // the damaged file is moved aside to "<path>.damaged-<n>" so it is not lost.
   explicit Preferences(std::string path);
+  // The same store kept in other storage; path() is then its name.
+  explicit Preferences(std::unique_ptr<PrefsStorage> storage);
 
   int getInt(const std::string& key) const;     // 0 when absent or not an int
   float getFloat(const std::string& key) const; // 0 when absent or not a float
@@ -70,10 +89,16 @@ class Preferences {
 
  private:
   void load();
+  void loadFrom(PrefsStorage& storage);
+  // Fills values_ from a stored text; "" or what is wrong and where.
+  std::string decodeText(const std::string& text);
+  // The store as text, nullopt (and error_) if it cannot be written.
+  std::optional<std::string> encode(const std::string& failPrefix);
   // Moves a damaged store aside; returns the new name, or "" on failure.
   std::string moveAside();
 
   std::string path_;
+  std::unique_ptr<PrefsStorage> storage_;
   std::string error_;
   std::map<std::string, std::variant<int, float>> values_;
   FileCalls* calls_;

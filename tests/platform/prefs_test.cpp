@@ -375,3 +375,103 @@ TEST(PrefsDefaultPath, FollowsXdgDataHomeThenHome) {
 }
 
 }  // namespace
+
+// The store over other storage (the web's browser storage): the same text as
+// the file, and a damaged text kept aside with the store starting empty.
+class MemoryStorage : public eng::PrefsStorage {
+ public:
+  struct Shared {
+    std::optional<std::string> text;
+    std::string readError, writeError;
+    std::vector<std::string> keptAside;
+    bool canKeepAside = true;
+  };
+  explicit MemoryStorage(Shared& s) : s_(s) {}
+  std::string name() const override { return "memory"; }
+  std::optional<std::string> read(std::string& error) override {
+    error = s_.readError;
+    return s_.text;
+  }
+  std::string keepAside() override {
+    if (!s_.canKeepAside) return "";
+    s_.keptAside.push_back(*s_.text);
+    s_.text.reset();
+    return "memory.damaged-" + std::to_string(s_.keptAside.size());
+  }
+  bool write(const std::string& text, std::string& error) override {
+    if (!s_.writeError.empty()) {
+      error = s_.writeError;
+      return false;
+    }
+    s_.text = text;
+    return true;
+  }
+
+ private:
+  Shared& s_;
+};
+
+TEST_F(PrefsTest, OtherStorageHoldsTheSameTextAsTheFile) {
+  Preferences file(path_);
+  MemoryStorage::Shared mem;
+  Preferences stored(std::make_unique<MemoryStorage>(mem));
+  EXPECT_TRUE(stored.lastError().empty());
+  for (Preferences* p : {&file, &stored}) {
+    p->setInt("capitulo", 7);
+    p->setFloat("versiculo", 0.1F);
+    ASSERT_TRUE(p->flush()) << p->lastError();
+  }
+  ASSERT_TRUE(mem.text);
+  EXPECT_EQ(*mem.text, readBytes(path_));
+  Preferences again(std::make_unique<MemoryStorage>(mem));
+  EXPECT_EQ(again.getInt("capitulo"), 7);
+  EXPECT_EQ(again.getFloat("versiculo"), 0.1F);
+}
+
+TEST_F(PrefsTest, OtherStorageDamagedUnreadableOrFailing) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> text;
+    std::string readError, writeError;
+    bool canKeepAside;
+    const char* errorHas;  // in lastError() after opening
+    size_t keptAside;
+    bool flushes;
+  };
+  const std::string good = R"({"format":"josue-prefs","version":1,"values":{"capitulo":{"int":3}}})";
+  const Case cases[] = {
+      {"not JSON", std::string("{oops"), "", "", true, "damaged preferences: not valid JSON", 1, true},
+      {"wrong shape", std::string(R"({"format":"josue-prefs","version":1,"values":{"a":{"int":"x"}}})"), "", "",
+       true, "values.\"a\".int is not a 32-bit integer; kept as memory.damaged-1", 1, true},
+      {"empty", std::string(), "", "", true, "damaged preferences: file is empty", 1, true},
+      {"cannot keep aside", std::string("[]"), "", "", false, "could not move it aside", 0, false},
+      {"unreadable", std::nullopt, "storage is off", "", true, "cannot read preferences: storage is off", 0, true},
+      {"write refused", good, "", "quota exceeded", true, "", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryStorage::Shared mem;
+    mem.text = c.text;
+    mem.readError = c.readError;
+    mem.writeError = c.writeError;
+    mem.canKeepAside = c.canKeepAside;
+    Preferences p(std::make_unique<MemoryStorage>(mem));
+    if (*c.errorHas == '\0') {
+      EXPECT_TRUE(p.lastError().empty()) << p.lastError();
+      EXPECT_EQ(p.getInt("capitulo"), 3);
+    } else {
+      EXPECT_NE(p.lastError().find(c.errorHas), std::string::npos) << p.lastError();
+      EXPECT_FALSE(p.has("capitulo"));
+    }
+    EXPECT_EQ(mem.keptAside.size(), c.keptAside);
+    if (c.keptAside == 1) {
+      EXPECT_EQ(mem.keptAside[0], *c.text);  // kept as it was
+    }
+    p.setInt("fonte", 40);
+    EXPECT_EQ(p.flush(), c.flushes) << p.lastError();
+    if (!c.flushes) {
+      EXPECT_FALSE(p.lastError().empty());
+      EXPECT_EQ(mem.text, c.text);  // the stored text is not overwritten
+    }
+  }
+}
