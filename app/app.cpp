@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/prefs_file.h"
 #include "app/scripts.h"
 #include "app/state/state.h"
 #include "content/formats.h"
@@ -49,11 +50,11 @@ App::App(AppOptions options) : options_(std::move(options)) {
   }
 
   prefs_ = options_.prefsStorage
-               ? std::make_unique<eng::Preferences>(options_.prefsStorage())
+               ? std::make_unique<eng::Preferences>(options_.prefsStorage(), kPrefsFormat)
                : std::make_unique<eng::Preferences>(
-                     options_.prefsPath.value_or(envOr("JOSUE_PREFS", eng::Preferences::defaultPath())));
+                     options_.prefsPath.value_or(envOr("JOSUE_PREFS", defaultPrefsPath())), kPrefsFormat);
   fonts_ = std::make_unique<eng::text::Fonts>(
-      std::vector<std::string>{envOr("JOSUE_FONTS", JOSUE_DEFAULT_FONT_DIR)});
+      std::vector<std::string>{envOr("JOSUE_FONTS", ENG_DEFAULT_FONT_DIR)});
   registerScripts(registry_);
 
   eng::Platform platform;

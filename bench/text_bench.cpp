@@ -124,7 +124,7 @@ std::vector<std::string> bookRows(bool& real) {
 struct Corpus {
   bool real = false;
   std::vector<std::string> rows = bookRows(real);
-  eng::text::Fonts fonts{{JOSUE_DEFAULT_FONT_DIR}};
+  eng::text::Fonts fonts{{ENG_DEFAULT_FONT_DIR}};
   eng::text::FaceId face = fonts.face("DejaVuSans", eng::text::Style::Normal);
 
   float measureAll() const {
@@ -195,7 +195,7 @@ BENCHMARK(BM_LayoutAllRows)->Unit(benchmark::kMicrosecond);
 // Loading a face builds its advance table and kerning matrix.
 void BM_LoadFace(benchmark::State& state) {
   for (auto _ : state) {
-    eng::text::Fonts fonts({JOSUE_DEFAULT_FONT_DIR});
+    eng::text::Fonts fonts({ENG_DEFAULT_FONT_DIR});
     benchmark::DoNotOptimize(fonts.face("DejaVuSans", eng::text::Style::Normal));
   }
 }

@@ -1,32 +1,30 @@
 # All dependencies come from Debian packages (tools/setup.sh installs them).
-# The header-only libraries are found on the build machine even in the web
-# build, whose toolchain otherwise looks only inside its own sysroot.
-find_path(NLOHMANN_INCLUDE_DIR nlohmann/json.hpp REQUIRED PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH)
-find_path(STB_INCLUDE_DIR stb/stb_truetype.h REQUIRED PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH)
+
+# Header-only libraries are included as <stb/...> and <nlohmann/...> from a
+# directory of their own that holds only that folder, so that nothing else
+# from the system include directory leaks in through it (nlohmann's own CMake
+# target adds the whole system include directory, which a cross build, the
+# web one, must never see). They are found on the build machine even in the
+# web build, whose toolchain otherwise looks only inside its own sysroot.
+function(header_folder target folder probe)
+  string(TOUPPER ${folder} upper)
+  find_path(${upper}_INCLUDE_DIR ${folder}/${probe} REQUIRED PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH)
+  set(dir ${CMAKE_BINARY_DIR}/${folder}-include)
+  file(MAKE_DIRECTORY ${dir})
+  if(NOT EXISTS ${dir}/${folder})
+    file(CREATE_LINK ${${upper}_INCLUDE_DIR}/${folder} ${dir}/${folder} SYMBOLIC)
+  endif()
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} SYSTEM INTERFACE ${dir})
+endfunction()
+
+header_folder(stb_headers stb stb_truetype.h)
+header_folder(nlohmann_headers nlohmann json.hpp)
+
 # No threads on the web (they need cross-origin isolation that static hosts
 # cannot send): an empty target stands in for them there.
-if(EMSCRIPTEN)
-  add_library(josue_threads INTERFACE)
-else()
+add_library(thread_support INTERFACE)
+if(NOT EMSCRIPTEN)
   find_package(Threads REQUIRED)
-  add_library(josue_threads INTERFACE)
-  target_link_libraries(josue_threads INTERFACE Threads::Threads)
+  target_link_libraries(thread_support INTERFACE Threads::Threads)
 endif()
-# stb is included as <stb/...> from a directory that holds only stb/, so that
-# nothing else from the system include directory leaks in through it.
-set(JOSUE_STB_DIR ${CMAKE_BINARY_DIR}/stb-include)
-file(MAKE_DIRECTORY ${JOSUE_STB_DIR})
-if(NOT EXISTS ${JOSUE_STB_DIR}/stb)
-  file(CREATE_LINK ${STB_INCLUDE_DIR}/stb ${JOSUE_STB_DIR}/stb SYMBOLIC)
-endif()
-add_library(josue_stb INTERFACE)
-target_include_directories(josue_stb SYSTEM INTERFACE ${JOSUE_STB_DIR})
-# nlohmann-json the same way: its own CMake target adds the whole system
-# include directory, which a cross build (the web one) must never see.
-set(JOSUE_JSON_DIR ${CMAKE_BINARY_DIR}/json-include)
-file(MAKE_DIRECTORY ${JOSUE_JSON_DIR})
-if(NOT EXISTS ${JOSUE_JSON_DIR}/nlohmann)
-  file(CREATE_LINK ${NLOHMANN_INCLUDE_DIR}/nlohmann ${JOSUE_JSON_DIR}/nlohmann SYMBOLIC)
-endif()
-add_library(josue_json INTERFACE)
-target_include_directories(josue_json SYSTEM INTERFACE ${JOSUE_JSON_DIR})

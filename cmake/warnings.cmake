@@ -1,15 +1,15 @@
 # Every target of ours gets the same warning and sanitizer flags.
-add_library(josue_flags INTERFACE)
-target_compile_options(josue_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+add_library(build_flags INTERFACE)
+target_compile_options(build_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
   -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference -Wformat=2)
 if(JOSUE_WERROR)
-  target_compile_options(josue_flags INTERFACE -Werror)
+  target_compile_options(build_flags INTERFACE -Werror)
 endif()
 if(JOSUE_SANITIZE)
-  target_compile_options(josue_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  target_link_options(josue_flags INTERFACE -fsanitize=address,undefined)
+  target_compile_options(build_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(build_flags INTERFACE -fsanitize=address,undefined)
 endif()
 if(JOSUE_TSAN)
-  target_compile_options(josue_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
-  target_link_options(josue_flags INTERFACE -fsanitize=thread)
+  target_compile_options(build_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(build_flags INTERFACE -fsanitize=thread)
 endif()

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/number.h"
+#include "engine/text/number.h"
 #include "hosts/headless/runner.h"
 #ifdef JOSUE_HAVE_DESKTOP
 #include "hosts/desktop/desktop.h"

@@ -4,7 +4,7 @@
 
 #include "app/state/state.h"
 #include "engine/core/engine.h"
-#include "engine/platform/number.h"
+#include "engine/text/number.h"
 
 namespace app {
 

@@ -15,11 +15,6 @@ namespace eng {
 class Engine;
 class Script;
 
-struct WorldRect {
-  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // canvas units, y up
-  bool contains(Vec2 p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
-};
-
 class Object {
  public:
   Object(Engine& engine, std::string name);

@@ -12,6 +12,13 @@ struct Vec2 {
   friend bool operator==(const Vec2&, const Vec2&) = default;
 };
 
+// A rectangle in canvas units, origin bottom left, y up.
+struct WorldRect {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool contains(Vec2 p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+  friend bool operator==(const WorldRect&, const WorldRect&) = default;
+};
+
 struct Vec3 {
   float x = 0;
   float y = 0;

@@ -10,7 +10,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -24,7 +23,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kFormat = "josue-prefs";
 constexpr int kVersion = 1;
 // A preferences file is a few hundred bytes; anything far larger is not ours.
 constexpr off_t kMaxFileSize = 1 << 20;
@@ -165,11 +163,11 @@ std::string withoutTag(std::string what) {
 }
 
 // Checks the document and fills out; returns "" or what is wrong and where.
-std::string decode(const json& doc, std::map<std::string, std::variant<int, float>>& out) {
+std::string decode(const json& doc, const std::string& format, std::map<std::string, std::variant<int, float>>& out) {
   if (!doc.is_object()) return "the top level is not a JSON object";
-  const auto format = doc.find("format");
-  if (format == doc.end() || !format->is_string() || *format != kFormat)
-    return std::string("member \"format\" is not \"") + kFormat + "\"";
+  const auto tag = doc.find("format");
+  if (tag == doc.end() || !tag->is_string() || *tag != format)
+    return "member \"format\" is not \"" + format + "\"";
   const auto version = doc.find("version");
   if (version == doc.end() || !version->is_number_integer() || *version != kVersion)
     return "member \"version\" is not " + std::to_string(kVersion);
@@ -196,10 +194,13 @@ std::string decode(const json& doc, std::map<std::string, std::variant<int, floa
 
 }  // namespace
 
-Preferences::Preferences(std::string path) : path_(std::move(path)), calls_(&FileCalls::system()) { load(); }
+Preferences::Preferences(std::string path, std::string format)
+    : path_(std::move(path)), format_(std::move(format)), calls_(&FileCalls::system()) {
+  load();
+}
 
-Preferences::Preferences(std::unique_ptr<PrefsStorage> storage)
-    : path_(storage->name()), storage_(std::move(storage)), calls_(&FileCalls::system()) {
+Preferences::Preferences(std::unique_ptr<PrefsStorage> storage, std::string format)
+    : path_(storage->name()), storage_(std::move(storage)), format_(std::move(format)), calls_(&FileCalls::system()) {
   loadFrom(*storage_);
 }
 
@@ -229,7 +230,7 @@ std::string Preferences::decodeText(const std::string& text) {
   // The JSON reader would stop at a NUL and ignore the rest of the text.
   if (const auto nul = text.find('\0'); nul != std::string::npos) return "NUL byte at byte " + std::to_string(nul);
   try {
-    return decode(json::parse(text), values_);
+    return decode(json::parse(text), format_, values_);
   } catch (const json::parse_error& e) {
     return "not valid JSON (byte " + std::to_string(e.byte) + ": " + withoutTag(e.what()) + ")";
   } catch (const json::exception& e) {  // a number beyond double, and the like
@@ -337,7 +338,7 @@ std::optional<std::string> Preferences::encode(const std::string& failPrefix) {
       values[key] = {{"float", floatToJson(std::get<float>(value))}};
   }
   nlohmann::ordered_json doc;
-  doc["format"] = kFormat;
+  doc["format"] = format_;
   doc["version"] = kVersion;
   doc["values"] = std::move(values);
   try {
@@ -423,14 +424,6 @@ bool Preferences::flush() {
   }
   error_.clear();
   return true;
-}
-
-std::string Preferences::defaultPath() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/josue/prefs.json";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/share/josue/prefs.json";
-  return "josue-prefs.json";
 }
 
 }  // namespace eng

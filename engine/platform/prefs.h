@@ -2,8 +2,9 @@
 // The persistent key-value preferences store: integers and floats by key,
 // 0 when absent. One real file; flush() replaces it atomically and durably.
 //
-// File format (UTF-8 JSON, written with mode 0600):
-//   {"format":"josue-prefs","version":1,
+// File format (UTF-8 JSON, written with mode 0600), FORMAT being the tag the
+// owner of the store gives it:
+//   {"format":FORMAT,"version":1,
 //    "values":{"capitulo":{"int":3},"versiculo":{"float":0.25}}}
 // Each value is an object with exactly one member, "int" (a JSON integer in
 // the signed 32-bit range) or "float" (a JSON number; NaN and the infinities
@@ -55,12 +56,13 @@ class PrefsStorage {
 
 class Preferences {
  public:
-  // Opens the store at path (nothing is created until flush()). A damaged or
-  // unreadable file yields an empty store and a diagnostic (see lastError());
-  // the damaged file is moved aside to "<path>.damaged-<n>" so it is not lost.
-  explicit Preferences(std::string path);
+  // Opens the store at path (nothing is created until flush()). A file whose
+  // "format" member is not `format` is damaged. A damaged or unreadable file
+  // yields an empty store and a diagnostic (see lastError()); the damaged
+  // file is moved aside to "<path>.damaged-<n>" so it is not lost.
+  Preferences(std::string path, std::string format);
   // The same store kept in other storage; path() is then its name.
-  explicit Preferences(std::unique_ptr<PrefsStorage> storage);
+  Preferences(std::unique_ptr<PrefsStorage> storage, std::string format);
 
   int getInt(const std::string& key) const;     // 0 when absent or not an int
   float getFloat(const std::string& key) const; // 0 when absent or not a float
@@ -82,11 +84,6 @@ class Preferences {
   // Empty when the last open/flush went well.
   const std::string& lastError() const { return error_; }
 
-  // Default location: $XDG_DATA_HOME/josue/prefs.json when XDG_DATA_HOME is
-  // an absolute path, else $HOME/.local/share/josue/prefs.json; without an
-  // absolute HOME, "josue-prefs.json" in the working directory.
-  static std::string defaultPath();
-
  private:
   void load();
   void loadFrom(PrefsStorage& storage);
@@ -99,6 +96,7 @@ class Preferences {
 
   std::string path_;
   std::unique_ptr<PrefsStorage> storage_;
+  std::string format_;
   std::string error_;
   std::map<std::string, std::variant<int, float>> values_;
   FileCalls* calls_;

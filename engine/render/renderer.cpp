@@ -176,11 +176,4 @@ void Renderer::drawLabel(const Object& o, const Component& comp) {
   }
 }
 
-bool screenshot(const Engine& engine, float scale, const std::string& path, std::string* error) {
-  Framebuffer fb;
-  Renderer r;
-  r.draw(engine, fb, DrawOptions{scale, false, Rgba{16, 16, 16, 255}});
-  return writePng(fb, path, error);
-}
-
 }  // namespace eng::render

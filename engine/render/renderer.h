@@ -75,7 +75,4 @@ class Renderer {
   bool drawn_ = false;
 };
 
-// Draws the engine's frame at a scale and writes it as a PNG.
-bool screenshot(const Engine& engine, float scale, const std::string& path, std::string* error = nullptr);
-
 }  // namespace eng::render

@@ -25,11 +25,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/platform/ads.h"
-#include "engine/render/overlay.h"
+#include "hosts/sim/overlay.h"
 #include "engine/render/renderer.h"
 #include "hosts/desktop/console.h"
 #include "hosts/desktop/services.h"
+#include "hosts/sim/ad_service.h"
 
 namespace desktop {
 
@@ -147,12 +147,12 @@ class Window {
 
 // What the overlays showed last, to know when they must be drawn again.
 struct OverlayState {
-  std::optional<eng::AdRect> banner;
+  std::optional<eng::WorldRect> banner;
   bool interstitial = false;
   bool toast = false;
   int toastLevel = 0;  // quantised opacity while fading
   friend bool operator==(const OverlayState& a, const OverlayState& b) {
-    auto same = [](const std::optional<eng::AdRect>& x, const std::optional<eng::AdRect>& y) {
+    auto same = [](const std::optional<eng::WorldRect>& x, const std::optional<eng::WorldRect>& y) {
       if (x.has_value() != y.has_value()) return false;
       return !x || (x->x0 == y->x0 && x->y0 == y->y0 && x->x1 == y->x1 && x->y1 == y->y1);
     };
@@ -161,8 +161,8 @@ struct OverlayState {
   }
 };
 
-eng::SimulatedAdConfig adConfig(eng::Vec2 canvas) {
-  eng::SimulatedAdConfig c;
+sim::SimulatedAdConfig adConfig(eng::Vec2 canvas) {
+  sim::SimulatedAdConfig c;
   c.screen = canvas;
   if (const char* d = std::getenv("JOSUE_ADS_DELAY"); d && *d) {
     char* end = nullptr;
@@ -218,14 +218,14 @@ int runDesktop(const DesktopOptions& options) {
   BrowserUrlOpener urls(options.app.settings.storeHost, notify);
 
   const eng::Vec2 canvas{800, 1280};
-  eng::SimulatedAdService ads(adConfig(canvas));
+  sim::SimulatedAdService ads(adConfig(canvas));
   app::AppOptions ao = options.app;
   ao.share = &share;
   ao.urls = &urls;
   ao.ads = &ads;
   std::unique_ptr<app::App> theApp;
   // Runs before the app is destroyed: no closed event reaches a dying engine.
-  eng::AdServiceStopper stopAds(ads);
+  sim::AdServiceStopper stopAds(ads);
   try {
     theApp = std::make_unique<app::App>(ao);
     std::string problem;
@@ -372,10 +372,10 @@ int runDesktop(const DesktopOptions& options) {
       const bool anyOverlay = overlay.banner || overlay.interstitial || overlay.toast;
       if (anyOverlay) {
         composed = frame;
-        const eng::render::OverlayTarget t{composed, engine.fonts(), fit.scale, canvas};
-        if (overlay.banner) eng::render::drawAdBanner(t, *overlay.banner);
-        if (overlay.interstitial) eng::render::drawInterstitial(t, ads.closeControl());
-        if (overlay.toast) eng::render::drawToast(t, toast.message(), toast.opacity(drawTime));
+        const sim::OverlayTarget t{composed, engine.fonts(), fit.scale, canvas};
+        if (overlay.banner) sim::drawAdBanner(t, *overlay.banner);
+        if (overlay.interstitial) sim::drawInterstitial(t, ads.closeControl());
+        if (overlay.toast) sim::drawToast(t, toast.message(), toast.opacity(drawTime));
       }
       window.present(anyOverlay ? composed : frame, fit);
       shownOverlay = overlay;

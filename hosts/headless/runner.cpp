@@ -8,13 +8,13 @@
 #include <sstream>
 
 #include "app/app.h"
-#include "engine/platform/ads.h"
-#include "engine/platform/number.h"
-#include "engine/render/overlay.h"
+#include "engine/text/number.h"
+#include "hosts/sim/overlay.h"
 #include "engine/render/renderer.h"
 #include "engine/text/utf8.h"
 #include "hosts/headless/dump.h"
 #include "hosts/headless/recorders.h"
+#include "hosts/sim/ad_service.h"
 
 namespace headless {
 
@@ -37,7 +37,7 @@ struct Quit {};
 
 class Session {
  public:
-  Session(app::App& app, eng::SimulatedAdService& ads, int fps, std::ostream& out)
+  Session(app::App& app, sim::SimulatedAdService& ads, int fps, std::ostream& out)
       : app_(app), e_(app.engine()), ads_(ads), out_(out) {
     dt_ = static_cast<float>(1.0 / fps);
   }
@@ -121,9 +121,9 @@ class Session {
       // What a window shows: the frame, then the ad service's overlays.
       eng::render::Framebuffer fb;
       eng::render::Renderer().draw(e_, fb, eng::render::DrawOptions{1.0f, false, eng::render::Rgba{16, 16, 16, 255}});
-      const eng::render::OverlayTarget target{fb, e_.fonts(), 1.0f, e_.canvasSize()};
-      if (auto banner = ads_.visibleBanner()) eng::render::drawAdBanner(target, *banner);
-      if (ads_.shown()) eng::render::drawInterstitial(target, ads_.closeControl());
+      const sim::OverlayTarget target{fb, e_.fonts(), 1.0f, e_.canvasSize()};
+      if (auto banner = ads_.visibleBanner()) sim::drawAdBanner(target, *banner);
+      if (ads_.shown()) sim::drawInterstitial(target, ads_.closeControl());
       std::string problem;
       if (!eng::render::writePng(fb, file, &problem)) throw ScriptError("screenshot " + file + ": " + problem);
     } else {
@@ -246,7 +246,7 @@ class Session {
 
   app::App& app_;
   eng::Engine& e_;
-  eng::SimulatedAdService& ads_;
+  sim::SimulatedAdService& ads_;
   std::ostream& out_;
   float dt_;
 };
@@ -267,7 +267,7 @@ std::string stripComment(const std::string& line) {
 
 // The simulated service's settings from the environment; an error message
 // for a bad value.
-std::optional<std::string> adConfig(eng::SimulatedAdConfig& c) {
+std::optional<std::string> adConfig(sim::SimulatedAdConfig& c) {
   if (const char* d = std::getenv("JOSUE_ADS_DELAY"); d && *d) {
     char* end = nullptr;
     double v = std::strtod(d, &end);
@@ -359,13 +359,13 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
       }
     }
   }
-  eng::SimulatedAdConfig adsConfig;
+  sim::SimulatedAdConfig adsConfig;
   if (auto problem = adConfig(adsConfig)) {
     err << "josue: " << *problem << '\n';
     return 1;
   }
   // Calls come from the main thread only; the line file needs no lock.
-  eng::SimulatedAdService ads(adsConfig, [&adsFile](const std::string& l) { adsFile.write(l); });
+  sim::SimulatedAdService ads(adsConfig, [&adsFile](const std::string& l) { adsFile.write(l); });
   RecordingShareSheet share(shareFile);
   RecordingUrlOpener urls(urlFile);
 
@@ -380,7 +380,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
   std::unique_ptr<app::App> a;
   // Declared after the app, so it runs first on the way out: no closed event
   // reaches the engine once the app is being destroyed.
-  eng::AdServiceStopper stopAds(ads);
+  sim::AdServiceStopper stopAds(ads);
   try {
     a = std::make_unique<app::App>(ao);
     a->engine().log().setSink([&](const std::string& l) { logFile.write(l); });

@@ -10,7 +10,7 @@
 
 #include "app/ads/AdsScript.h"
 #include "app/state/state.h"
-#include "engine/platform/ads.h"
+#include "hosts/sim/ad_service.h"
 #include "tests/support/app_run.h"
 #include "tests/support/in_process_app.h"
 
@@ -162,7 +162,7 @@ class AdScheduleInProcess : public ::testing::Test {
       service.advance(dt);
     }
   }
-  eng::SimulatedAdService service{eng::SimulatedAdConfig{}};
+  sim::SimulatedAdService service{sim::SimulatedAdConfig{}};
   InProcessApp app{[this](app::AppOptions& o) { o.ads = &service; }};
 };
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/prefs_file.h"
 #include "engine/platform/prefs.h"
 #include "tests/support/app_run.h"
 
@@ -23,7 +24,7 @@ std::string shortest(float f) {
 }
 
 void writeStore(const std::filesystem::path& file, const std::function<void(eng::Preferences&)>& fill) {
-  eng::Preferences p(file.string());
+  eng::Preferences p(file.string(), app::kPrefsFormat);
   fill(p);
   ASSERT_TRUE(p.flush()) << p.lastError();
 }
@@ -59,7 +60,7 @@ TEST(Bookmark, SaveBackAndContinueReopenTheSameChapterSizeAndPosition) {
     EXPECT_EQ(std::vector<std::string>(at + 2, r.log.end()), std::vector<std::string>{"versi1"});
 
     // The store holds exactly the three keys, and a new run continues too.
-    eng::Preferences p(box.prefsFile().string());
+    eng::Preferences p(box.prefsFile().string(), app::kPrefsFormat);
     EXPECT_EQ(p.getInt("capitulo"), 8);
     EXPECT_EQ(p.getFloat("versiculo"), saved);
     EXPECT_EQ(p.getInt("fonte"), 60);
@@ -95,7 +96,7 @@ TEST(Bookmark, ASaveClearsEveryOtherKey) {
   });
   RunResult r = box.run("type InputFieldprocurar 2\ntap Button1\nframes 6\ntap Buttonmarcador\nframes 1\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  eng::Preferences p(box.prefsFile().string());
+  eng::Preferences p(box.prefsFile().string(), app::kPrefsFormat);
   EXPECT_FALSE(p.has("outra"));
   EXPECT_FALSE(p.has("lixo"));
   EXPECT_EQ(p.getInt("capitulo"), 1);

@@ -2,7 +2,7 @@
 
 namespace testsupport {
 
-EngineFixture::EngineFixture() : fonts({JOSUE_DEFAULT_FONT_DIR}) {
+EngineFixture::EngineFixture() : fonts({ENG_DEFAULT_FONT_DIR}) {
   registry.add<ProbeScript>("probe");
   eng::Platform p;
   p.fonts = &fonts;

@@ -16,12 +16,13 @@
 
 #include "engine/platform/file_calls.h"
 #include "engine/platform/prefs.h"
+#include "tests/support/app_prefs.h"
 #include "tests/support/test_book.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using eng::Preferences;
+using Preferences = testsupport::AppPrefs;
 
 enum class Call { write, fsync, rename, close };
 

@@ -24,13 +24,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/env_override.h"
+#include "tests/support/app_prefs.h"
 #include "tests/support/fifo.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using eng::Preferences;
+using Preferences = testsupport::AppPrefs;
 
 std::string readBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -163,6 +163,19 @@ TEST_F(PrefsTest, DeleteAllThenFlushLeavesOnlyNewKeys) {
   EXPECT_FALSE(back.has("antigo"));
   EXPECT_FALSE(back.has("versiculo"));
   EXPECT_EQ(nlohmann::json::parse(readBytes(path_))["values"].size(), 1U);
+}
+
+TEST_F(PrefsTest, TheFormatTagIsTheOwnersAndAnotherOwnersFileIsRefused) {
+  {
+    eng::Preferences mine(path_, "other-app");
+    mine.setInt("capitulo", 4);
+    ASSERT_TRUE(mine.flush()) << mine.lastError();
+  }
+  EXPECT_EQ(nlohmann::json::parse(readBytes(path_))["format"], "other-app");
+  EXPECT_EQ(eng::Preferences(path_, "other-app").getInt("capitulo"), 4);
+  Preferences app(path_);
+  EXPECT_FALSE(app.has("capitulo"));
+  EXPECT_NE(app.lastError().find("\"josue-prefs\""), std::string::npos) << app.lastError();
 }
 
 struct Damage {
@@ -348,30 +361,6 @@ TEST_F(PrefsTest, KeyThatIsNotUtf8FailsTheFlush) {
   EXPECT_FALSE(prefs.flush());
   EXPECT_NE(prefs.lastError().find(path_), std::string::npos) << prefs.lastError();
   EXPECT_EQ(readBytes(path_), before);
-}
-
-using testsupport::EnvOverride;
-
-TEST(PrefsDefaultPath, FollowsXdgDataHomeThenHome) {
-  struct Case {
-    const char* xdg;
-    const char* home;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"/data/xdg", "/home/u", "/data/xdg/josue/prefs.json"},
-      {"relative/xdg", "/home/u", "/home/u/.local/share/josue/prefs.json"},
-      {"", "/home/u", "/home/u/.local/share/josue/prefs.json"},
-      {nullptr, "/home/u", "/home/u/.local/share/josue/prefs.json"},
-      {nullptr, nullptr, "josue-prefs.json"},
-      {nullptr, "", "josue-prefs.json"},
-  };
-  for (const Case& c : cases) {
-    EnvOverride xdg("XDG_DATA_HOME", c.xdg);
-    EnvOverride home("HOME", c.home);
-    EXPECT_EQ(Preferences::defaultPath(), c.expected)
-        << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << (c.home ? c.home : "(unset)");
-  }
 }
 
 }  // namespace

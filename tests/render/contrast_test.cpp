@@ -8,7 +8,7 @@
 
 #include "app/state/state.h"
 #include "engine/core/components.h"
-#include "engine/render/overlay.h"
+#include "hosts/sim/overlay.h"
 #include "tests/support/in_process_app.h"
 
 namespace {
@@ -100,7 +100,7 @@ TEST(Contrast, DesignTextsReadOnWhatTheyStandOn) {
 }
 
 TEST(Contrast, OverlayCaptionsReadOnTheirBoxes) {
-  using namespace eng::render::overlay_colors;
+  using namespace sim::overlay_colors;
   EXPECT_GE(contrast(rgb(kBannerCaption), rgb(kBannerFill)), kMinimum) << "banner caption";
   EXPECT_GE(contrast(rgb(kBadgeText), rgb(kBadgeFill)), kMinimum) << "banner badge";
   // The toast is translucent: it must hold on the lightest and darkest pages.

@@ -3,7 +3,7 @@
 namespace rendertest {
 
 Scene::Scene(const std::string& objectsJson, const std::string& assetsJson, eng::Vec2 canvas)
-    : fonts_({JOSUE_DEFAULT_FONT_DIR}) {
+    : fonts_({ENG_DEFAULT_FONT_DIR}) {
   eng::EngineConfig cfg;
   cfg.canvas = canvas;
   engine_ = std::make_unique<eng::Engine>(eng::Platform{nullptr, &fonts_, nullptr, nullptr}, scripts_, cfg);

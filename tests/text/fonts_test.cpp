@@ -49,7 +49,7 @@ std::vector<std::string> sampleTexts() {
   };
 }
 
-const std::string kFontDir = JOSUE_DEFAULT_FONT_DIR;
+const std::string kFontDir = ENG_DEFAULT_FONT_DIR;
 
 class FontsTest : public ::testing::Test {
  protected:

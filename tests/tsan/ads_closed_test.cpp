@@ -11,7 +11,7 @@
 
 #include "app/app.h"
 #include "app/state/state.h"
-#include "engine/platform/ads.h"
+#include "hosts/sim/ad_service.h"
 #include "tests/support/test_book.h"
 
 namespace {
@@ -37,9 +37,9 @@ TEST(AdsClosedEvent, ReachesTheMainThreadThroughThePostedQueueWithoutARace) {
   testsupport::ScopedTempDir dir;
   testsupport::writeBookDirectory(dir.path() / "content");
   Calls calls;
-  eng::SimulatedAdConfig config;
+  sim::SimulatedAdConfig config;
   config.loadDelay = 0.5f;
-  eng::SimulatedAdService service(config, [&calls](const std::string& l) { calls.add(l); });
+  sim::SimulatedAdService service(config, [&calls](const std::string& l) { calls.add(l); });
   {
     app::AppOptions o;
     o.contentDir = (dir.path() / "content").string();

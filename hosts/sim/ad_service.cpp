@@ -1,6 +1,6 @@
-#include "engine/platform/ads.h"
+#include "hosts/sim/ad_service.h"
 
-namespace eng {
+namespace sim {
 
 namespace {
 std::string bannerName(int id) { return "banner" + std::to_string(id); }
@@ -173,28 +173,28 @@ bool SimulatedAdService::close() {
   return true;
 }
 
-bool SimulatedAdService::handlePointer(const PointerEvent& event) {
+bool SimulatedAdService::handlePointer(const eng::PointerEvent& event) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!shown_) return false;
   }
-  if (event.kind == PointerEvent::Kind::Up && closeControl().contains(event.pos)) close();
+  if (event.kind == eng::PointerEvent::Kind::Up && closeControl().contains(event.pos)) close();
   return true;
 }
 
-AdRect SimulatedAdService::closeControl() const {
+eng::WorldRect SimulatedAdService::closeControl() const {
   float s = config_.closeControlSize;
-  return AdRect{config_.screen.x - s, config_.screen.y - s, config_.screen.x, config_.screen.y};
+  return eng::WorldRect{config_.screen.x - s, config_.screen.y - s, config_.screen.x, config_.screen.y};
 }
 
-std::optional<AdRect> SimulatedAdService::visibleBanner() const {
+std::optional<eng::WorldRect> SimulatedAdService::visibleBanner() const {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const auto& [id, b] : banners_) {
     if (!b.load.done || b.load.failed) continue;
     float w = static_cast<float>(b.size.width), h = static_cast<float>(b.size.height);
     float x0 = (config_.screen.x - w) * 0.5f;
     float y0 = b.position == AdPosition::Top ? config_.screen.y - h : 0.0f;
-    return AdRect{x0, y0, x0 + w, y0 + h};
+    return eng::WorldRect{x0, y0, x0 + w, y0 + h};
   }
   return std::nullopt;
 }
@@ -205,4 +205,4 @@ std::optional<InterstitialAd> SimulatedAdService::shown() const {
   return InterstitialAd{*shown_};
 }
 
-}  // namespace eng
+}  // namespace sim

@@ -1,4 +1,4 @@
-#include "engine/platform/number.h"
+#include "engine/text/number.h"
 
 #include <gtest/gtest.h>
 

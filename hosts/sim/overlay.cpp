@@ -1,19 +1,30 @@
-#include "engine/render/overlay.h"
+#include "hosts/sim/overlay.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/design.h"
 #include "engine/render/raster.h"
 #include "engine/render/sprites.h"
 #include "engine/render/text_painter.h"
 
-namespace eng::render {
+namespace sim {
+
+using namespace eng::render;
+using eng::Align;
+using eng::Icon;
+using eng::labelFace;
+using eng::SpriteShape;
+namespace sprite = eng::sprite;
+using eng::Vec2;
+using WorldRect = eng::WorldRect;
+namespace text = eng::text;
 
 namespace {
 
 using namespace overlay_colors;
 
-void label(const OverlayTarget& t, Raster& r, std::string_view s, float size, const AdRect& box, Rgba color, bool bold) {
+void label(const OverlayTarget& t, Raster& r, std::string_view s, float size, const WorldRect& box, Rgba color, bool bold) {
   TextPainter painter;
   painter.beginFrame(&t.fonts);
   Label l;
@@ -30,7 +41,7 @@ void label(const OverlayTarget& t, Raster& r, std::string_view s, float size, co
   painter.draw(r, t.fonts, View{t.scale, t.canvas.y}, l, &l);
 }
 
-FRect device(const OverlayTarget& t, const AdRect& a) {
+FRect device(const OverlayTarget& t, const WorldRect& a) {
   return FRect{a.x0 * t.scale, (t.canvas.y - a.y1) * t.scale, a.x1 * t.scale, (t.canvas.y - a.y0) * t.scale};
 }
 
@@ -44,40 +55,40 @@ void drawToast(const OverlayTarget& t, std::string_view message, float opacity) 
   const text::FaceId face = labelFace(t.fonts, nullptr, text::Style::Normal);
   const float w = std::min(t.canvas.x - 60, t.fonts.measureWidth(face, size, message) + 70);
   const float h = 76, bottom = 150;
-  const AdRect box{(t.canvas.x - w) / 2, bottom, (t.canvas.x + w) / 2, bottom + h};
-  r.fillRoundRect(device(t, AdRect{box.x0, box.y0 - 6, box.x1, box.y1 - 6}),
+  const WorldRect box{(t.canvas.x - w) / 2, bottom, (t.canvas.x + w) / 2, bottom + h};
+  r.fillRoundRect(device(t, WorldRect{box.x0, box.y0 - 6, box.x1, box.y1 - 6}),
                   RoundRectStyle{h / 2 * t.scale, 14 * t.scale, 0}, Rgba{0, 0, 0, static_cast<uint8_t>(a / 3)});
   r.fillRoundRect(device(t, box), RoundRectStyle{h / 2 * t.scale, 1, 0},
                   Rgba{kToastFill.r, kToastFill.g, kToastFill.b, static_cast<uint8_t>(div255(uint32_t{kToastFill.a} * a))});
   label(t, r, message, size, box, Rgba{kToastText.r, kToastText.g, kToastText.b, a}, false);
 }
 
-void drawAdBanner(const OverlayTarget& t, const AdRect& b) {
+void drawAdBanner(const OverlayTarget& t, const WorldRect& b) {
   Raster r(t.fb);
   r.fillRect(device(t, b), kBannerFill);
-  r.fillRect(device(t, AdRect{b.x0, b.y0, b.x1, b.y0 + 2}), Rgba{200, 204, 210, 255});
+  r.fillRect(device(t, WorldRect{b.x0, b.y0, b.x1, b.y0 + 2}), Rgba{200, 204, 210, 255});
   const float tag = std::min(60.0f, (b.y1 - b.y0) * 0.6f);
-  const AdRect badge{b.x0 + 8, b.y1 - 8 - tag * 0.5f, b.x0 + 8 + tag, b.y1 - 8};
+  const WorldRect badge{b.x0 + 8, b.y1 - 8 - tag * 0.5f, b.x0 + 8 + tag, b.y1 - 8};
   r.fillRoundRect(device(t, badge), RoundRectStyle{4 * t.scale, 1, 0}, kBadgeFill);
   label(t, r, "Ad", tag * 0.32f, badge, kBadgeText, true);
   label(t, r, "Anúncio", std::min(28.0f, (b.y1 - b.y0) * 0.45f), b, kBannerCaption, false);
 }
 
-void drawInterstitial(const OverlayTarget& t, const AdRect& c) {
+void drawInterstitial(const OverlayTarget& t, const WorldRect& c) {
   Raster r(t.fb);
   r.fillRect(FRect{0, 0, static_cast<float>(t.fb.width()), static_cast<float>(t.fb.height())}, Rgba{24, 28, 34, 255});
-  const AdRect card{60, t.canvas.y * 0.3f, t.canvas.x - 60, t.canvas.y * 0.7f};
+  const WorldRect card{60, t.canvas.y * 0.3f, t.canvas.x - 60, t.canvas.y * 0.7f};
   r.fillRoundRect(device(t, card), RoundRectStyle{28 * t.scale, 1, 0}, Rgba{48, 56, 66, 255});
-  label(t, r, "Anúncio", 56, AdRect{card.x0, (card.y0 + card.y1) / 2, card.x1, card.y1 - 40}, Rgba{235, 238, 242, 255},
+  label(t, r, "Anúncio", 56, WorldRect{card.x0, (card.y0 + card.y1) / 2, card.x1, card.y1 - 40}, Rgba{235, 238, 242, 255},
         true);
   label(t, r, "Anúncio simulado: toque no X para fechar", 28,
-        AdRect{card.x0 + 30, card.y0 + 40, card.x1 - 30, (card.y0 + card.y1) / 2}, Rgba{170, 178, 188, 255}, false);
+        WorldRect{card.x0 + 30, card.y0 + 40, card.x1 - 30, (card.y0 + card.y1) / 2}, Rgba{170, 178, 188, 255}, false);
   r.fillRoundRect(device(t, c), RoundRectStyle{(c.x1 - c.x0) * 0.5f * t.scale, 1, 0}, Rgba{255, 255, 255, 60});
   SpritePainter icons;
   const SpriteShape close = sprite::Glyph{Icon::Close};
   const float inset = (c.x1 - c.x0) * 0.25f;
-  icons.draw(r, close, device(t, AdRect{c.x0 + inset, c.y0 + inset, c.x1 - inset, c.y1 - inset}), t.scale,
+  icons.draw(r, close, device(t, WorldRect{c.x0 + inset, c.y0 + inset, c.x1 - inset, c.y1 - inset}), t.scale,
              Rgba{255, 255, 255, 255});
 }
 
-}  // namespace eng::render
+}  // namespace sim

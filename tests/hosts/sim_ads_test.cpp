@@ -1,4 +1,4 @@
-#include "engine/platform/ads.h"
+#include "hosts/sim/ad_service.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +11,20 @@ namespace {
 
 struct Recorded {
   std::vector<std::string> lines;
-  eng::SimulatedAdService::Recorder sink() {
+  sim::SimulatedAdService::Recorder sink() {
     return [this](const std::string& l) { lines.push_back(l); };
   }
 };
 
-eng::SimulatedAdConfig config(float delay = 2.0f) {
-  eng::SimulatedAdConfig c;
+sim::SimulatedAdConfig config(float delay = 2.0f) {
+  sim::SimulatedAdConfig c;
   c.loadDelay = delay;
   return c;
 }
 
 TEST(SimulatedAds, RecordsEveryCallInOrderWithArgumentsAndAnswers) {
   Recorded rec;
-  eng::SimulatedAdService ads(config(0), rec.sink());
+  sim::SimulatedAdService ads(config(0), rec.sink());
   ads.initialize({});
   eng::BannerAd b = ads.createBanner("unit-b", eng::AdSize::banner(), eng::AdPosition::Top);
   eng::AdRequest r1 = ads.buildRequest();
@@ -52,7 +52,7 @@ TEST(SimulatedAds, RecordsEveryCallInOrderWithArgumentsAndAnswers) {
 }
 
 TEST(SimulatedAds, LoadsCompleteAfterTheDelayOfHostTimeAndTheBannerShowsAtTheTop) {
-  eng::SimulatedAdService ads(config(2.0f));
+  sim::SimulatedAdService ads(config(2.0f));
   eng::BannerAd b = ads.createBanner("b", eng::AdSize::banner(), eng::AdPosition::Top);
   eng::InterstitialAd i = ads.createInterstitial("i");
   ads.advance(5.0f);  // time before a load is asked for does not count
@@ -64,7 +64,7 @@ TEST(SimulatedAds, LoadsCompleteAfterTheDelayOfHostTimeAndTheBannerShowsAtTheTop
   EXPECT_FALSE(ads.isLoaded(i));
   ads.advance(0.01f);
   ASSERT_TRUE(ads.visibleBanner());
-  eng::AdRect r = *ads.visibleBanner();
+  eng::WorldRect r = *ads.visibleBanner();
   EXPECT_FLOAT_EQ(r.x1 - r.x0, 320);
   EXPECT_FLOAT_EQ(r.y1 - r.y0, 50);
   EXPECT_FLOAT_EQ(r.x0, 240);   // centred on the 800-wide canvas
@@ -78,10 +78,10 @@ TEST(SimulatedAds, FailureSettingsKeepEachKindFromLoading) {
   };
   for (Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
     SCOPED_TRACE(std::to_string(c.failBanner) + std::to_string(c.failInterstitial));
-    eng::SimulatedAdConfig cfg = config(0.5f);
+    sim::SimulatedAdConfig cfg = config(0.5f);
     cfg.failBannerLoads = c.failBanner;
     cfg.failInterstitialLoads = c.failInterstitial;
-    eng::SimulatedAdService ads(cfg);
+    sim::SimulatedAdService ads(cfg);
     eng::BannerAd b = ads.createBanner("b", eng::AdSize::banner(), eng::AdPosition::Top);
     ads.loadBanner(b, ads.buildRequest());
     eng::InterstitialAd i = ads.createInterstitial("i");
@@ -95,7 +95,7 @@ TEST(SimulatedAds, FailureSettingsKeepEachKindFromLoading) {
 }
 
 TEST(SimulatedAds, ShownInterstitialTakesThePointerAndClosesOnItsCloseControlOnTheServiceThread) {
-  eng::SimulatedAdService ads(config(0));
+  sim::SimulatedAdService ads(config(0));
   eng::InterstitialAd i = ads.createInterstitial("i");
   std::atomic<int> closed{0};
   std::atomic<bool> offMainThread{false};
@@ -116,7 +116,7 @@ TEST(SimulatedAds, ShownInterstitialTakesThePointerAndClosesOnItsCloseControlOnT
   EXPECT_TRUE(ads.handlePointer({K::Down, {400, 640}}));
   EXPECT_TRUE(ads.handlePointer({K::Up, {400, 640}}));  // swallowed, not closed
   EXPECT_TRUE(ads.shown());
-  eng::AdRect c = ads.closeControl();
+  eng::WorldRect c = ads.closeControl();
   EXPECT_FLOAT_EQ(c.x1, 800);
   EXPECT_FLOAT_EQ(c.y1, 1280);
   eng::Vec2 centre{(c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2};
@@ -134,7 +134,7 @@ TEST(SimulatedAds, ShownInterstitialTakesThePointerAndClosesOnItsCloseControlOnT
 }
 
 TEST(SimulatedAds, StopDropsUndeliveredEventsAndRunsNoHandlerAfterwards) {
-  eng::SimulatedAdService ads(config(0));
+  sim::SimulatedAdService ads(config(0));
   eng::InterstitialAd i = ads.createInterstitial("i");
   std::atomic<int> calls{0};
   ads.onInterstitialClosed(i, [&](eng::InterstitialAd, const eng::AdEventArgs&) { ++calls; });

@@ -1,0 +1,39 @@
+#pragma once
+// What hosts draw over the app's frame: a short confirmation toast and the
+// simulated advertising service's banner and interstitial, with their
+// Portuguese captions.
+#include <string_view>
+
+#include "engine/core/types.h"
+#include "engine/render/framebuffer.h"
+#include "engine/text/fonts.h"
+
+namespace sim {
+
+// A framebuffer holding a canvas at a scale (device pixels per canvas unit).
+struct OverlayTarget {
+  eng::render::Framebuffer& fb;
+  eng::text::Fonts& fonts;
+  float scale = 1;
+  eng::Vec2 canvas{800, 1280};
+};
+
+// The overlays' own colours. Their captions keep a contrast of at least
+// 4.5:1 against what they stand on (WCAG), like the app's texts.
+namespace overlay_colors {
+inline constexpr eng::render::Rgba kToastFill{32, 36, 40, 235};  // over the page: the text stays legible on any page
+inline constexpr eng::render::Rgba kToastText{255, 255, 255, 255};
+inline constexpr eng::render::Rgba kBannerFill{236, 238, 241, 255};
+inline constexpr eng::render::Rgba kBannerCaption{62, 66, 72, 255};
+inline constexpr eng::render::Rgba kBadgeFill{250, 183, 72, 255};
+inline constexpr eng::render::Rgba kBadgeText{40, 40, 40, 255};
+}  // namespace overlay_colors
+
+// A dark rounded label near the bottom of the screen; opacity 0..1 fades it.
+void drawToast(const OverlayTarget& t, std::string_view message, float opacity);
+// The banner's box with an "Anúncio" caption.
+void drawAdBanner(const OverlayTarget& t, const eng::WorldRect& banner);
+// A full-screen advertisement with its close control.
+void drawInterstitial(const OverlayTarget& t, const eng::WorldRect& closeControl);
+
+}  // namespace sim
