@@ -39,7 +39,7 @@ class InputRouter {
   // clipping of scroll views; null when there is none.
   Object* hitTest(Vec2 p) const;
 
-  // --- actions (each as a tap or a key would do them) ---------------------
+  // --- actions (each as a tap or a key would do them) -----------------------
   // Runs the button's listeners, each as a step, if the object is active and
   // the button enabled and interactable. Returns whether it clicked.
   bool click(Object& buttonObject);
@@ -54,7 +54,6 @@ class InputRouter {
   ScrollView* firstScrollView() const;
   // Focus moves here; the field that had it loses it. Null blurs.
   void setFocus(InputField* field);
-
 
  private:
   // The handlers deliver() calls, one per event.
