@@ -14,19 +14,21 @@ namespace eng {
 
 class Object;
 
+// In the order of their rows in engine/core/component_kinds.cpp.
 enum class ComponentKind : uint8_t {
-  Image,
   Text,
+  Image,
+  Scrollbar,
   RichText,
   Button,
-  Scrollbar,
-  ScrollView,
   InputField,
-  SizeFitter,
+  ScrollView,
   SpriteRenderer,
+  SizeFitter,
   Renderer,
   Script,
 };
+inline constexpr size_t kComponentKindCount = 11;
 
 class Component {
  public:
@@ -63,12 +65,19 @@ class Component {
  private:                                  \
   Type name##_ = init;
 
-class Image : public Component {
+// What an image and a sprite renderer both draw: a sprite (empty: a plain
+// rectangle) in a colour.
+class SpriteComponent : public Component {
  public:
-  static constexpr ComponentKind kKind = ComponentKind::Image;
-  Image() : Component(kKind) {}
+  using Component::Component;
   ENG_PROP(Color, color, setColor, Color{})
   ENG_PROP(std::string, sprite, setSprite, std::string{})
+};
+
+class Image : public SpriteComponent {
+ public:
+  static constexpr ComponentKind kKind = ComponentKind::Image;
+  Image() : SpriteComponent(kKind) {}
   ENG_PROP(bool, raycastTarget, setRaycastTarget, true)
 };
 
@@ -224,12 +233,10 @@ class SizeFitter : public Component {
   ENG_PROP(FitMode, verticalFit, setVerticalFit, FitMode::Unconstrained)
 };
 
-class SpriteRenderer : public Component {
+class SpriteRenderer : public SpriteComponent {
  public:
   static constexpr ComponentKind kKind = ComponentKind::SpriteRenderer;
-  SpriteRenderer() : Component(kKind) {}
-  ENG_PROP(Color, color, setColor, Color{})
-  ENG_PROP(std::string, sprite, setSprite, std::string{})
+  SpriteRenderer() : SpriteComponent(kKind) {}
 };
 
 // Marker that an object takes part in drawing (the phone engine's canvas

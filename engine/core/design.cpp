@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/core/enum_names.h"
+
 namespace eng {
 
 namespace {
@@ -16,11 +18,7 @@ Vec2 parseVec2(const Json& j, const std::string& where) {
 }  // namespace
 
 text::Style parseFontStyle(const std::string& s, const std::string& where) {
-  if (s == "normal") return text::Style::Normal;
-  if (s == "bold") return text::Style::Bold;
-  if (s == "italic") return text::Style::Italic;
-  if (s == "boldItalic") return text::Style::BoldItalic;
-  fail(where, "unknown font style \"" + s + "\"");
+  return parseNamed(kFontStyleNames, s, "font style", where);
 }
 
 text::FaceId labelFace(text::Fonts& fonts, const FontAsset* asset, text::Style own) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/component_kinds.h"
 #include "engine/core/engine.h"
 #include "engine/core/script.h"
 
@@ -15,22 +16,7 @@ Handle<Object>::Handle(Object* o) : slots_(o ? &o->engine().objectSlots() : null
 
 void abortGoneObject() { abortStep("the object is gone"); }
 
-std::string Object::kindName(ComponentKind k) {
-  switch (k) {
-    case ComponentKind::Image: return "image";
-    case ComponentKind::Text: return "text label";
-    case ComponentKind::RichText: return "rich text label";
-    case ComponentKind::Button: return "button";
-    case ComponentKind::Scrollbar: return "scrollbar";
-    case ComponentKind::ScrollView: return "scroll view";
-    case ComponentKind::InputField: return "input field";
-    case ComponentKind::SizeFitter: return "size fitter";
-    case ComponentKind::SpriteRenderer: return "sprite renderer";
-    case ComponentKind::Renderer: return "renderer";
-    case ComponentKind::Script: return "script";
-  }
-  return "component";
-}
+std::string Object::kindName(ComponentKind k) { return std::string(componentKind(k).name); }
 
 void Object::attach(std::unique_ptr<Component> c) {
   c->owner_ = this;

@@ -73,8 +73,12 @@ class Object {
   void addScript(std::unique_ptr<Script> s);
   template <class T>
   T* tryGet() const {
+    return static_cast<T*>(tryGet(T::kKind));
+  }
+  // The first component of a kind, or null.
+  Component* tryGet(ComponentKind kind) const {
     for (auto& c : components_)
-      if (c->kind() == T::kKind) return static_cast<T*>(c.get());
+      if (c->kind() == kind) return c.get();
     return nullptr;
   }
   // The component, or the current step is abandoned.

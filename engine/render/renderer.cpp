@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/component_kinds.h"
+
 namespace eng::render {
 
 namespace {
@@ -94,31 +96,21 @@ void Renderer::visit(const Object& o, const IRect& parentClip) {
 void Renderer::drawObject(const Object& o) {
   for (const auto& comp : o.components()) {
     if (!comp->enabled()) continue;
-    switch (comp->kind()) {
-      case ComponentKind::Image: {
-        const auto& img = static_cast<const Image&>(*comp);
+    switch (componentKind(comp->kind()).paint) {
+      case Paint::Sprite: {
+        const auto& sc = static_cast<const SpriteComponent&>(*comp);
         const WorldRect wr = o.worldRect();
         const FRect r{view_.dx(wr.x0), view_.dy(wr.y1), view_.dx(wr.x1), view_.dy(wr.y0)};
-        const Rgba c = buttonTint(o, rgba(img.color()));
-        const SpriteAsset* sp = img.sprite().empty() ? nullptr : engine_->assets().sprite(img.sprite());
+        // A button tints its object's image, not a sprite renderer.
+        const Rgba c = comp->kind() == ComponentKind::Image ? buttonTint(o, rgba(sc.color())) : rgba(sc.color());
+        const SpriteAsset* sp = sc.sprite().empty() ? nullptr : engine_->assets().sprite(sc.sprite());
         if (sp) sprites_.draw(*raster_, sp->shape, r, view_.scale, c);
         else raster_->fillRect(r, c);
         ++stats_.images;
         break;
       }
-      case ComponentKind::SpriteRenderer: {
-        const auto& s = static_cast<const SpriteRenderer&>(*comp);
-        const WorldRect wr = o.worldRect();
-        const FRect r{view_.dx(wr.x0), view_.dy(wr.y1), view_.dx(wr.x1), view_.dy(wr.y0)};
-        const SpriteAsset* sp = s.sprite().empty() ? nullptr : engine_->assets().sprite(s.sprite());
-        if (sp) sprites_.draw(*raster_, sp->shape, r, view_.scale, rgba(s.color()));
-        else raster_->fillRect(r, rgba(s.color()));
-        ++stats_.images;
-        break;
-      }
-      case ComponentKind::Text:
-      case ComponentKind::RichText: drawLabel(o, *comp); break;
-      default: break;
+      case Paint::Label: drawLabel(o, *comp); break;
+      case Paint::None: break;
     }
   }
 }

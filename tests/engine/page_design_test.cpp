@@ -2,6 +2,7 @@
 // and the fault named.
 #include <gtest/gtest.h>
 
+#include "engine/core/component_kinds.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace {
@@ -21,6 +22,11 @@ TEST(PageDesign, FaultsNameTheObjectAndWhatIsWrong) {
       {R"({"name": "a", "widget": {}})", "unknown key \"widget\""},
       {R"({"name": "a", "scripts": [{"class": "nope"}]})", "unknown script class \"nope\""},
       {R"({"name": "a", "scrollView": {"content": "missing"}})", "names no object \"missing\""},
+      {R"({"name": "a", "text": {"align": "middle"}})", "unknown alignment \"middle\""},
+      {R"({"name": "a", "text": {"overflow": "clip"}})", "unknown overflow \"clip\""},
+      {R"({"name": "a", "scrollbar": {"direction": "up"}})", "unknown scrollbar direction \"up\""},
+      {R"({"name": "a", "scrollView": {"movement": "clampd"}})", "unknown movement type \"clampd\""},
+      {R"({"name": "a", "sizeFitter": {"vertical": "prefered"}})", "unknown fit mode \"prefered\""},
   };
   for (const Case& c : cases) {
     testsupport::EngineFixture f;
@@ -33,6 +39,19 @@ TEST(PageDesign, FaultsNameTheObjectAndWhatIsWrong) {
       EXPECT_NE(what.find("object \"a\""), std::string::npos) << what;
       EXPECT_NE(what.find(c.fault), std::string::npos) << what;
     }
+  }
+}
+
+// Every component key of a design makes one component of its own kind.
+TEST(PageDesign, EachComponentKeyMakesItsOwnKind) {
+  for (const eng::ComponentKindInfo& kind : eng::componentKinds()) {
+    if (!kind.load) continue;
+    testsupport::EngineFixture f;
+    f.page(R"({"page": "p", "objects": [{"name": "a", ")" + std::string(kind.designKey) + R"(": {}}]})");
+    f.engine->startOn("p");
+    const eng::Object& a = f.engine->find("a");
+    ASSERT_EQ(a.components().size(), 1u) << kind.designKey;
+    EXPECT_EQ(a.components()[0]->kind(), kind.kind) << kind.designKey;
   }
 }
 
