@@ -47,10 +47,24 @@ std::vector<std::vector<std::string>> buildLists(const Book& book, std::string_v
 
 } // namespace
 
+constexpr std::string_view kJoshuaHeaderPrefix = "Josu\u00e9 ";
+constexpr std::string_view kJoshuaHeaderSuffix = " \n";
+
 std::vector<std::vector<std::string>> buildJoshuaChapters(const Book& joshua)
 {
     expectBook(joshua, kJoshua);
-    return buildLists(joshua, "Josu\u00e9 ", " \n", "  \n", " \n");
+    return buildLists(joshua, kJoshuaHeaderPrefix, kJoshuaHeaderSuffix, "  \n", " \n");
+}
+
+std::string joshuaReference(std::span<const int> chapters)
+{
+    std::string s(kJoshuaHeaderPrefix);
+    for (std::size_t i = 0; i < chapters.size(); ++i) {
+        if (i > 0) s += "; ";
+        s += std::to_string(chapters[i]);
+    }
+    s += kJoshuaHeaderSuffix;
+    return s;
 }
 
 std::vector<std::vector<std::string>> buildEcclesiastesArrays(const Book& ecclesiastes)

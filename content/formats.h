@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,10 @@ namespace content {
 // Pure string assembly over already validated texts, so it is cheap enough
 // to call at every reader page start.
 std::vector<std::vector<std::string>> buildJoshuaChapters(const Book& joshua);
+
+// A reference to chapters of Joshua (1-based), in the header's form:
+// "Josué 3 \n" for one (the chapter's element 0), "Josué 3; 5 \n" for more.
+std::string joshuaReference(std::span<const int> chapters);
 
 // 12 arrays. Element 0 is "Eclesiastes <c>\n"; element n is "<n> <text> \n",
 // except the book's very last verse, which is "<n> <text>\n".

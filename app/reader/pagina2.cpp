@@ -61,6 +61,7 @@ void pagina2::stage1() {
   // first chapter rather than leaving the page empty.
   if (capitulo < 0 || capitulo >= static_cast<int32_t>(quantlist.size())) capitulo = 0;
   state::pagina2::atualist = quantlist.at(static_cast<size_t>(capitulo));
+  state::pagina2::atualcap = capitulo;
   creay.clear();
   sub = 0;
   sub2 = 0;
@@ -157,8 +158,10 @@ void pagina2::bt(int32_t buttonIndex) {
   if (buttonIndex < 1 || !state::share2::compartilhamento) return;
   e.find(verse_row::name(buttonIndex)).get<eng::Text>().setColor(verse_row::kSelected);
   SelectionMap& map = state::pagina2::compartdict;
-  map.remove(buttonIndex);
-  map.add(buttonIndex, state::pagina2::atualist->at(static_cast<size_t>(buttonIndex)));
+  // The same row of another chapter is another verse: the key holds both.
+  const VerseKey key{state::pagina2::atualcap, buttonIndex};
+  map.remove(key);
+  map.add(key, state::pagina2::atualist->at(static_cast<size_t>(buttonIndex)));
   state::pagina2::contar = map.count();
   eng::Object& counter = e.find("Textelemento");
   if (state::pagina2::contar == 1) counter.get<eng::Text>().setText(std::to_string(state::pagina2::contar) + " Selecionado");

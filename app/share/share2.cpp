@@ -1,5 +1,8 @@
 #include "app/share/share2.h"
 
+#include <algorithm>
+
+#include "content/formats.h"
 #include "app/reader/verse_row.h"
 #include "app/share/share_intent.h"
 #include "app/state/state.h"
@@ -35,12 +38,26 @@ void share2::compart(eng::Engine& e) {
 void share2::compart2(eng::Engine& e) {
   std::string& text = state::share2::compartilhar;
   const SelectionMap& map = state::pagina2::compartdict;
-  std::vector<int32_t> keys = map.keys();
-  for (int32_t k = 0; k < state::pagina2::contar; ++k) text += map.at(keys.at(static_cast<size_t>(k)));
+  std::vector<VerseKey> keys = map.keys();
+  std::vector<int32_t> chapters;  // of the verses sent, in the order they come
+  for (int32_t k = 0; k < state::pagina2::contar; ++k) {
+    const VerseKey key = keys.at(static_cast<size_t>(k));
+    text += map.at(key);
+    if (std::find(chapters.begin(), chapters.end(), key.chapter) == chapters.end()) chapters.push_back(key.chapter);
+  }
   if (text.empty() || state::share2::trava != 0) return;
   text += "\n  ";
-  text += shownList().at(0);
+  text += reference(chapters);
   OnShareClicked(e);
+}
+
+std::string share2::reference(const std::vector<int32_t>& chapters) {
+  // The usual case: every verse from the chapter on screen, under its header.
+  if (chapters.size() == 1 && chapters[0] == state::pagina2::atualcap) return shownList().at(0);
+  // Verses kept from other chapters: a reference that names them all.
+  std::vector<int> numbers;
+  for (const int32_t c : chapters) numbers.push_back(c + 1);
+  return content::joshuaReference(numbers);
 }
 
 void share2::OnShareClicked(eng::Engine& e) {

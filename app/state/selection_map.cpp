@@ -4,7 +4,7 @@
 
 namespace app {
 
-bool SelectionMap::remove(int32_t key) {
+bool SelectionMap::remove(VerseKey key) {
   for (size_t i = 0; i < slots_.size(); ++i) {
     if (slots_[i].entry && slots_[i].entry->first == key) {
       slots_[i].entry.reset();
@@ -16,7 +16,7 @@ bool SelectionMap::remove(int32_t key) {
   return false;
 }
 
-void SelectionMap::add(int32_t key, std::string value) {
+void SelectionMap::add(VerseKey key, std::string value) {
   if (contains(key)) throw std::invalid_argument("key already present");
   if (!freed_.empty()) {
     size_t i = freed_.back();
@@ -28,23 +28,24 @@ void SelectionMap::add(int32_t key, std::string value) {
   ++count_;
 }
 
-bool SelectionMap::contains(int32_t key) const {
+bool SelectionMap::contains(VerseKey key) const {
   for (const Slot& s : slots_)
     if (s.entry && s.entry->first == key) return true;
   return false;
 }
 
-std::vector<int32_t> SelectionMap::keys() const {
-  std::vector<int32_t> k;
+std::vector<VerseKey> SelectionMap::keys() const {
+  std::vector<VerseKey> k;
   for (const Slot& s : slots_)
     if (s.entry) k.push_back(s.entry->first);
   return k;
 }
 
-const std::string& SelectionMap::at(int32_t key) const {
+const std::string& SelectionMap::at(VerseKey key) const {
   for (const Slot& s : slots_)
     if (s.entry && s.entry->first == key) return s.entry->second;
-  throw std::out_of_range("no selected verse " + std::to_string(key));
+  throw std::out_of_range("no selected verse " + std::to_string(key.row) + " of chapter index " +
+                          std::to_string(key.chapter));
 }
 
 }  // namespace app

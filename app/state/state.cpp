@@ -11,6 +11,7 @@ void reset() {
   pagina2::valores = 0;
   pagina2::fonte = 0;
   pagina2::atualist.reset();
+  pagina2::atualcap = 0;
   pagina2::compartdict = SelectionMap{};
   pagina2::contar = 0;
   share2::compartilhamento = false;

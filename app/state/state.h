@@ -39,7 +39,8 @@ struct pagina2 {
   // The list shown: the very list the reader page built, kept alive after
   // the page is left until the next reader page replaces it.
   static inline std::shared_ptr<const ChapterList> atualist;
-  static inline SelectionMap compartdict;  // selected rows -> verse strings
+  static inline int32_t atualcap = 0;      // chapter of atualist, 0-based
+  static inline SelectionMap compartdict;  // selected (chapter, row) -> verse strings
   static inline int32_t contar = 0;        // selected verses, as last counted
 };
 

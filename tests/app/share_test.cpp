@@ -167,6 +167,35 @@ TEST(VerseSharing, ASelectionLeftByTheBackKeyIsSentFirstOnTheNextVisit) {
   EXPECT_EQ(sharedTexts(r), std::vector<std::string>{verse(3, 4) + verse(3, 2) + "\n  " + joshuaHeader(3)});
 }
 
+// The selection survives leaving the reader for another chapter: what is
+// sent is every verse turned red, once, in the order first selected, under
+// a reference naming their chapters; row 2 of one chapter and row 2 of
+// another are two verses.
+TEST(VerseSharing, VersesKeptFromAnotherChapterAreSentUnderTheirOwnChapters) {
+  const auto open = [](int chapter) {
+    return "back\nframes 2\ntype InputFieldprocurar " + std::to_string(chapter) +
+           "\ntap Button1\nframes 6\ntap Buttoncompartilhar\n";
+  };
+  struct Case {
+    const char* what;
+    std::string taps;
+    std::string shared;
+  };
+  const Case cases[] = {
+      {"the same row in two chapters", "tap Textcomp2\n" + open(5) + "tap Textcomp4\ntap Textcomp2\ntap Textcomp4\n",
+       verse(3, 2) + verse(5, 4) + verse(5, 2) + "\n  Josu\u00e9 3; 5 \n"},
+      {"the chapter left first", "tap Textcomp3\n" + open(1) + "tap Textcomp1\n" + open(3) + "tap Textcomp4\n",
+       verse(3, 3) + verse(1, 1) + verse(3, 4) + "\n  Josu\u00e9 3; 1 \n"},
+  };
+  AppSandbox box;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunResult r = box.run(kOpenChapter3 + "tap Buttoncompartilhar\n" + c.taps + "tap Buttoncompartilhar2\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(sharedTexts(r), std::vector<std::string>{c.shared});
+  }
+}
+
 // --- the app run in-process, for a host without a share sheet ---------------
 
 class Direct : public InProcessApp {

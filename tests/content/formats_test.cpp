@@ -42,6 +42,8 @@ TEST_F(Formats, JoshuaChapterLists)
         const auto& list = lists[c - 1];
         ASSERT_EQ(list.size(), static_cast<std::size_t>(counts[c - 1]) + 1) << "chapter " << c;
         EXPECT_EQ(list[0], "Josu\u00e9 " + std::to_string(c) + " \n");
+        const int one[] = {c};
+        EXPECT_EQ(content::joshuaReference(one), list[0]) << "a reference to one chapter is its header";
         for (std::size_t v = 1; v < list.size(); ++v) {
             const bool last = c == 24 && v + 1 == list.size();
             const std::string expected = std::to_string(v) + " " + verseText("BLIVRE", content::kJoshua, c,
@@ -54,6 +56,8 @@ TEST_F(Formats, JoshuaChapterLists)
     }
     EXPECT_EQ(total, 682u);
     EXPECT_EQ(lists[0][0], "Josu\xC3\xA9 1 \n"); // UTF-8 bytes of the header
+    const int several[] = {5, 3, 24};
+    EXPECT_EQ(content::joshuaReference(several), "Josu\u00e9 5; 3; 24 \n");
     EXPECT_EQ(lists[19].size(), 10u);           // fewest verses
     EXPECT_EQ(lists[14].size(), 64u);           // most verses
     EXPECT_TRUE(lists[23][33].ends_with(". \n"));
