@@ -1,5 +1,7 @@
 #include "app/reader/pagina2.h"
 
+#include <cmath>
+
 #include "app/reader/verse_row.h"
 #include "app/state/texts.h"
 #include "engine/core/engine.h"
@@ -132,7 +134,9 @@ void pagina2::stage3() {
     e.log().write("versi0");
   }
   if (versi == 1) {
-    view.getInChildren<eng::Scrollbar>().setValue(e.prefs().getFloat("versiculo"));
+    // A stored position that is not a number restores as the top.
+    const float stored = e.prefs().getFloat("versiculo");
+    view.getInChildren<eng::Scrollbar>().setValue(std::isfinite(stored) ? stored : 1.0f);
     versi = 0;
     e.log().write("versi1");
   }

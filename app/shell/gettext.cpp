@@ -16,8 +16,10 @@ void gettext::bget(eng::Engine& e) {
   eng::Preferences& prefs = e.prefs();
   // Before the first save there is nothing to restore: a size of 0 would
   // hide the text and a position of 0 is the chapter's bottom. Open
-  // chapter 1 from the top at the default size instead.
-  if (!prefs.has("capitulo") || !prefs.has("fonte")) {
+  // chapter 1 from the top at the default size instead. A stored size that
+  // would show nothing (not a whole number, so read as 0, or not positive)
+  // counts as none.
+  if (!prefs.has("capitulo") || prefs.getInt("fonte") <= 0) {
     state::Scriptbutton::buttoncapi2 = 0;
     state::Scriptbutton::versi = 0;
     e.loadPage("pagina1");

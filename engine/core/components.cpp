@@ -1,5 +1,7 @@
 #include "engine/core/components.h"
 
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/text/utf8.h"
@@ -83,6 +85,12 @@ void InputField::syncChildren() {
     if (Text* hint = placeholder->tryGet<Text>()) hint->setEnabled(text_.empty());
   if (textComponent)
     if (Text* shown = textComponent->tryGet<Text>()) shown->setText(text_);
+}
+
+void Scrollbar::setValue(float v) {
+  if (!std::isfinite(v) || v == value_) return;
+  value_ = v;
+  changed();
 }
 
 }  // namespace eng

@@ -183,11 +183,17 @@ class Scrollbar : public Component {
  public:
   static constexpr ComponentKind kKind = ComponentKind::Scrollbar;
   Scrollbar() : Component(kKind) {}
-  ENG_PROP(float, value, setValue, 0.0f)
+  float value() const { return value_; }
+  // A value that is not finite (NaN from a drag to an infinite coordinate,
+  // a stored bookmark) is refused: the bar keeps the one it has.
+  void setValue(float v);
   ENG_PROP(float, size, setSize, 0.2f)  // fraction of the track the handle covers
   ENG_PROP(ScrollDirection, direction, setDirection, ScrollDirection::BottomToTop)
  public:
   ObjectHandle handle;  // the handle object, moved along the track
+
+ private:
+  float value_ = 0.0f;
 };
 
 enum class MovementType : uint8_t { Unrestricted, Elastic, Clamped };

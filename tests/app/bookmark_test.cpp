@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 #include "app/prefs_file.h"
 #include "engine/platform/prefs.h"
 #include "tests/support/app_run.h"
+#include "tests/support/in_process_app.h"
 
 namespace {
 
@@ -114,6 +117,25 @@ TEST(Bookmark, ContinueWithoutASaveOpensChapterOneFromTheTopAtTheDefaultSize) {
       {"no store at all", nullptr},
       {"only other keys", [](eng::Preferences& p) { p.setInt("outra", 3); }},
       {"a chapter without a text size", [](eng::Preferences& p) { p.setInt("capitulo", 6); }},
+      // Sizes that would show nothing count as none.
+      {"a text size stored as a float",
+       [](eng::Preferences& p) {
+         p.setInt("capitulo", 6);
+         p.setFloat("versiculo", 0.5f);
+         p.setFloat("fonte", 40.0f);
+       }},
+      {"a text size of 0",
+       [](eng::Preferences& p) {
+         p.setInt("capitulo", 6);
+         p.setFloat("versiculo", 0.5f);
+         p.setInt("fonte", 0);
+       }},
+      {"a negative text size",
+       [](eng::Preferences& p) {
+         p.setInt("capitulo", 6);
+         p.setFloat("versiculo", 0.5f);
+         p.setInt("fonte", -30);
+       }},
   };
   for (const NoBookmark& c : cases) {
     AppSandbox box;
@@ -150,6 +172,55 @@ TEST(Bookmark, AStoredChapterOutsideTheBookOpensChapterOneWithWorkingNavigation)
     EXPECT_EQ(headers[2]["text"], joshuaHeader(24)) << stored << ": previous wraps";
     EXPECT_TRUE(r.diag.empty()) << stored << ": " << r.diag.front();
   }
+}
+
+TEST(Bookmark, AStoredPositionThatIsNotANumberRestoresAsTheTopAndIsNotSavedAgain) {
+  for (const float stored : {std::nanf(""), HUGE_VALF, -HUGE_VALF}) {
+    AppSandbox box;
+    writeStore(box.prefsFile(), [stored](eng::Preferences& p) {
+      p.setInt("capitulo", 6);
+      p.setFloat("versiculo", stored);
+      p.setInt("fonte", 50);
+    });
+    RunResult r = box.run(kContinue + "drag 400 900 400 500 0.3\nframes 2\ndump Scrollbar\ntap Buttonmarcador\nframes 2\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<json> bars = r.dumps("Scrollbar");
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(r.object("Textcomp0")["text"], joshuaHeader(7)) << stored;
+    EXPECT_EQ(r.object("Textcomp1")["fontSize"], 50) << stored;
+    EXPECT_EQ(bars[0]["value"], 1.0) << stored << ": the top";
+    EXPECT_LT(bars[1]["value"].get<float>(), 1.0f) << stored << ": scrolling still works";
+    const float saved = eng::Preferences(box.prefsFile().string()).getFloat("versiculo");
+    EXPECT_EQ(saved, bars[1]["value"].get<float>()) << stored;
+  }
+}
+
+// A drag out to the largest coordinates, and on to infinity twice (whose
+// difference is NaN), leaves a position the reader can still scroll from.
+TEST(Bookmark, NoDragMakesAScrollPositionThatIsNotANumber) {
+  InProcessApp a;
+  a.start("pagina1");
+  a.frames(6);
+  eng::Scrollbar& bar = a.e().find("PanelScroolView").getInChildren<eng::Scrollbar>();
+  using Kind = eng::PointerEvent::Kind;
+  const float big = std::numeric_limits<float>::max();
+  const float inf = std::numeric_limits<float>::infinity();
+  a.pointer(Kind::Down, {400, 600});
+  for (const float y : {big, -big, inf, inf, -inf, std::nanf("")}) {
+    a.pointer(Kind::Move, {400, y});
+    EXPECT_TRUE(std::isfinite(bar.value())) << "after a move to " << y;
+  }
+  a.pointer(Kind::Up, {400, 600});
+  a.frames(2);
+  a.pointer(Kind::Down, {400, 300});
+  a.pointer(Kind::Move, {400, 500});
+  a.pointer(Kind::Move, {400, 700});
+  const float before = bar.value();
+  a.pointer(Kind::Move, {400, 300});
+  a.pointer(Kind::Up, {400, 300});
+  EXPECT_NE(bar.value(), before) << "the reader still scrolls";
+  a.tap("Buttonmarcador");
+  EXPECT_TRUE(std::isfinite(eng::Preferences(a.prefsFile().string()).getFloat("versiculo")));
 }
 
 struct FlashCase {
