@@ -190,7 +190,7 @@ TEST(Bookmark, AStoredPositionThatIsNotANumberRestoresAsTheTopAndIsNotSavedAgain
     EXPECT_EQ(r.object("Textcomp1")["fontSize"], 50) << stored;
     EXPECT_EQ(bars[0]["value"], 1.0) << stored << ": the top";
     EXPECT_LT(bars[1]["value"].get<float>(), 1.0f) << stored << ": scrolling still works";
-    const float saved = eng::Preferences(box.prefsFile().string()).getFloat("versiculo");
+    const float saved = eng::Preferences(box.prefsFile().string(), app::kPrefsFormat).getFloat("versiculo");
     EXPECT_EQ(saved, bars[1]["value"].get<float>()) << stored;
   }
 }
@@ -220,7 +220,7 @@ TEST(Bookmark, NoDragMakesAScrollPositionThatIsNotANumber) {
   a.pointer(Kind::Up, {400, 300});
   EXPECT_NE(bar.value(), before) << "the reader still scrolls";
   a.tap("Buttonmarcador");
-  EXPECT_TRUE(std::isfinite(eng::Preferences(a.prefsFile().string()).getFloat("versiculo")));
+  EXPECT_TRUE(std::isfinite(eng::Preferences(a.prefsFile().string(), app::kPrefsFormat).getFloat("versiculo")));
 }
 
 struct FlashCase {
