@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -14,8 +15,17 @@ namespace bench {
 // Calls of the global operator new so far (the binary replaces it).
 uint64_t allocations();
 
-using Clock = std::chrono::steady_clock;
-inline double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+// This thread's CPU time: on a loaded machine a sample then leaves out the
+// time the thread waited for a core, which wall time would add at random.
+struct Clock {
+  using time_point = double;
+  static double now() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  }
+};
+inline double secondsSince(Clock::time_point t) { return Clock::now() - t; }
 
 inline double median(std::vector<double> v) {
   if (v.empty()) return 0;

@@ -2,11 +2,13 @@
 // same operations replayed in cairo with pango), a frame where nothing
 // changed, a frame while scrolling, cold start to the first drawn frame and
 // a screenshot's PNG. Every ratio divides medians sampled in the same
-// iterations, so it holds on a noisy machine; the reported time is ours.
+// iterations, so it holds on a noisy machine; samples are the thread's CPU
+// time, and the reported time is ours.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <memory>
 #include <vector>
@@ -83,11 +85,24 @@ void BM_FullFrame(benchmark::State& state) {
 #ifdef JOSUE_HAVE_CAIRO
   bench::CairoFrame peer(recorded.ops, fb.width(), fb.height());
   peer.draw();
-  // JOSUE_BENCH_FRAMES=DIR keeps both frames, to compare them by eye.
+  // JOSUE_BENCH_FRAMES=DIR keeps both frames, to compare them by eye, and
+  // the list of operations.
   if (const char* dir = std::getenv("JOSUE_BENCH_FRAMES"); dir && *dir) {
     const std::string stem = std::string(dir) + "/frame_" + std::to_string(fb.width()) + "x" + std::to_string(fb.height());
     eng::render::writePng(fb, stem + "_ours.png");
     peer.writePng(stem + "_cairo.png");
+    std::ofstream list(stem + "_ops.txt");
+    for (const bench::FrameOp& op : recorded.ops) {
+      list << static_cast<int>(op.kind) << " rgba " << int{op.color.r} << ',' << int{op.color.g} << ',' << int{op.color.b}
+           << ',' << int{op.color.a} << " clip " << op.clip.x0 << ',' << op.clip.y0 << ',' << op.clip.x1 << ','
+           << op.clip.y1;
+      if (op.kind == bench::FrameOp::Kind::RoundRect)
+        list << " rect " << op.rect.x0 << ',' << op.rect.y0 << ',' << op.rect.x1 << ',' << op.rect.y1 << " radius "
+             << op.style.radius << " feather " << op.style.feather << " stroke " << op.style.stroke;
+      if (op.kind == bench::FrameOp::Kind::Mask) list << " mask " << op.x << ',' << op.y << ' ' << op.mask.width << 'x' << op.mask.height;
+      if (op.kind == bench::FrameOp::Kind::TextLine) list << " text " << op.pixelSize << "px at " << op.penX << ',' << op.baseline << ' ' << op.text;
+      list << '\n';
+    }
   }
   std::vector<double> theirs;
 #endif

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace eng::render {
 
@@ -29,6 +34,34 @@ IRect FRect::bounds() const {
 IRect FRect::rounded() const {
   return IRect{clampToInt(std::floor(x0 + 0.5f)), clampToInt(std::floor(y0 + 0.5f)), clampToInt(std::floor(x1 + 0.5f)),
                clampToInt(std::floor(y1 + 0.5f))};
+}
+
+void blendCoverage(uint32_t* px, const uint8_t* alpha, int n, Rgba c) {
+  int i = 0;
+#ifdef __SSE2__
+  // Four pixels at a time, each channel in a 16-bit lane: the same sums
+  // and the same rounding as blendPixel, lane by lane.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i src = _mm_setr_epi16(c.r, c.g, c.b, 255, c.r, c.g, c.b, 255);
+  const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+  auto mix = [&](__m128i d, __m128i a) {
+    __m128i x = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), _mm_mullo_epi16(src, a));
+    x = _mm_add_epi16(x, half);
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+  };
+  for (; i + 4 <= n; i += 4) {
+    uint32_t four;
+    std::memcpy(&four, alpha + i, 4);
+    if (four == 0) continue;
+    const __m128i a16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero);
+    const __m128i aa = _mm_unpacklo_epi16(a16, a16);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+    const __m128i lo = mix(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(aa, aa));
+    const __m128i hi = mix(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(aa, aa));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) blendPixel(px[i], c, alpha[i]);
 }
 
 Raster::Raster(Framebuffer& fb) : fb_(fb), clip_{0, 0, fb.width(), fb.height()} {}
@@ -126,34 +159,64 @@ void Raster::fillRoundRect(const FRect& rect, const RoundRectStyle& style, Rgba 
   if (area.empty()) return;
   settleClear();
   if (trace_) trace_->roundRect(r, s, c, clip_);
-  // Columns whose coverage depends on y only: far enough from the left and
-  // right edges that neither a corner nor the side edge reaches them.
-  const float band = std::max(s.radius, s.feather) + 1.0f;
-  const int midX0 = std::max(area.x0, static_cast<int>(std::ceil(r.x0 + band)));
-  const int midX1 = std::min(area.x1, static_cast<int>(std::floor(r.x1 - band)));
+  // Distances split by axis: outside the corner squares the distance to a
+  // rounded box is the larger of the distances to its sides, so a pixel's
+  // coverage there is the smaller of its column's and its row's, and only
+  // the corner squares need a square root. Columns whose own coverage is
+  // full (for an outline: that lie wholly inside it) leave the row's
+  // coverage as it is: those take plain spans, across the whole width
+  // between the side edges in rows beside the corners, and between the
+  // corner squares in the corners' rows.
+  const float innerX = hx - s.radius, innerY = hy - s.radius;
+  const bool stroked = s.stroke > 0;
+  const float ca = c.a;
+  columns_.resize(static_cast<size_t>(area.x1 - area.x0));
+  scratch_.resize(columns_.size());
+  int side0 = area.x1, side1 = area.x0, corner0 = area.x1, corner1 = area.x0;
+  for (int x = area.x0; x < area.x1; ++x) {
+    Column& col = columns_[static_cast<size_t>(x - area.x0)];
+    const float ax = std::fabs(static_cast<float>(x) + 0.5f - cx);
+    col.qx = ax - innerX;
+    col.dx = ax - hx;
+    col.alpha = static_cast<uint8_t>(roundAlpha(coverageOf(col.dx, s) * ca));
+    if (!(stroked ? col.dx <= -(s.stroke + s.feather * 0.5f) : col.alpha == c.a)) continue;
+    side0 = std::min(side0, x);
+    side1 = x + 1;
+    if (col.qx <= 0) {
+      corner0 = std::min(corner0, x);
+      corner1 = x + 1;
+    }
+  }
+  if (side0 >= side1) side0 = side1 = area.x1;
+  if (corner0 >= corner1) corner0 = corner1 = area.x1;
   const uint32_t opaque = packRgba(Rgba{c.r, c.g, c.b, 255});
   uint32_t* pixels = fb_.pixels();
   const size_t w = static_cast<size_t>(fb_.width());
   for (int y = area.y0; y < area.y1; ++y) {
     uint32_t* row = pixels + static_cast<size_t>(y) * w;
-    const float py = static_cast<float>(y) + 0.5f - cy;
-    auto edgePixel = [&](int x) {
-      const float px = static_cast<float>(x) + 0.5f - cx;
-      const float cov = coverageOf(roundBoxDistance(px, py, hx, hy, s.radius), s);
-      blendPixel(row[x], c, roundAlpha(cov * static_cast<float>(c.a)));
+    const float ay = std::fabs(static_cast<float>(y) + 0.5f - cy);
+    const float qy = ay - innerY, dy = ay - hy;
+    const uint32_t rowAlpha = roundAlpha(coverageOf(dy, s) * ca);
+    const bool cornerRow = qy > 0;
+    // The edges' opacities first, then one blend over each edge run.
+    auto edges = [&](int from, int to) {
+      if (from >= to) return;
+      uint8_t* alpha = scratch_.data();
+      for (int x = from; x < to; ++x) {
+        const Column& col = columns_[static_cast<size_t>(x - area.x0)];
+        uint32_t a;
+        if (cornerRow && col.qx > 0) a = roundAlpha(coverageOf(std::sqrt(col.qx * col.qx + qy * qy) - s.radius, s) * ca);
+        else if (stroked) a = roundAlpha(coverageOf(std::max(col.dx, dy), s) * ca);
+        else a = std::min<uint32_t>(col.alpha, rowAlpha);
+        alpha[x - from] = static_cast<uint8_t>(a);
+      }
+      blendCoverage(row + from, alpha, to - from, c);
     };
-    if (midX0 >= midX1) {
-      for (int x = area.x0; x < area.x1; ++x) edgePixel(x);
-      continue;
-    }
-    for (int x = area.x0; x < midX0; ++x) edgePixel(x);
-    // The middle run: distance to the top or bottom edge only.
-    const float d = std::fabs(py) - hy;
-    const float cov = coverageOf(d, s);
-    const uint32_t alpha = roundAlpha(cov * static_cast<float>(c.a));
-    if (alpha >= 255) std::fill(row + midX0, row + midX1, opaque);
-    else blendSpan(row + midX0, midX1 - midX0, c, alpha);
-    for (int x = midX1; x < area.x1; ++x) edgePixel(x);
+    const int mid0 = cornerRow ? corner0 : side0, mid1 = cornerRow ? corner1 : side1;
+    edges(area.x0, mid0);
+    if (rowAlpha >= 255) std::fill(row + mid0, row + mid1, opaque);
+    else blendSpan(row + mid0, mid1 - mid0, c, rowAlpha);
+    edges(mid1, area.x1);
   }
 }
 
@@ -173,14 +236,16 @@ void Raster::blit(const uint8_t* coverage, int width, int height, int pitch, int
   if (traced && trace_) trace_->mask(coverage, width, height, pitch, x, y, c, clip_);
   uint32_t* pixels = fb_.pixels();
   const size_t w = static_cast<size_t>(fb_.width());
-  const uint32_t ca = c.a;
+  const int n = area.x1 - area.x0;
   for (int py = area.y0; py < area.y1; ++py) {
-    uint32_t* row = pixels + static_cast<size_t>(py) * w;
-    const uint8_t* src = coverage + static_cast<size_t>(py - y) * static_cast<size_t>(pitch);
-    for (int px = area.x0; px < area.x1; ++px) {
-      const uint32_t cov = src[px - x];
-      if (cov == 0) continue;
-      blendPixel(row[px], c, ca == 255 ? cov : div255(cov * ca));
+    uint32_t* row = pixels + static_cast<size_t>(py) * w + area.x0;
+    const uint8_t* src = coverage + static_cast<size_t>(py - y) * static_cast<size_t>(pitch) + (area.x0 - x);
+    if (c.a == 255) {
+      blendCoverage(row, src, n, c);
+    } else {
+      scratch_.resize(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) scratch_[static_cast<size_t>(i)] = static_cast<uint8_t>(div255(src[i] * uint32_t{c.a}));
+      blendCoverage(row, scratch_.data(), n, c);
     }
   }
 }

@@ -80,6 +80,13 @@ class Raster {
   bool clearPending_ = false;
   Rgba clearColor_;
   DrawTrace* trace_ = nullptr;
+  // Per-column terms of the rounded rectangle being filled (reused).
+  struct Column {
+    float qx = 0, dx = 0;
+    uint8_t alpha = 0;
+  };
+  std::vector<Column> columns_;
+  std::vector<uint8_t> scratch_;  // one row's opacities
 };
 
 // round(v / 255) for v in 0..65535.
@@ -129,6 +136,10 @@ inline void blendSpan(uint32_t* px, int n, Rgba c, uint32_t alpha) {
     px[i] = rb | (ga << 8);
   }
 }
+
+// blendPixel over a run of pixels with an opacity each (0..255, the
+// colour's alpha included); exactly blendPixel's result for every pixel.
+void blendCoverage(uint32_t* px, const uint8_t* alpha, int n, Rgba c);
 
 // Rounds a non-negative coverage product to the nearest whole number.
 inline uint32_t roundAlpha(float v) { return static_cast<uint32_t>(v + 0.5f); }

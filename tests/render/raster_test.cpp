@@ -4,9 +4,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/render/sprites.h"
 
@@ -91,6 +94,68 @@ TEST(Raster, RoundedCornersAndStrokes) {
   EXPECT_EQ(fb.at(20, 1).r, 255);
   EXPECT_EQ(fb.at(1, 20).r, 255);
   EXPECT_EQ(fb.at(2, 2).r, 0);
+}
+
+// The run blend (four pixels at a time where the CPU allows) gives every
+// pixel exactly what the one-pixel blend gives, tail included.
+TEST(Raster, RunBlendMatchesThePixelBlendExactly) {
+  const Rgba colors[] = {{255, 255, 255, 255}, {0, 0, 0, 255}, {250, 183, 72, 255}, {13, 200, 99, 77}};
+  std::vector<uint8_t> alpha(259);
+  for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = static_cast<uint8_t>(i * 7 % 256);
+  alpha[4] = alpha[5] = alpha[6] = alpha[7] = 0;  // a whole group left alone
+  for (const Rgba c : colors) {
+    std::vector<uint32_t> run(alpha.size()), single(alpha.size());
+    for (size_t i = 0; i < run.size(); ++i) run[i] = single[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u % 0xFFFFFFu);
+    eng::render::blendCoverage(run.data(), alpha.data(), static_cast<int>(run.size()), c);
+    for (size_t i = 0; i < single.size(); ++i) eng::render::blendPixel(single[i], c, alpha[i]);
+    EXPECT_EQ(run, single) << int{c.r} << "," << int{c.g} << "," << int{c.b};
+  }
+}
+
+// Every pixel of a rounded rectangle against its definition: coverage
+// 0.5 - d / feather of the signed distance d to the rounded box (for an
+// outline, to the band of the stroke inside the edge), however the fill
+// splits the work between corners, side bands and plain spans.
+TEST(Raster, RoundRectPixelsFollowTheDistanceToTheShape) {
+  struct Case {
+    FRect r;
+    RoundRectStyle style;
+    Rgba color;
+  } cases[] = {
+      {{10.3f, 7.6f, 90.2f, 61.9f}, {14, 1, 0}, kWhite},                    // a button face
+      {{12.5f, 14.5f, 80.5f, 66.5f}, {20, 11, 0}, Rgba{0, 0, 0, 50}},       // a soft shadow
+      {{4, 4, 96, 30}, {13, 1, 0}, Rgba{200, 120, 40, 255}},                // a pill
+      {{20.2f, 10.1f, 70.7f, 60.6f}, {4, 1, 12}, kWhite},                   // an outline wider than its corners
+      {{30, 20, 60, 50}, {15, 1, 5}, Rgba{90, 200, 250, 160}},              // a translucent ring
+      {{-30, -20, 50, 40}, {25, 6, 0}, kWhite},                             // cut by the frame's edge
+      {{40.4f, 30.4f, 41.6f, 69.0f}, {3, 1, 0}, kWhite},                    // thinner than a pixel and a half
+  };
+  const Rgba ground{30, 60, 90, 255};
+  for (const Case& c : cases) {
+    Framebuffer fb(100, 72);
+    fb.clear(ground);
+    Raster r(fb);
+    r.fillRoundRect(c.r, c.style, c.color);
+    const float hx = c.r.width() / 2, hy = c.r.height() / 2;
+    const float radius = std::min({c.style.radius, hx, hy});
+    const float feather = std::max(1.0f, c.style.feather), stroke = c.style.stroke;
+    int worst = 0;
+    for (int y = 0; y < fb.height(); ++y)
+      for (int x = 0; x < fb.width(); ++x) {
+        const double qx = std::fabs(x + 0.5 - (c.r.x0 + c.r.x1) / 2) - (hx - radius);
+        const double qy = std::fabs(y + 0.5 - (c.r.y0 + c.r.y1) / 2) - (hy - radius);
+        double d = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - radius;
+        if (stroke > 0) d = std::fabs(d + stroke / 2) - stroke / 2;
+        const double a = std::clamp(0.5 - d / feather, 0.0, 1.0) * c.color.a / 255;
+        const Rgba got = fb.at(x, y);
+        const double want[3] = {c.color.r * a + ground.r * (1 - a), c.color.g * a + ground.g * (1 - a),
+                                c.color.b * a + ground.b * (1 - a)};
+        const int have[3] = {got.r, got.g, got.b};
+        for (int k = 0; k < 3; ++k) worst = std::max(worst, static_cast<int>(std::lround(std::fabs(have[k] - want[k]))));
+      }
+    EXPECT_LE(worst, 1) << "rect " << c.r.x0 << "," << c.r.y0 << " " << c.r.x1 << "," << c.r.y1 << " radius "
+                        << c.style.radius << " feather " << c.style.feather << " stroke " << c.style.stroke;
+  }
 }
 
 TEST(Raster, MaskBlitScalesCoverageByColourAlpha) {
