@@ -180,7 +180,10 @@ Book parseBook(std::string_view jsonText, std::string_view version, std::string_
             check.sequence(verses, vi, verseNumber, cname + ", verse");
             const std::string vname = cname + ", verse " + std::to_string(verseNumber);
             const std::string& raw = check.string(verse, "text", vname);
-            if (raw.find_first_of("\r\n") != std::string::npos) check.fail(vname + ": line break inside the text");
+            // Two memchr scans: find_first_of with a set of two tests the set for every byte.
+            if (raw.find('\n') != std::string::npos || raw.find('\r') != std::string::npos) {
+                check.fail(vname + ": line break inside the text");
+            }
             const std::string_view trimmed = text::trimBlanks(raw);
             if (trimmed.empty()) check.fail(vname + ": empty text");
             texts.emplace_back(trimmed);

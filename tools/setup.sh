@@ -7,7 +7,7 @@ set -eu
 # fonts-dejavu-extra brings the italic serif the home page's credit line uses;
 # libpango1.0-dev and libcairo2-dev are only the benchmarks' points of comparison.
 PACKAGES="build-essential cmake pkg-config ca-certificates curl libgtest-dev libbenchmark-dev nlohmann-json3-dev
-libstb-dev fonts-dejavu-core fonts-dejavu-extra libsdl2-dev libpango1.0-dev libcairo2-dev"
+libstb-dev fonts-dejavu-core fonts-dejavu-extra libsdl2-dev libpango1.0-dev libcairo2-dev libspng-dev"
 
 missing=""
 for p in $PACKAGES; do

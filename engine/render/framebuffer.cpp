@@ -10,7 +10,57 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
+#ifdef JOSUE_HAVE_SPNG
+#include <spng.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+#endif
+
 namespace eng::render {
+#ifdef JOSUE_HAVE_SPNG
+namespace {
+
+// libspng over zlib at its fastest setting, without row filters: a frame is
+// mostly flat colour, which the fastest deflate already shrinks well, and
+// a screenshot must not cost a frame's worth of time. An opaque frame (every
+// frame the renderer draws) is written as RGB.
+bool encodePng(const Framebuffer& fb, std::FILE* file, std::string& why) {
+  const size_t count = static_cast<size_t>(fb.width()) * static_cast<size_t>(fb.height());
+  const uint32_t* px = fb.pixels();
+  bool opaque = true;
+  for (size_t i = 0; i < count && opaque; ++i) opaque = (px[i] >> 24) == 0xFF;
+  std::vector<uint8_t> rgb;
+  if (opaque) {
+    rgb.resize(count * 3);
+    const uint8_t* src = fb.data();
+    for (size_t i = 0; i < count; ++i) std::memcpy(&rgb[i * 3], src + i * 4, 3);
+  }
+  std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);
+  if (!ctx) {
+    why = "out of memory";
+    return false;
+  }
+  spng_ihdr ihdr{};
+  ihdr.width = static_cast<uint32_t>(fb.width());
+  ihdr.height = static_cast<uint32_t>(fb.height());
+  ihdr.bit_depth = 8;
+  ihdr.color_type = opaque ? SPNG_COLOR_TYPE_TRUECOLOR : SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+  int err = spng_set_png_file(ctx.get(), file);
+  if (!err) err = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
+  if (!err) err = spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE);
+  if (!err) err = spng_set_ihdr(ctx.get(), &ihdr);
+  if (!err) {
+    err = opaque ? spng_encode_image(ctx.get(), rgb.data(), rgb.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE)
+                 : spng_encode_image(ctx.get(), fb.data(), count * 4, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+  }
+  if (err) why = spng_strerror(err);
+  return err == 0;
+}
+
+}  // namespace
+#endif
 
 void Framebuffer::resize(int width, int height) {
   if (width < 0 || height < 0 || (width > 0 && height > (1 << 28) / width))
@@ -38,11 +88,27 @@ bool writePng(const Framebuffer& fb, const std::string& path, std::string* error
     if (error) *error = "empty image";
     return false;
   }
+#ifdef JOSUE_HAVE_SPNG
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    if (error) *error = "cannot write " + path;
+    return false;
+  }
+  std::string why;
+  const bool encoded = encodePng(fb, file, why);
+  const bool closed = std::fclose(file) == 0;
+  if (!encoded || !closed) {
+    if (error) *error = "cannot write " + path + (why.empty() ? "" : ": " + why);
+    return false;
+  }
+  return true;
+#else
   if (!stbi_write_png(path.c_str(), fb.width(), fb.height(), 4, fb.data(), static_cast<int>(fb.stride()))) {
     if (error) *error = "cannot write " + path;
     return false;
   }
   return true;
+#endif
 }
 
 bool readPng(const std::string& path, Framebuffer& fb, std::string* error) {

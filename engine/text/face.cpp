@@ -93,44 +93,31 @@ void Face::buildTables() {
   for (uint32_t cp = 0; cp < kDirectSlots; ++cp) table_[cp] = slowMetrics(cp);
   for (size_t i = 0; i < kExtraCodepoints.size(); ++i) table_[kDirectSlots + i] = slowMetrics(kExtraCodepoints[i]);
 
-  // Full pair matrix first, then only the rows and columns that hold a
-  // non-zero pair get a class: that keeps the cached matrix small.
   const std::vector<uint32_t> slots = kernedSlots();
-  const size_t n = slots.size();
-  std::vector<int> pairs(n * n, 0);
-  std::vector<bool> anyLeft(n, false);
-  std::vector<bool> anyRight(n, false);
-  for (size_t a = 0; a < n; ++a) {
-    const int ga = table_[slots[a]].glyph;
-    for (size_t b = 0; b < n; ++b) {
-      const int k = stbtt_GetGlyphKernAdvance(info_.get(), ga, table_[slots[b]].glyph);
-      if (k == 0) continue;
-      pairs[a * n + b] = k;
-      anyLeft[a] = true;
-      anyRight[b] = true;
-    }
+  kernGlyphs_.assign(slots.size() + 1, 0);
+  for (size_t k = 0; k < slots.size(); ++k) {
+    const auto cls = static_cast<uint16_t>(k + 1);
+    table_[slots[k]].kernLeft = cls;
+    table_[slots[k]].kernRight = cls;
+    kernGlyphs_[cls] = table_[slots[k]].glyph;
   }
-  std::vector<uint16_t> leftClass(n, 0);
-  std::vector<uint16_t> rightClass(n, 0);
-  uint16_t rows = 1;
-  uint16_t cols = 1;
-  for (size_t a = 0; a < n; ++a)
-    if (anyLeft[a]) leftClass[a] = rows++;
-  for (size_t b = 0; b < n; ++b)
-    if (anyRight[b]) rightClass[b] = cols++;
-  kernStride_ = cols;
-  kernMatrix_.assign(static_cast<size_t>(rows) * cols, 0);
-  for (size_t a = 0; a < n; ++a) {
-    if (leftClass[a] == 0) continue;
-    table_[slots[a]].kernLeft = leftClass[a];
-    for (size_t b = 0; b < n; ++b) {
-      if (rightClass[b] == 0) continue;
-      const int k = std::clamp(pairs[a * n + b], int{std::numeric_limits<int16_t>::min()},
-                               int{std::numeric_limits<int16_t>::max()});
-      kernMatrix_[leftClass[a] * kernStride_ + rightClass[b]] = static_cast<int16_t>(k);
-    }
+  kernStore_.push_back(std::make_unique<int16_t[]>(kernGlyphs_.size()));  // zero-filled
+  kernRows_.assign(kernGlyphs_.size(), nullptr);
+  kernRows_[0] = kernStore_.back().get();
+}
+
+const int16_t* Face::buildKernRow(uint16_t leftClass) const {
+  const size_t n = kernGlyphs_.size();
+  auto row = std::make_unique<int16_t[]>(n);
+  const int left = kernGlyphs_[leftClass];
+  for (size_t b = 1; b < n; ++b) {
+    const int k = stbtt_GetGlyphKernAdvance(info_.get(), left, kernGlyphs_[b]);
+    row[b] = static_cast<int16_t>(
+        std::clamp(k, int{std::numeric_limits<int16_t>::min()}, int{std::numeric_limits<int16_t>::max()}));
   }
-  for (size_t b = 0; b < n; ++b) table_[slots[b]].kernRight = rightClass[b];
+  kernRows_[leftClass] = row.get();
+  kernStore_.push_back(std::move(row));
+  return kernRows_[leftClass];
 }
 
 void Face::adoptVerticalMetrics(const Face& regular) {

@@ -68,10 +68,15 @@ class Face {
     return slowMetrics(cp);
   }
 
-  // Pair kerning in font units. Pairs are cached for Latin-1 and the extra
-  // punctuation; any other pair is not kerned.
+  // Pair kerning in font units. Pairs are kerned for Latin-1 and the extra
+  // punctuation; any other pair is not kerned. A left character's row of
+  // pairs is read from the font the first time that character is followed
+  // by another: a face costs nothing for characters its pages never show.
   int32_t kern(const CharMetrics& left, const CharMetrics& right) const {
-    return kernMatrix_[static_cast<size_t>(left.kernLeft) * kernStride_ + right.kernRight];
+    const int16_t* row = kernRows_[left.kernLeft];
+    if (!row) [[unlikely]]
+      row = buildKernRow(left.kernLeft);
+    return row[right.kernRight];
   }
 
  private:
@@ -85,9 +90,12 @@ class Face {
   int descent_ = 0;
   int lineGap_ = 0;
   std::array<CharMetrics, kDirectSlots + kExtraCodepoints.size()> table_{};
-  // Row 0 and column 0 are zero, so characters without a class cost no branch.
-  std::vector<int16_t> kernMatrix_;
-  size_t kernStride_ = 1;
+  // Kerning classes 1..n are the kerned characters, by slot; class 0 (any
+  // other character) has the zero row, and column 0 of every row is zero.
+  std::vector<int> kernGlyphs_;                          // glyph of each class
+  mutable std::vector<const int16_t*> kernRows_;         // null: not read yet
+  mutable std::vector<std::unique_ptr<int16_t[]>> kernStore_;
+  const int16_t* buildKernRow(uint16_t leftClass) const;
 };
 
 }  // namespace eng::text::detail

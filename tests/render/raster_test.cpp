@@ -189,23 +189,31 @@ TEST(Sprites, EveryIconDrawsItsOwnShape) {
   EXPECT_TRUE(eng::render::rasterizeIcon("nope", 48, 1).empty());
 }
 
+// Opaque frames are written without their alpha channel, others with it:
+// both read back pixel for pixel. A file that cannot be written is an error.
 TEST(Png, RoundTripsPixels) {
-  Framebuffer fb(7, 5);
-  fb.clear(Rgba{10, 20, 30, 255});
-  Raster r(fb);
-  r.fillRect(FRect{1.5f, 1, 5, 4}, Rgba{200, 100, 50, 200});
-  const auto path = std::filesystem::temp_directory_path() / ("josue-png-" + std::to_string(::getpid()) + ".png");
-  std::string err;
-  ASSERT_TRUE(eng::render::writePng(fb, path.string(), &err)) << err;
-  Framebuffer back;
-  ASSERT_TRUE(eng::render::readPng(path.string(), back, &err)) << err;
-  std::filesystem::remove(path);
-  ASSERT_EQ(back.width(), 7);
-  ASSERT_EQ(back.height(), 5);
-  for (int y = 0; y < 5; ++y)
-    for (int x = 0; x < 7; ++x) EXPECT_EQ(back.at(x, y), fb.at(x, y));
-  EXPECT_FALSE(eng::render::readPng((path.parent_path() / "missing-josue.png").string(), back, &err));
-  EXPECT_FALSE(err.empty());
+  for (const bool translucent : {false, true}) {
+    Framebuffer fb(7, 5);
+    fb.clear(Rgba{10, 20, 30, 255});
+    Raster r(fb);
+    r.fillRect(FRect{1.5f, 1, 5, 4}, Rgba{200, 100, 50, 200});
+    if (translucent) fb.pixels()[3] = 0x40302010u;
+    const auto path = std::filesystem::temp_directory_path() / ("josue-png-" + std::to_string(::getpid()) + ".png");
+    std::string err;
+    ASSERT_TRUE(eng::render::writePng(fb, path.string(), &err)) << err;
+    Framebuffer back;
+    ASSERT_TRUE(eng::render::readPng(path.string(), back, &err)) << err;
+    std::filesystem::remove(path);
+    ASSERT_EQ(back.width(), 7);
+    ASSERT_EQ(back.height(), 5);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x) EXPECT_EQ(back.at(x, y), fb.at(x, y)) << x << "," << y;
+    EXPECT_FALSE(eng::render::readPng((path.parent_path() / "missing-josue.png").string(), back, &err));
+    EXPECT_FALSE(err.empty());
+    err.clear();
+    EXPECT_FALSE(eng::render::writePng(fb, (path.parent_path() / "no-such-josue-dir" / "x.png").string(), &err));
+    EXPECT_FALSE(err.empty());
+  }
 }
 
 }  // namespace
