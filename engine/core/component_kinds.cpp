@@ -76,31 +76,33 @@ void dumpText(const Component& c, Json& j) {
 
 // --- image and sprite renderer ---------------------------------------------------
 
+void loadSprite(SpriteComponent& s, const Json& c, const DesignReader& in) {
+  if (c.contains("color")) s.setColor(in.color(c["color"]));
+  if (c.contains("sprite")) s.setSprite(in.sprite(c["sprite"]));
+}
+
+void dumpSprite(const SpriteComponent& s, const char* colorKey, Json& j) {
+  j[colorKey] = color(s.color());
+  if (!s.sprite().empty()) j["sprite"] = s.sprite();
+}
+
 Component& loadImage(Object& o, const Json& c, const DesignReader& in) {
   auto& img = o.add<Image>();
-  if (c.contains("color")) img.setColor(in.color(c["color"]));
-  if (c.contains("sprite")) img.setSprite(in.sprite(c["sprite"]));
+  loadSprite(img, c, in);
   if (c.contains("raycast")) img.setRaycastTarget(c["raycast"].get<bool>());
   return img;
 }
 
-void dumpImage(const Component& c, Json& j) {
-  const auto& i = static_cast<const Image&>(c);
-  j["imageColor"] = color(i.color());
-  if (!i.sprite().empty()) j["sprite"] = i.sprite();
-}
+void dumpImage(const Component& c, Json& j) { dumpSprite(static_cast<const Image&>(c), "imageColor", j); }
 
 Component& loadSpriteRenderer(Object& o, const Json& c, const DesignReader& in) {
   auto& s = o.add<SpriteRenderer>();
-  if (c.contains("color")) s.setColor(in.color(c["color"]));
-  if (c.contains("sprite")) s.setSprite(in.sprite(c["sprite"]));
+  loadSprite(s, c, in);
   return s;
 }
 
 void dumpSpriteRenderer(const Component& c, Json& j) {
-  const auto& s = static_cast<const SpriteRenderer&>(c);
-  j["spriteColor"] = color(s.color());
-  if (!s.sprite().empty()) j["sprite"] = s.sprite();
+  dumpSprite(static_cast<const SpriteRenderer&>(c), "spriteColor", j);
 }
 
 // --- scrollbar and scroll view ---------------------------------------------------
