@@ -125,18 +125,4 @@ class SimulatedAdService : public AdService {
   std::thread thread_;
 };
 
-// Stops a service when it goes out of scope. A host declares it after its
-// app, so the service's thread is stopped before the app (and the engine its
-// closed events post to) is destroyed.
-class AdServiceStopper {
- public:
-  explicit AdServiceStopper(SimulatedAdService& service) : service_(service) {}
-  ~AdServiceStopper() { service_.stop(); }
-  AdServiceStopper(const AdServiceStopper&) = delete;
-  AdServiceStopper& operator=(const AdServiceStopper&) = delete;
-
- private:
-  SimulatedAdService& service_;
-};
-
 }  // namespace sim

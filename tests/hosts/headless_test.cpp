@@ -23,6 +23,9 @@ TEST(HeadlessScript, ErrorsStopTheRunWithTheLineAndTheReason) {
       {"negative count", "frames -1\n", 2, "0 or more"},
       {"words after a complete command", "frames 5 6\n", 2, "unexpected \"6\" after frames"},
       {"back takes nothing", "back now\n", 2, "unexpected \"now\""},
+      {"ads takes nothing", "ads now\n", 2, "unexpected \"now\" after ads"},
+      {"screenshot takes one file", "screenshot a.png b.png\n", 2, "unexpected \"b.png\" after screenshot"},
+      {"a missing word", "drag 1 2 3 4\n", 2, "drag needs X1 Y1 X2 Y2 SECONDS"},
       {"screenshot into a missing folder", "screenshot no/such/dir/x.png\n", 2, "screenshot no/such/dir/x.png"},
       {"quitting ends the run", "back\nframes 1\njump\n", 0, ""},
   };

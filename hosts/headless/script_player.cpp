@@ -1,0 +1,264 @@
+#include "hosts/headless/script_player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/framebuffer.h"
+#include "engine/text/number.h"
+#include "engine/text/utf8.h"
+#include "hosts/headless/dump.h"
+
+namespace headless {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::vector<std::string> split(const std::string& s) {
+  std::vector<std::string> words;
+  for (size_t i = 0; i < s.size();) {
+    while (i < s.size() && isBlank(s[i])) ++i;
+    const size_t start = i;
+    while (i < s.size() && !isBlank(s[i])) ++i;
+    if (i > start) words.push_back(s.substr(start, i - start));
+  }
+  return words;
+}
+
+int count(const std::string& s) {
+  auto v = eng::parseInt32(s);
+  if (!v) throw ScriptError("bad number \"" + s + "\"");
+  return *v;
+}
+
+std::optional<double> decimalOf(const std::string& s) {
+  try {
+    size_t used = 0;
+    const double d = std::stod(s, &used);
+    if (used == s.size() && std::isfinite(d)) return d;
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
+double decimal(const std::string& s) {
+  if (auto d = decimalOf(s)) return *d;
+  throw ScriptError("bad number \"" + s + "\"");
+}
+
+}  // namespace
+
+const ScriptPlayer::Verb ScriptPlayer::kVerbs[] = {
+    {"frames", 1, "a frame count", &ScriptPlayer::frames},
+    {"wait", 1, "seconds", &ScriptPlayer::wait},
+    {"tap", kRest, "an object name or X Y", &ScriptPlayer::tap},
+    {"drag", 5, "X1 Y1 X2 Y2 SECONDS", &ScriptPlayer::drag},
+    {"type", kRaw, "NAME TEXT", &ScriptPlayer::type},
+    {"erase", 1, "an input field name", &ScriptPlayer::erase},
+    {"back", 0, "", &ScriptPlayer::back},
+    {"page", 0, "", &ScriptPlayer::page},
+    {"ads", 0, "", &ScriptPlayer::ads},
+    {"dump", kRest, "an object name", &ScriptPlayer::dump},
+    {"screenshot", 1, "a file name", &ScriptPlayer::screenshot},
+};
+
+ScriptPlayer::ScriptPlayer(host::HostSession& session, int fps, std::ostream& out)
+    : session_(session), e_(session.engine()), out_(out), dt_(static_cast<float>(1.0 / fps)) {}
+
+std::string ScriptPlayer::stripComment(const std::string& line) {
+  size_t first = line.find_first_not_of(" \t\r");
+  if (first == std::string::npos || line[first] == '#') return {};
+  std::string s = line.substr(first);
+  if (!s.empty() && s.back() == '\r') s.pop_back();
+  // "type" takes its text as written, trailing blanks and '#' included;
+  // other lines may end in a comment.
+  if (s.rfind("type ", 0) == 0) return s;
+  size_t hash = s.find('#');
+  if (hash != std::string::npos) s.resize(hash);
+  while (!s.empty() && isBlank(s.back())) s.pop_back();
+  return s;
+}
+
+void ScriptPlayer::command(const std::string& line) {
+  size_t verbEnd = 0;
+  while (verbEnd < line.size() && !isBlank(line[verbEnd])) ++verbEnd;
+  const std::string verb = line.substr(0, verbEnd);
+  const Verb* v = std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const Verb& x) { return verb == x.name; });
+  if (v == std::end(kVerbs)) throw ScriptError("unknown command \"" + verb + "\"");
+
+  size_t restStart = verbEnd;
+  while (restStart < line.size() && isBlank(line[restStart])) ++restStart;
+  std::string rest = line.substr(restStart);
+  Words args;
+  if (v->words < 0) {
+    if (v->words == kRest)
+      while (!rest.empty() && isBlank(rest.back())) rest.pop_back();
+    if (rest.empty()) throw ScriptError(verb + " needs " + v->needs);
+    args.push_back(rest);
+  } else {
+    args = split(rest);
+    if (args.size() < static_cast<size_t>(v->words)) throw ScriptError(verb + " needs " + v->needs);
+    if (args.size() > static_cast<size_t>(v->words))
+      throw ScriptError("unexpected \"" + args[static_cast<size_t>(v->words)] + "\" after " + verb);
+  }
+  (this->*(v->run))(args);
+  out_.flush();
+}
+
+// --- the verbs ------------------------------------------------------------------
+
+void ScriptPlayer::frames(const Words& args) {
+  const int n = count(args[0]);
+  if (n < 0) throw ScriptError("frames needs a count of 0 or more");
+  for (int i = 0; i < n; ++i) frame();
+}
+
+void ScriptPlayer::wait(const Words& args) {
+  const double seconds = decimal(args[0]);
+  // Frame times are floats: 1/50 s as a float is a hair under 0.02, so
+  // compare with a tolerance far below one frame.
+  double passed = 0;
+  while (passed < seconds - 1e-6) {
+    frame();
+    passed += dt_;
+  }
+}
+
+void ScriptPlayer::tap(const Words& args) {
+  // "tap X Y" when the line is two numbers; otherwise it names the object
+  // (names may hold blanks, like "fundo botoes").
+  const Words words = split(args[0]);
+  if (words.size() == 2) {
+    const auto x = decimalOf(words[0]), y = decimalOf(words[1]);
+    if (x && y) return tapAt(canvasPoint(*x, *y));
+  }
+  tapAt(centreOf(args[0]));
+}
+
+void ScriptPlayer::drag(const Words& args) {
+  const eng::Vec2 a = canvasPoint(decimal(args[0]), decimal(args[1]));
+  const eng::Vec2 b = canvasPoint(decimal(args[2]), decimal(args[3]));
+  const double seconds = decimal(args[4]);
+  pointer(eng::PointerEvent::Kind::Down, a);
+  const int steps = std::max(1, static_cast<int>(std::lround(seconds / dt_)));
+  for (int i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    pointer(eng::PointerEvent::Kind::Move, eng::Vec2{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+  }
+  pointer(eng::PointerEvent::Kind::Up, b);
+}
+
+void ScriptPlayer::type(const Words& args) {
+  // TEXT is the rest of the line after the one blank that follows NAME.
+  const std::string& rest = args[0];
+  const size_t nameEnd = rest.find(' ');
+  const std::string name = rest.substr(0, nameEnd);
+  const std::string text = nameEnd == std::string::npos ? std::string() : rest.substr(nameEnd + 1);
+  focus(name);
+  for (size_t i = 0; i < text.size();) {
+    const size_t from = i;
+    eng::text::utf8::next(text, i);
+    eng::FrameInput fi;
+    fi.typed = text.substr(from, i - from);
+    frame(fi);
+  }
+}
+
+void ScriptPlayer::erase(const Words& args) {
+  const std::string& name = args[0];
+  eng::InputField& f = field(name);
+  focus(name);
+  while (!f.text().empty()) {
+    if (e_.focusedField() != &f) throw ScriptError("\"" + name + "\" lost the focus before it was empty");
+    eng::FrameInput fi;
+    fi.keys.push_back(eng::Key::Backspace);
+    frame(fi);
+  }
+}
+
+void ScriptPlayer::back(const Words&) {
+  eng::FrameInput fi;
+  fi.keys.push_back(eng::Key::Back);
+  frame(fi);
+}
+
+void ScriptPlayer::page(const Words&) { out_ << nlohmann::json{{"page", e_.currentPage()}}.dump() << '\n'; }
+
+void ScriptPlayer::ads(const Words&) {
+  // In script coordinates: x, y of the top left corner, width, height.
+  const host::AdsOnScreen on = session_.adsOnScreen();
+  nlohmann::json j;
+  if (on.banner) {
+    const eng::WorldRect& b = *on.banner;
+    j["banner"] = {b.x0, session_.canvas().y - b.y1, b.x1 - b.x0, b.y1 - b.y0};
+  } else {
+    j["banner"] = nullptr;
+  }
+  j["interstitial"] = on.interstitial ? nlohmann::json("interstitial" + std::to_string(on.interstitial->id))
+                                      : nlohmann::json(nullptr);
+  out_ << nlohmann::json{{"ads", j}}.dump() << '\n';
+}
+
+void ScriptPlayer::dump(const Words& args) { dumpTree(object(args[0]), out_); }
+
+void ScriptPlayer::screenshot(const Words& args) {
+  // What a window shows: the frame, then the ad service's overlays.
+  eng::render::Framebuffer fb;
+  session_.drawApp(fb, 1.0f, false);
+  session_.drawAds(fb, 1.0f);
+  std::string problem;
+  if (!eng::render::writePng(fb, args[0], &problem)) throw ScriptError("screenshot " + args[0] + ": " + problem);
+}
+
+// --- helpers ----------------------------------------------------------------------
+
+eng::Object& ScriptPlayer::object(const std::string& name) {
+  eng::Object* o = e_.tryFind(name);
+  if (!o) throw ScriptError("no object named \"" + name + "\" on page \"" + e_.currentPage() + "\"");
+  return *o;
+}
+
+eng::InputField& ScriptPlayer::field(const std::string& name) {
+  eng::InputField* f = object(name).tryGet<eng::InputField>();
+  if (!f) throw ScriptError("\"" + name + "\" is not an input field");
+  return *f;
+}
+
+// Script coordinates: canvas units, origin top left, y down.
+eng::Vec2 ScriptPlayer::canvasPoint(double x, double y) const {
+  return eng::Vec2{static_cast<float>(x), static_cast<float>(session_.canvas().y - y)};
+}
+
+eng::Vec2 ScriptPlayer::centreOf(const std::string& name) {
+  const eng::WorldRect r = object(name).worldRect();
+  return eng::Vec2{(r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f};
+}
+
+void ScriptPlayer::frame(const eng::FrameInput& in) {
+  if (session_.quitRequested()) throw Quit{};
+  host::HostInput input;
+  input.events = in;
+  session_.frame(dt_, input);
+  if (session_.quitRequested()) throw Quit{};
+}
+
+void ScriptPlayer::pointer(eng::PointerEvent::Kind k, eng::Vec2 p) {
+  eng::FrameInput fi;
+  fi.pointer.push_back({k, p});
+  frame(fi);
+}
+
+void ScriptPlayer::tapAt(eng::Vec2 p) {
+  pointer(eng::PointerEvent::Kind::Down, p);
+  pointer(eng::PointerEvent::Kind::Up, p);
+}
+
+void ScriptPlayer::focus(const std::string& name) {
+  eng::InputField& f = field(name);
+  tapAt(centreOf(name));
+  if (e_.focusedField() != &f) throw ScriptError("a tap on \"" + name + "\" does not reach it (hidden or covered)");
+}
+
+}  // namespace headless

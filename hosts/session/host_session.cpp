@@ -1,0 +1,76 @@
+#include "hosts/session/host_session.h"
+
+#include <algorithm>
+
+#include "hosts/sim/overlay.h"
+
+namespace host {
+
+namespace {
+
+sim::SimulatedAdConfig adConfig(const SessionOptions& o) {
+  sim::SimulatedAdConfig c = o.settings.ads;
+  c.screen = eng::EngineConfig{}.canvas;  // the ads lie over the app's canvas
+  return c;
+}
+
+}  // namespace
+
+HostSession::HostSession(SessionOptions options, HostServices services)
+    : ads_(adConfig(options), std::move(services.adCalls)) {
+  options.app.share = services.share;
+  options.app.urls = services.urls;
+  options.app.ads = &ads_;
+  app_ = std::make_unique<app::App>(std::move(options.app));
+  eng::Engine& e = app_->engine();
+  if (services.appLog) e.log().setSink(std::move(services.appLog));
+  if (services.diagnostics) {
+    for (const std::string& line : e.diagnostics().lines()) services.diagnostics(line);
+    e.diagnostics().setSink(std::move(services.diagnostics));
+  }
+  app_->start(options.startPage);
+}
+
+HostSession::~HostSession() { ads_.stop(); }
+
+void HostSession::frame(float seconds, const HostInput& input, float maxEngineStep) {
+  eng::Engine& e = app_->engine();
+  eng::FrameInput forApp = input.events;
+  forApp.pointer.clear();
+  for (const eng::PointerEvent& p : input.events.pointer)
+    if (!ads_.handlePointer(p)) forApp.pointer.push_back(p);
+  if (ads_.shown()) {
+    // The interstitial covers the app: nothing but its close control is reachable.
+    forApp.keys.clear();
+    forApp.typed.clear();
+    forApp.wheel = 0;
+  } else {
+    for (const std::string& name : input.clicks) e.clickButton(name);
+    if (input.pages != 0) e.scrollByPages(input.pages);
+  }
+  // A close tapped just now has its event on the service's thread; wait for
+  // it so that the tick that drains posted tasks sees it, run after run.
+  ads_.settle();
+  e.frame(std::min(seconds, maxEngineStep), forApp);
+  ads_.advance(seconds);
+}
+
+void HostSession::drawApp(eng::render::Framebuffer& fb, float scale, bool caretVisible) {
+  renderer_.draw(app_->engine(), fb, eng::render::DrawOptions{scale, caretVisible, kBackground});
+}
+
+bool HostSession::drawAppIfChanged(eng::render::Framebuffer& fb, float scale, bool caretVisible) {
+  return renderer_.drawIfChanged(app_->engine(), fb, eng::render::DrawOptions{scale, caretVisible, kBackground});
+}
+
+void HostSession::drawAds(eng::render::Framebuffer& fb, float scale) {
+  const AdsOnScreen on = adsOnScreen();
+  if (!on.banner && !on.interstitial) return;
+  const sim::OverlayTarget target{fb, app_->engine().fonts(), scale, canvas()};
+  if (on.banner) sim::drawAdBanner(target, *on.banner);
+  if (on.interstitial) sim::drawInterstitial(target, ads_.closeControl());
+}
+
+AdsOnScreen HostSession::adsOnScreen() const { return AdsOnScreen{ads_.visibleBanner(), ads_.shown()}; }
+
+}  // namespace host

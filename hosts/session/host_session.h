@@ -1,0 +1,115 @@
+#pragma once
+// One run of the app on a host without a phone: the app, the simulated ad
+// service it talks to, and the frame step every such host takes. A host
+// (headless, desktop, web) turns its own events into HostInput, calls
+// frame(), draws with drawApp() and drawAds(), and shows the pixels; it
+// hands in its services and reads its settings through SessionSettings.
+// Nothing here touches a window system, a file or the environment.
+//
+// Threads: every call is for the host's main thread. The ad service's closed
+// events run on its own thread and reach the app through the engine's posted
+// queue; the session stops that thread before the app goes.
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "engine/render/framebuffer.h"
+#include "engine/render/renderer.h"
+#include "hosts/session/settings.h"
+#include "hosts/sim/ad_service.h"
+
+namespace host {
+
+using LineSink = std::function<void(const std::string& line)>;
+
+// What the host provides. Pointers are not owned and must outlive the
+// session; an empty sink drops its lines (they stay in the engine's channel).
+struct HostServices {
+  eng::ShareSheet* share = nullptr;  // null: sharing fails
+  eng::UrlOpener* urls = nullptr;    // null: opening a link fails
+  LineSink appLog;                   // the app's log, line by line
+  LineSink diagnostics;              // the engine's diagnostics, those of start-up included
+  LineSink adCalls;                  // every call into the ad service, one line each (main thread)
+};
+
+struct SessionOptions {
+  // Content, version, preferences, pages, shuffle seed and the app's
+  // settings. Its share sheet, URL opener and ad service are the session's:
+  // whatever they hold is ignored.
+  app::AppOptions app;
+  std::string startPage = app::App::kFirstPage;
+  SessionSettings settings;  // usually SessionSettings::read(std::getenv, ...)
+};
+
+// One frame's input, in canvas units (origin bottom left, y up).
+struct HostInput {
+  eng::FrameInput events;           // pointer, keys, typed text, wheel
+  std::vector<std::string> clicks;  // buttons a host key stands for, clicked by name
+  float pages = 0;                  // pages to scroll the scroll view in view (+ down)
+  bool empty() const { return events.empty() && clicks.empty() && pages == 0; }
+};
+
+// What the simulated ad service shows, for drawing and for change checks.
+struct AdsOnScreen {
+  std::optional<eng::WorldRect> banner;            // the loaded banner's box
+  std::optional<eng::InterstitialAd> interstitial;  // the interstitial covering the app
+  friend bool operator==(const AdsOnScreen& a, const AdsOnScreen& b) {
+    const bool sameShown = a.interstitial.has_value() == b.interstitial.has_value() &&
+                           (!a.interstitial || a.interstitial->id == b.interstitial->id);
+    return a.banner == b.banner && sameShown;
+  }
+};
+
+class HostSession {
+ public:
+  // The backdrop under the canvas, in the app's frame and in a window's bars.
+  static constexpr eng::render::Rgba kBackground{16, 16, 16, 255};
+
+  // Builds the app with the host's services and starts it on the start
+  // page. Throws app::StartupError (or another std::exception) when it
+  // cannot start; the message is for the user.
+  HostSession(SessionOptions options, HostServices services);
+  // Stops the ad service's thread first: no closed event reaches the engine
+  // once the app is being destroyed.
+  ~HostSession();
+  HostSession(const HostSession&) = delete;
+  HostSession& operator=(const HostSession&) = delete;
+
+  // One frame of `seconds` of host time. Pointer events go to the ad service
+  // first: a shown interstitial takes them all (a release on its close
+  // control closes it). While it shows, keys, typed text, the wheel, clicks
+  // and page scrolls are held back from the app. Then the service's pending
+  // events are delivered, the engine ticks, and the service's loads advance
+  // by `seconds`. The engine's step is at most maxEngineStep (a host that
+  // slept long hands it no giant step); the service takes all of `seconds`.
+  void frame(float seconds, const HostInput& input = {},
+             float maxEngineStep = std::numeric_limits<float>::infinity());
+  bool quitRequested() const { return app_->engine().quitRequested(); }
+
+  // The app's frame at `scale` device pixels per canvas unit; fb is resized
+  // to fit. drawAppIfChanged draws only when something drawn has changed
+  // since this session's last draw, and says whether it drew.
+  void drawApp(eng::render::Framebuffer& fb, float scale, bool caretVisible);
+  bool drawAppIfChanged(eng::render::Framebuffer& fb, float scale, bool caretVisible);
+  // The banner and the interstitial over a frame of the canvas at `scale`.
+  void drawAds(eng::render::Framebuffer& fb, float scale);
+  AdsOnScreen adsOnScreen() const;
+
+  eng::Vec2 canvas() const { return app_->engine().canvasSize(); }
+  eng::Engine& engine() { return app_->engine(); }
+  const eng::Engine& engine() const { return app_->engine(); }
+  app::App& app() { return *app_; }
+  sim::SimulatedAdService& ads() { return ads_; }
+
+ private:
+  // The service outlives the app: the app's scripts hold it.
+  sim::SimulatedAdService ads_;
+  std::unique_ptr<app::App> app_;
+  eng::render::Renderer renderer_;
+};
+
+}  // namespace host

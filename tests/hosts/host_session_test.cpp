@@ -1,0 +1,91 @@
+// The host session every host is built on: one reader of the environment,
+// and the frame step that keeps the app covered while an interstitial shows.
+#include "hosts/session/host_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "tests/support/app_run.h"
+#include "tests/support/env_override.h"
+#include "tests/support/test_book.h"
+
+namespace {
+
+using namespace testsupport;
+
+TEST(SessionSettings, ReadTheAdVariablesAndRefuseBadValues) {
+  struct Case {
+    const char* delay;
+    const char* fail;
+    float loadDelay;
+    bool failBanner, failInterstitial;
+    const char* error;  // the variable the message must name; null: accepted
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, 2, false, false, nullptr},
+      {"", "", 2, false, false, nullptr},
+      {"0", "banner", 0, true, false, nullptr},
+      {"3600", "interstitial", 3600, false, true, nullptr},
+      {"0.5", "all", 0.5f, true, true, nullptr},
+      {"soon", nullptr, 0, false, false, "JOSUE_ADS_DELAY"},
+      {"2s", nullptr, 0, false, false, "JOSUE_ADS_DELAY"},
+      {"-1", nullptr, 0, false, false, "JOSUE_ADS_DELAY"},
+      {"3601", nullptr, 0, false, false, "JOSUE_ADS_DELAY"},
+      {"nan", nullptr, 0, false, false, "JOSUE_ADS_DELAY"},
+      {nullptr, "sometimes", 0, false, false, "JOSUE_ADS_FAIL"},
+      {nullptr, "Banner", 0, false, false, "JOSUE_ADS_FAIL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("delay=") + (c.delay ? c.delay : "(unset)") + " fail=" + (c.fail ? c.fail : "(unset)"));
+    const std::map<std::string, const char*> vars{{"JOSUE_ADS_DELAY", c.delay}, {"JOSUE_ADS_FAIL", c.fail}};
+    host::SessionSettings s;
+    const auto problem = host::SessionSettings::read([&](const char* name) { return vars.at(name); }, s);
+    if (c.error) {
+      ASSERT_TRUE(problem.has_value());
+      EXPECT_NE(problem->find(c.error), std::string::npos) << *problem;
+      continue;
+    }
+    ASSERT_FALSE(problem.has_value()) << *problem;
+    EXPECT_EQ(s.ads.loadDelay, c.loadDelay);
+    EXPECT_EQ(s.ads.failBannerLoads, c.failBanner);
+    EXPECT_EQ(s.ads.failInterstitialLoads, c.failInterstitial);
+  }
+}
+
+// The desktop ignored JOSUE_ADS_FAIL before it was built on the session; it
+// now reads the environment as the headless host does and hands the result
+// to its session, as here.
+TEST(HostSession, AFailingBannerSettingKeepsTheBannerOffTheScreen) {
+  for (const char* fail : {static_cast<const char*>(nullptr), "banner"}) {
+    SCOPED_TRACE(fail ? fail : "(unset)");
+    EnvOverride env("JOSUE_ADS_FAIL", fail);
+    ScopedTempDir dir;
+    writeBookDirectory(dir.path() / "content");
+    host::SessionOptions o;
+    ASSERT_FALSE(host::SessionSettings::read(std::getenv, o.settings).has_value());
+    o.app.contentDir = (dir.path() / "content").string();
+    o.app.prefsPath = (dir.path() / "prefs.json").string();
+    host::HostSession session(std::move(o), {});
+    for (int i = 0; i < 180; ++i) session.frame(1.0f / 60);
+    EXPECT_EQ(session.adsOnScreen().banner.has_value(), fail == nullptr);
+  }
+}
+
+TEST(HostSession, KeysWaitWhileTheInterstitialCoversTheApp) {
+  AppSandbox box;
+  // After 500 s a chapter change brings the interstitial; the back key then
+  // must not reach the reader page under it, and reaches it once it closed.
+  RunResult r = box.run("wait 501\ntype InputFieldprocurar 5\ntap Button1\nframes 2\nwait 1\n"
+                        "ads\nback\nframes 2\npage\n"
+                        "tap 752 48\nframes 2\nback\nframes 2\npage\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.out.size(), 3u);
+  EXPECT_NE(r.out[0].find(R"("interstitial":"interstitial3")"), std::string::npos) << r.out[0];
+  EXPECT_EQ(r.out[1], R"({"page":"pagina1"})");
+  EXPECT_EQ(r.out[2], R"({"page":"inicio"})");
+}
+
+}  // namespace
