@@ -1,0 +1,87 @@
+// The web app's entry points: the page's shell (site/shell.js) calls these.
+// Strings come and go as UTF-8 in the module's memory.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "hosts/web/web_host.h"
+
+namespace {
+
+std::unique_ptr<web::WebHost> host;
+std::string answer;  // the last string handed to the shell; lives until the next
+
+const char* hand(std::string s) {
+  answer = std::move(s);
+  return answer.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+// Starts the app on a page; returns null, or the start-up failure to show.
+EMSCRIPTEN_KEEPALIVE const char* josue_start(const char* page) {
+  // The fonts are packed beside the content (the site's data file).
+  setenv("JOSUE_FONTS", "/fonts", 1);
+  try {
+    host = std::make_unique<web::WebHost>(page && *page ? page : app::App::kFirstPage);
+    host->resize(800, 1280);
+    return nullptr;
+  } catch (const std::exception& e) {
+    return hand(e.what());
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void josue_resize(int width, int height) { host->resize(width, height); }
+
+// kind: 0 down, 1 move, 2 up.
+EMSCRIPTEN_KEEPALIVE void josue_pointer(int kind, float x, float y) {
+  host->pointer(static_cast<eng::PointerEvent::Kind>(kind), x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void josue_wheel(float notches, float x, float y) { host->wheel(notches, x, y); }
+
+// The engine's keys by number: 0 back, 1 backspace, 2 left, 3 right,
+// 4 page up, 5 page down, 6 enter.
+EMSCRIPTEN_KEEPALIVE void josue_key(int k) {
+  if (k >= 0 && k <= static_cast<int>(eng::Key::Enter)) host->key(static_cast<eng::Key>(k));
+}
+EMSCRIPTEN_KEEPALIVE void josue_type(const char* utf8) { host->typed(utf8); }
+EMSCRIPTEN_KEEPALIVE void josue_field_text(const char* utf8) { host->fieldText(utf8); }
+EMSCRIPTEN_KEEPALIVE void josue_blur() { host->blurField(); }
+EMSCRIPTEN_KEEPALIVE void josue_enter() { host->enter(); }
+EMSCRIPTEN_KEEPALIVE int josue_click(const char* name) { return host->click(name) ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE int josue_step(double now) {
+  try {
+    return host->step(now);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "josue: %s\n", e.what());
+    return web::kQuit;
+  }
+}
+EMSCRIPTEN_KEEPALIVE int josue_idle_delay() { return host->idleDelayMs(); }
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* josue_frame_pixels() { return host->frame().data(); }
+EMSCRIPTEN_KEEPALIVE int josue_frame_width() { return host->frame().width(); }
+EMSCRIPTEN_KEEPALIVE int josue_frame_height() { return host->frame().height(); }
+EMSCRIPTEN_KEEPALIVE int josue_frame_x() { return host->frameX(); }
+EMSCRIPTEN_KEEPALIVE int josue_frame_y() { return host->frameY(); }
+// The surround colour as 0xRRGGBB.
+EMSCRIPTEN_KEEPALIVE int josue_surround() {
+  const eng::render::Rgba c = host->surround();
+  return (c.r << 16) | (c.g << 8) | c.b;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* josue_focus() { return hand(host->focus()); }
+EMSCRIPTEN_KEEPALIVE const char* josue_screen() { return hand(host->describeScreen()); }
+
+}  // extern "C"
+
+// The shell starts the app once the data file is in place.
+int main() { return 0; }

@@ -1,0 +1,48 @@
+#pragma once
+// The browser's services for the app: sharing, opening links and the
+// preferences' storage. Each asks the page's shell (site/shell.js).
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/platform/prefs.h"
+#include "engine/platform/services.h"
+
+namespace web {
+
+using Notify = std::function<void(const std::string& message)>;
+
+// navigator.share where the browser has it; else the clipboard, confirmed
+// on screen with "Texto copiado". With neither the share fails.
+class BrowserShareSheet : public eng::ShareSheet {
+ public:
+  explicit BrowserShareSheet(Notify notify) : notify_(std::move(notify)) {}
+  bool share(const eng::ShareRequest& request) override;
+
+ private:
+  Notify notify_;
+};
+
+// https links in a new tab (window.open with noopener); store links as the
+// store's web page, as on the desktop.
+class BrowserUrlOpener : public eng::UrlOpener {
+ public:
+  explicit BrowserUrlOpener(std::string storeHost) : storeHost_(std::move(storeHost)) {}
+  bool open(const std::string& url) override;
+
+ private:
+  std::string storeHost_;
+};
+
+// The preferences in one localStorage value; a damaged one is kept under
+// "<key>.damaged-<n>".
+class LocalStoragePrefs : public eng::PrefsStorage {
+ public:
+  static constexpr const char* kKey = "josue.prefs";
+  std::string name() const override { return std::string("localStorage[\"") + kKey + "\"]"; }
+  std::optional<std::string> read(std::string& error) override;
+  std::string keepAside() override;
+  bool write(const std::string& text, std::string& error) override;
+};
+
+}  // namespace web

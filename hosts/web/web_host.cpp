@@ -1,0 +1,186 @@
+#include "hosts/web/web_host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "engine/render/overlay.h"
+#include "hosts/web/mirror.h"
+
+namespace web {
+
+namespace {
+
+constexpr double kStayActive = 1.0;  // seconds of animation frames after a change
+constexpr double kIdleTick = 0.25;   // engine tick while nothing changes (timers)
+constexpr double kMaxFrame = 0.1;    // longest frame time handed to the engine
+constexpr double kToastTime = 2.0;
+constexpr double kToastFade = 0.3;
+const eng::Vec2 kCanvas{800, 1280};
+
+// Every field of the app takes a number (a chapter, a hymn): the phone shows
+// its number pad. Enter in one presses the button beside it.
+struct FieldButton {
+  const char* field;
+  const char* button;
+};
+constexpr FieldButton kFieldButtons[] = {{"InputFieldprocurar", "Button1"}, {"InputField", "Buttonhino"}};
+
+bool numericField(const std::string&) { return true; }
+
+}  // namespace
+
+WebHost::WebHost(const std::string& startPage)
+    : share_([this](const std::string& m) { toast_ = {m, now_ + kToastTime}; }),
+      urls_(app::Settings::fromEnvironment().storeHost) {
+  app::AppOptions o;
+  o.contentDir = "/content";
+  o.pagesDir = "/pages";
+  o.prefsStorage = [] { return std::make_unique<LocalStoragePrefs>(); };
+  o.share = &share_;
+  o.urls = &urls_;
+  app_ = std::make_unique<app::App>(o);
+  app_->engine().setCanvasSize(kCanvas);
+  app_->start(startPage);
+}
+
+WebHost::~WebHost() = default;
+
+void WebHost::resize(int width, int height) {
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+  scale_ = std::max(0.05f, std::min(static_cast<float>(width_) / kCanvas.x, static_cast<float>(height_) / kCanvas.y));
+  auto [w, h] = eng::render::Renderer::frameSize(kCanvas, scale_);
+  fitX_ = (width_ - w) / 2;
+  fitY_ = (height_ - h) / 2;
+  resized_ = true;
+}
+
+eng::Vec2 WebHost::toCanvas(float x, float y) const {
+  return {(x - static_cast<float>(fitX_)) / scale_, kCanvas.y - (y - static_cast<float>(fitY_)) / scale_};
+}
+
+void WebHost::pointer(eng::PointerEvent::Kind kind, float x, float y) {
+  if (kind == eng::PointerEvent::Kind::Down) pointerHeld_ = true;
+  if (kind == eng::PointerEvent::Kind::Up) pointerHeld_ = false;
+  input_.pointer.push_back({kind, toCanvas(x, y)});
+}
+
+void WebHost::wheel(float notches, float x, float y) {
+  input_.wheel += notches;
+  input_.wheelPos = toCanvas(x, y);
+}
+
+void WebHost::key(eng::Key k) { input_.keys.push_back(k); }
+void WebHost::typed(const std::string& utf8) { input_.typed += utf8; }
+
+void WebHost::fieldText(const std::string& text) {
+  const eng::InputField* f = app_->engine().focusedField();
+  if (f == nullptr) return;
+  // Erase back to the common beginning, then type the rest: the field sees
+  // what a keyboard would give it (its limits and listeners apply).
+  const std::string& now = f->text();
+  size_t common = 0;
+  while (common < now.size() && common < text.size() && now[common] == text[common]) ++common;
+  while (common > 0 && (static_cast<unsigned char>(now[common]) & 0xC0) == 0x80) --common;  // whole characters
+  for (size_t i = common; i < now.size(); ++i)
+    if ((static_cast<unsigned char>(now[i]) & 0xC0) != 0x80) input_.keys.push_back(eng::Key::Backspace);
+  input_.typed += text.substr(common);
+}
+
+void WebHost::blurField() { app_->engine().inputRouter().setFocus(nullptr); }
+
+void WebHost::enter() {
+  const eng::InputField* f = app_->engine().focusedField();
+  if (f == nullptr) return;
+  for (const FieldButton& fb : kFieldButtons)
+    if (f->object().name() == fb.field) pendingClick_ = fb.button;
+  input_.keys.push_back(eng::Key::Enter);
+}
+
+bool WebHost::click(const std::string& objectName) {
+  const bool clicked = app_->engine().clickButton(objectName);
+  lastChange_ = now_;
+  return clicked;
+}
+
+int WebHost::step(double now) {
+  now_ = now;
+  eng::Engine& engine = app_->engine();
+  const bool hasInput = !input_.empty();
+  double elapsed = last_ < 0 ? 0 : now - last_;
+  last_ = now;
+  engine.frame(static_cast<float>(std::min(elapsed, hasInput ? kMaxFrame : kIdleTick * 2)), input_);
+  input_ = {};
+  if (!pendingClick_.empty()) {
+    const std::string name = std::exchange(pendingClick_, {});
+    engine.clickButton(name);
+  }
+  int result = 0;
+  if (engine.quitRequested()) return kQuit;
+
+  // The HTML input overlay shows its own caret; the engine's does not blink.
+  const bool drew = renderer_.drawIfChanged(engine, frame_, eng::render::DrawOptions{scale_, false, surround_});
+  const bool toastOn = !toast_.message.empty() && now < toast_.until;
+  const int level = toastOn ? static_cast<int>(std::min(1.0, (toast_.until - now) / kToastFade) * 16) : 0;
+  if (drew || resized_ || level != toastLevel_) {
+    if (toastOn) {
+      shown_ = frame_;
+      const eng::render::OverlayTarget t{shown_, engine.fonts(), scale_, kCanvas};
+      eng::render::drawToast(t, toast_.message, static_cast<float>(level) / 16);
+    } else {
+      shown_ = frame_;
+    }
+    toastLevel_ = level;
+    resized_ = false;
+    result |= kDrew;
+  }
+  if (engine.visualVersion() != lastVersion_ || hasInput) lastChange_ = now;
+  lastVersion_ = engine.visualVersion();
+
+  if (const std::string f = focusKey(); f != lastFocus_) {
+    lastFocus_ = f;
+    result |= kFocusMoved;
+  }
+  // The mirror follows the screen, but not at every frame of a scroll.
+  if (engine.currentPage() != lastPage_ ||
+      (engine.visualVersion() != describedVersion_ && now - lastChange_ > 0.15)) {
+    lastPage_ = engine.currentPage();
+    describedVersion_ = engine.visualVersion();
+    result |= kScreenChanged;
+  }
+  if (now - lastChange_ < kStayActive || pointerHeld_ || toastOn) result |= kActive;
+  return result;
+}
+
+int WebHost::idleDelayMs() const {
+  // Soon after a change the mirror still has to catch up.
+  if (app_->engine().visualVersion() != describedVersion_) return 200;
+  return static_cast<int>(kIdleTick * 1000);
+}
+
+std::string WebHost::focusKey() const {
+  const eng::InputField* f = app_->engine().focusedField();
+  if (f == nullptr) return "";
+  return focus();
+}
+
+std::string WebHost::focus() const {
+  const eng::Engine& engine = app_->engine();
+  const eng::InputField* f = engine.focusedField();
+  if (f == nullptr) return "{}";
+  const eng::Object& o = f->object();
+  const eng::WorldRect r = o.worldRect();
+  const float x = static_cast<float>(fitX_) + r.x0 * scale_;
+  const float y = static_cast<float>(fitY_) + (kCanvas.y - r.y1) * scale_;
+  nlohmann::json j = {{"name", o.name()},
+                      {"text", f->text()},
+                      {"numeric", numericField(o.name())},
+                      {"rect", {x, y, (r.x1 - r.x0) * scale_, (r.y1 - r.y0) * scale_}}};
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string WebHost::describeScreen() const { return web::describeScreen(app_->engine()); }
+
+}  // namespace web

@@ -1,0 +1,94 @@
+#pragma once
+// The web host: the app in a browser page. The page's shell (site/shell.js)
+// hands it the canvas size and the input as they come, and calls step() when
+// the host asked for a frame; the host answers what to show and when it
+// wants the next step. It never runs on a timer of its own, so a page with
+// nothing changing costs nothing but the rare timer tick.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/app.h"
+#include "engine/render/framebuffer.h"
+#include "engine/render/renderer.h"
+#include "hosts/web/services.h"
+
+namespace web {
+
+enum StepResult : int {
+  kDrew = 1,       // the frame changed: show frame()
+  kActive = 2,     // call step() again on the next animation frame
+  kQuit = 4,       // the app quit (the home page's back): leave the page
+  kFocusMoved = 8, // the focused field (or its place) changed: see focus()
+  kScreenChanged = 16,  // what the screen shows changed: see describeScreen()
+};
+
+class WebHost {
+ public:
+  explicit WebHost(const std::string& startPage);  // throws app::StartupError
+  ~WebHost();
+
+  // The canvas backing store in device pixels.
+  void resize(int width, int height);
+  // Pointer events in device pixels of the canvas, origin top left.
+  void pointer(eng::PointerEvent::Kind kind, float x, float y);
+  void wheel(float notches, float x, float y);
+  void key(eng::Key k);
+  void typed(const std::string& utf8);
+  // The HTML input now holds text: the field follows, as typing would.
+  void fieldText(const std::string& text);
+  void blurField();
+  // Enter in the HTML input: the field lets go of the focus and its button
+  // is pressed, as the chapter field's "Ir".
+  void enter();
+  // A button of the accessible mirror was activated.
+  bool click(const std::string& objectName);
+
+  // Runs one engine frame at time now (seconds); a StepResult bit set.
+  int step(double now);
+  // Milliseconds until the next step is needed when not active.
+  int idleDelayMs() const;
+
+  const eng::render::Framebuffer& frame() const { return shown_; }
+  int frameX() const { return fitX_; }
+  int frameY() const { return fitY_; }
+  // The colour around the frame where the canvas is wider or taller.
+  eng::render::Rgba surround() const { return surround_; }
+  // {"name", "text", "numeric", "rect": [x, y, w, h] device pixels} or {}.
+  std::string focus() const;
+  std::string describeScreen() const;
+
+ private:
+  struct Toast {
+    std::string message;
+    double until = 0;
+  };
+  eng::Vec2 toCanvas(float x, float y) const;
+  std::string focusKey() const;
+
+  BrowserShareSheet share_;
+  BrowserUrlOpener urls_;
+  std::unique_ptr<app::App> app_;
+  eng::render::Renderer renderer_;
+  eng::render::Framebuffer frame_;  // the app as drawn
+  eng::render::Framebuffer shown_;  // with the overlays
+  eng::FrameInput input_;
+  Toast toast_;
+  int toastLevel_ = 0;
+  int width_ = 800, height_ = 1280;
+  float scale_ = 1;
+  int fitX_ = 0, fitY_ = 0;
+  eng::render::Rgba surround_{16, 16, 16, 255};
+  bool resized_ = true;
+  bool pointerHeld_ = false;
+  double last_ = -1;
+  double lastChange_ = 0;
+  double now_ = 0;
+  uint64_t lastVersion_ = 0;
+  std::string lastFocus_;
+  uint64_t describedVersion_ = 0;
+  std::string lastPage_;
+  std::string pendingClick_;
+};
+
+}  // namespace web

@@ -1,0 +1,96 @@
+// What every browser test needs: the built site served on localhost, and
+// Debian's Chromium (found on PATH, or JOSUE_CHROMIUM) driven by Playwright.
+import { spawn } from "node:child_process";
+import { execFileSync } from "node:child_process";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const repo = path.resolve(here, "../..");
+export const site = process.env.JOSUE_SITE || path.join(repo, "build/web/site");
+
+export function findChromium() {
+  if (process.env.JOSUE_CHROMIUM) return process.env.JOSUE_CHROMIUM;
+  for (const name of ["chromium", "chromium-browser"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim();
+    } catch {}
+  }
+  throw new Error("no chromium on PATH (set JOSUE_CHROMIUM to the browser's path)");
+}
+
+// Serves the site on a free port; resolves with { url, close }.
+export function serve() {
+  return new Promise((resolve, reject) => {
+    const p = spawn("python3", [path.join(repo, "tools/web/serve.py"), site, "--port", "0", "--bind", "127.0.0.1", "--quiet"],
+                    { stdio: ["ignore", "pipe", "inherit"] });
+    p.on("error", reject);
+    p.stdout.on("data", (d) => {
+      const m = /http:\/\/localhost:(\d+)\//.exec(d.toString());
+      if (m) resolve({ url: `http://127.0.0.1:${m[1]}/`, close: () => p.kill() });
+    });
+  });
+}
+
+export async function launch() {
+  // Without these, Chromium keeps trying to reach Google's services.
+  return chromium.launch({
+    executablePath: findChromium(),
+    headless: true,
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync"],
+  });
+}
+
+export const phone = { viewport: { width: 393, height: 852 }, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true };
+export const desktop = { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 };
+
+// A page that records console errors and what navigator.share received.
+export async function openApp(browser, url, device, opts = {}) {
+  const context = await browser.newContext({ ...device, ...(opts.context || {}) });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+  page.on("pageerror", (e) => errors.push(String(e)));
+  if (opts.shareCapture !== false) {
+    await context.addInitScript(() => {
+      window.__shares = [];
+      if (!window.__noShare) navigator.share = (data) => { window.__shares.push(data); return Promise.resolve(); };
+    });
+  }
+  await page.goto(url + (opts.query || ""));
+  await waitReady(page);
+  return { context, page, errors };
+}
+
+export async function waitReady(page) {
+  await page.waitForFunction(() => document.getElementById("mirror").dataset.page, null, { timeout: 15000 });
+}
+
+// The mirror's items: what a screen reader is told.
+export async function mirror(page) {
+  return page.evaluate(() => ({
+    page: document.getElementById("mirror").dataset.page,
+    items: [...document.getElementById("mirror").children].map((e) => ({
+      tag: e.tagName.toLowerCase(), name: e.dataset.name || "", label: e.getAttribute("aria-label") || e.textContent,
+      text: e.textContent, rect: e.getBoundingClientRect().toJSON() })),
+  }));
+}
+
+export async function waitPage(page, name) {
+  await page.waitForFunction((n) => document.getElementById("mirror").dataset.page === n, name, { timeout: 10000 });
+}
+
+// Centre of a mirrored element, in CSS pixels: where a finger taps it.
+export async function centreOf(page, objectName) {
+  const m = await mirror(page);
+  const it = m.items.find((i) => i.name === objectName);
+  if (!it) throw new Error(`${objectName} is not on screen (${m.items.map((i) => i.name).join(", ")})`);
+  return { x: it.rect.x + it.rect.width / 2, y: it.rect.y + it.rect.height / 2 };
+}
+
+export async function tap(page, objectName) {
+  const c = await centreOf(page, objectName);
+  await page.mouse.click(c.x, c.y);
+}

@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Packs the web app's site around the built josue.js and josue.wasm.
+
+Stages the book texts (from the content directory, never from the
+repository), the page designs and the fonts cut down to the characters the
+texts and the interface use, packs them into one data file the app's file
+system is loaded from, copies the page's shell, writes the web app manifest
+and a service worker whose cache name follows the site's contents, so that a
+new build replaces the old cache.
+"""
+import argparse
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+FONT_DIR = "/usr/share/fonts/truetype/dejavu"
+BOOKS = ("JOS", "DAN", "ECC")
+VERSION = "BLIVRE"
+STYLE_SUFFIX = {"normal": "", "bold": "-Bold", "italic": "-Italic", "bolditalic": "-BoldItalic"}
+# The site's files the service worker caches (the shell is added below).
+BUILT = ["josue.js", "josue.wasm", "josue.data", "data.js"]
+
+
+def strings_of(node, out):
+    if isinstance(node, str):
+        out.append(node)
+    elif isinstance(node, dict):
+        for k, v in node.items():
+            out.append(k)
+            strings_of(v, out)
+    elif isinstance(node, list):
+        for v in node:
+            strings_of(v, out)
+
+
+def faces(repo):
+    """Font files the page designs name, and the bold of each family (rich
+    text's <b>)."""
+    assets = json.load(open(os.path.join(repo, "app/pages/assets.json"), encoding="utf-8"))
+    names = {"DejaVuSans.ttf"}
+    for spec in assets.get("fonts", {}).values():
+        family = spec["family"]
+        names.add(family + STYLE_SUFFIX[spec.get("style", "normal").lower()] + ".ttf")
+        names.add(family + ".ttf")
+        names.add(family + "-Bold.ttf")
+    return sorted(names)
+
+
+def interface_text(repo):
+    """Every character of the app's own sources: page designs, scripts and the
+    hosts' messages (toasts, overlays)."""
+    chars = set()
+    for top in ("app", "engine/render", "hosts/web", "hosts/sim"):
+        root = os.path.join(repo, top)
+        for dirpath, _, files in os.walk(root):
+            for f in files:
+                if f.endswith((".json", ".cpp", ".h", ".js", ".html")):
+                    with open(os.path.join(dirpath, f), encoding="utf-8", errors="ignore") as fh:
+                        chars.update(fh.read())
+    return chars
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--repo", required=True)
+    ap.add_argument("--content-file", required=True, help="file holding the content directory's path")
+    ap.add_argument("--site", required=True)
+    ap.add_argument("--work", required=True)
+    a = ap.parse_args()
+    content = open(a.content_file, encoding="utf-8").read().strip()
+    stage = os.path.join(a.work, "stage")
+    shutil.rmtree(stage, ignore_errors=True)
+    os.makedirs(os.path.join(stage, "content/biblias", VERSION))
+    os.makedirs(os.path.join(stage, "fonts"))
+
+    chars = interface_text(a.repo)
+    for book in BOOKS:
+        src = os.path.join(content, "biblias", VERSION, book + ".json")
+        shutil.copyfile(src, os.path.join(stage, "content/biblias", VERSION, book + ".json"))
+        texts = []
+        strings_of(json.load(open(src, encoding="utf-8")), texts)
+        for t in texts:
+            chars.update(t)
+    hymnal = os.path.join(content, "hinario.txt")
+    if os.path.isfile(hymnal):
+        shutil.copyfile(hymnal, os.path.join(stage, "content/hinario.txt"))
+        chars.update(open(hymnal, encoding="utf-8", errors="ignore").read())
+    shutil.copytree(os.path.join(a.repo, "app/pages"), os.path.join(stage, "pages"))
+    # What a reader may type or paste into a field: printable Latin-1.
+    chars.update(chr(c) for c in range(0x20, 0x7F))
+    chars.update(chr(c) for c in range(0xA0, 0x100))
+    chars = {c for c in chars if c >= " " and c != "\x7f"}
+    text_file = os.path.join(a.work, "characters.txt")
+    with open(text_file, "w", encoding="utf-8") as fh:
+        fh.write("".join(sorted(chars)))
+
+    for face in faces(a.repo):
+        subprocess.run(["pyftsubset", os.path.join(FONT_DIR, face), "--text-file=" + text_file,
+                        "--output-file=" + os.path.join(stage, "fonts", face), "--no-hinting",
+                        "--layout-features=*", "--name-IDs=", "--notdef-outline"], check=True)
+
+    os.makedirs(a.site, exist_ok=True)
+    emroot = os.path.dirname(os.path.realpath(shutil.which("emcc")))
+    subprocess.run([sys.executable, os.path.join(emroot, "tools/file_packager.py"),
+                    os.path.join(a.site, "josue.data"), "--preload", stage + "@/",
+                    "--js-output=" + os.path.join(a.site, "data.js"), "--no-node"],
+                   check=True, stdout=subprocess.DEVNULL, env=dict(os.environ, NODE_PATH="/usr/share/nodejs"))
+
+    shell_dir = os.path.join(a.repo, "hosts/web/site")
+    shell = sorted(f for f in os.listdir(shell_dir) if f != "sw.js")
+    for f in shell:
+        shutil.copyfile(os.path.join(shell_dir, f), os.path.join(a.site, f))
+
+    # The cache is named after what it holds: any change makes a new one.
+    files = ["./"] + shell + BUILT
+    icons_dir = os.path.join(a.site, "icons")
+    if os.path.isdir(icons_dir):
+        files += ["icons/" + f for f in sorted(os.listdir(icons_dir))]
+    digest = hashlib.sha256()
+    for f in files[1:]:
+        with open(os.path.join(a.site, f), "rb") as fh:
+            digest.update(f.encode() + b"\0" + fh.read())
+    sw = open(os.path.join(shell_dir, "sw.js"), encoding="utf-8").read()
+    sw = sw.replace("@CACHE@", "josue-" + digest.hexdigest()[:16]).replace("@FILES@", json.dumps(files))
+    with open(os.path.join(a.site, "sw.js"), "w", encoding="utf-8") as fh:
+        fh.write(sw)
+
+
+if __name__ == "__main__":
+    main()
