@@ -55,6 +55,8 @@ void WebHost::resize(int width, int height) {
   fitX_ = (width_ - w) / 2;
   fitY_ = (height_ - h) / 2;
   resized_ = true;
+  describedVersion_ = 0;  // the mirror's places move with the frame
+  lastFocus_.clear();     // and so does the HTML input
 }
 
 eng::Vec2 WebHost::toCanvas(float x, float y) const {
@@ -72,7 +74,18 @@ void WebHost::wheel(float notches, float x, float y) {
   input_.wheelPos = toCanvas(x, y);
 }
 
-void WebHost::key(eng::Key k) { input_.keys.push_back(k); }
+void WebHost::key(eng::Key k) {
+  // As in the desktop window: the arrows step chapters, the page keys scroll
+  // most of a screen, keeping a line of context.
+  constexpr float kPageScroll = 0.9f;
+  switch (k) {
+    case eng::Key::Left: pendingClick_ = "Buttonleft"; break;
+    case eng::Key::Right: pendingClick_ = "Buttonright"; break;
+    case eng::Key::PageUp: pages_ -= kPageScroll; break;
+    case eng::Key::PageDown: pages_ += kPageScroll; break;
+    default: input_.keys.push_back(k); break;
+  }
+}
 void WebHost::typed(const std::string& utf8) { input_.typed += utf8; }
 
 void WebHost::fieldText(const std::string& text) {
@@ -108,11 +121,12 @@ bool WebHost::click(const std::string& objectName) {
 int WebHost::step(double now) {
   now_ = now;
   eng::Engine& engine = app_->engine();
-  const bool hasInput = !input_.empty();
+  const bool hasInput = !input_.empty() || !pendingClick_.empty() || pages_ != 0;
   double elapsed = last_ < 0 ? 0 : now - last_;
   last_ = now;
   engine.frame(static_cast<float>(std::min(elapsed, hasInput ? kMaxFrame : kIdleTick * 2)), input_);
   input_ = {};
+  if (pages_ != 0) engine.scrollByPages(std::exchange(pages_, 0.0f));
   if (!pendingClick_.empty()) {
     const std::string name = std::exchange(pendingClick_, {});
     engine.clickButton(name);

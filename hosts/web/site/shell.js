@@ -87,16 +87,7 @@ var Module = (function () {
     const r = canvas.getBoundingClientRect();
     resize(Math.max(1, Math.round(r.width * dpr)), Math.max(1, Math.round(r.height * dpr)));
   }
-  const observer = new ResizeObserver((entries) => {
-    const e = entries[0];
-    dpr = window.devicePixelRatio || 1;
-    if (e.devicePixelContentBoxSize) {
-      const s = e.devicePixelContentBoxSize[0];
-      resize(s.inlineSize, s.blockSize);
-    } else {
-      measure();
-    }
-  });
+  const observer = new ResizeObserver(measure);
   observer.observe(canvas);
   // A zoom or a move to another screen changes the ratio without a resize.
   function watchRatio() {
@@ -238,6 +229,7 @@ var Module = (function () {
         el = document.createElement(item.name.startsWith("Text") && item.label.length < 40 ? "h2" : "p");
       }
       el.textContent = item.label;
+      el.dataset.name = item.name;
       const [x, y, w, h] = item.rect;
       el.style.left = fx * scale + x * unit + "px";
       el.style.top = fy * scale + y * unit + "px";
