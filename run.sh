@@ -3,11 +3,23 @@
 # display, otherwise a headless demo whose log and screenshots go to out/demo.
 #
 #   ./run.sh [--page NAME] [--content DIR] [--version BLIVRE|TB] [other window options]
+#   ./run.sh --web [--port N]   the web app, served on this machine's network
 #
 # The book texts are found (or fetched) before anything is built, so a
 # missing content directory is reported at once.
 set -eu
 cd "$(dirname "$0")"
+
+if [ "${1:-}" = --web ]; then
+    shift
+    port=8080
+    if [ "${1:-}" = --port ] && [ -n "${2:-}" ]; then port=$2; fi
+    tools/setup.sh
+    tools/content-dir.sh >/dev/null || exit 1
+    cmake --preset web >/dev/null
+    cmake --build --preset web -j "$(nproc)"
+    exec python3 tools/web/serve.py build/web/site --port "$port"
+fi
 
 page= content= version= prev=
 for a in "$@"; do

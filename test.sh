@@ -1,6 +1,7 @@
 #!/bin/sh
 # Sets up, builds and passes the tests: warnings as errors, AddressSanitizer
-# and UndefinedBehaviorSanitizer, then the thread tests under ThreadSanitizer.
+# and UndefinedBehaviorSanitizer, then the thread tests under ThreadSanitizer,
+# then the web app's site and its tests in Chromium.
 set -eu
 cd "$(dirname "$0")"
 tools/setup.sh
@@ -13,3 +14,6 @@ if ls tests/tsan/*.cpp >/dev/null 2>&1; then
     cmake --build --preset tsan -j "$JOBS" --target josue_tsan_tests
     build/tsan/tests/josue_tsan_tests
 fi
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$JOBS"
+(cd tests/web && node --test --test-concurrency=1)

@@ -6,14 +6,35 @@ set -eu
 
 # fonts-dejavu-extra brings the italic serif the home page's credit line uses;
 # libpango1.0-dev and libcairo2-dev are only the benchmarks' points of comparison.
+# The web app: emscripten builds it, fonttools cuts its fonts down, node runs
+# its build steps and, with Chromium, its browser tests (playwright-core from
+# npm, at the version tests/web/package-lock.json pins; no browser download).
 PACKAGES="build-essential cmake pkg-config ca-certificates curl libgtest-dev libbenchmark-dev nlohmann-json3-dev
-libstb-dev fonts-dejavu-core fonts-dejavu-extra libsdl2-dev libpango1.0-dev libcairo2-dev libspng-dev"
+libstb-dev fonts-dejavu-core fonts-dejavu-extra libsdl2-dev libpango1.0-dev libcairo2-dev libspng-dev
+emscripten fonttools python3 nodejs chromium"
+SCRIPT_DIR=${0%/*}
+
+# The browser tests' one npm package, once the system has npm.
+web_test_packages() {
+    web="$SCRIPT_DIR/../tests/web"
+    [ -f "$web/package-lock.json" ] || return 0
+    if [ ! -d "$web/node_modules/playwright-core" ] || [ "$web/package-lock.json" -nt "$web/node_modules" ]; then
+        (cd "$web" && npm ci --no-audit --no-fund --loglevel=error) && touch "$web/node_modules"
+    fi
+}
 
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
-[ -z "$missing" ] && exit 0
+# Debian's npm, unless the machine has an npm of its own.
+if ! command -v npm >/dev/null 2>&1 && ! dpkg-query -W -f='${Status}' npm 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing npm"
+fi
+if [ -z "$missing" ]; then
+    web_test_packages
+    exit 0
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
     SUDO=
@@ -40,3 +61,4 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 # shellcheck disable=SC2086
 $SUDO apt-get install -y -qq --no-install-recommends $missing
+web_test_packages

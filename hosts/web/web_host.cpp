@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "engine/render/overlay.h"
+#include "hosts/sim/overlay.h"
 #include "hosts/web/mirror.h"
 
 namespace web {
@@ -141,8 +141,8 @@ int WebHost::step(double now) {
   if (drew || resized_ || level != toastLevel_) {
     if (toastOn) {
       shown_ = frame_;
-      const eng::render::OverlayTarget t{shown_, engine.fonts(), scale_, kCanvas};
-      eng::render::drawToast(t, toast_.message, static_cast<float>(level) / 16);
+      const sim::OverlayTarget t{shown_, engine.fonts(), scale_, kCanvas};
+      sim::drawToast(t, toast_.message, static_cast<float>(level) / 16);
     } else {
       shown_ = frame_;
     }
