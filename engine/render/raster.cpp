@@ -83,15 +83,6 @@ void Raster::setClip(const IRect& clip) { clip_ = clip.intersect(IRect{0, 0, fb_
 
 namespace {
 
-// Signed distance from p to the edge of a rounded box centred at the origin
-// with half extents (hx, hy) and corner radius r; negative inside.
-inline float roundBoxDistance(float px, float py, float hx, float hy, float r) {
-  const float qx = std::fabs(px) - (hx - r);
-  const float qy = std::fabs(py) - (hy - r);
-  const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-  return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
-}
-
 inline float coverageOf(float d, const RoundRectStyle& s) {
   if (s.stroke > 0) d = std::fabs(d + s.stroke * 0.5f) - s.stroke * 0.5f;
   return std::clamp(0.5f - d / s.feather, 0.0f, 1.0f);
