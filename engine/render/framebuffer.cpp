@@ -28,15 +28,18 @@ namespace {
 // frame the renderer draws) is written as RGB.
 bool encodePng(const Framebuffer& fb, std::FILE* file, std::string& why) {
   const size_t count = static_cast<size_t>(fb.width()) * static_cast<size_t>(fb.height());
-  const uint32_t* px = fb.pixels();
-  bool opaque = true;
-  for (size_t i = 0; i < count && opaque; ++i) opaque = (px[i] >> 24) == 0xFF;
-  std::vector<uint8_t> rgb;
-  if (opaque) {
-    rgb.resize(count * 3);
-    const uint8_t* src = fb.data();
-    for (size_t i = 0; i < count; ++i) std::memcpy(&rgb[i * 3], src + i * 4, 3);
+  // One pass: the RGB bytes, and whether every alpha was 255.
+  std::unique_ptr<uint8_t[]> rgb(new uint8_t[count * 3]);
+  const uint8_t* src = fb.data();
+  uint8_t* dst = rgb.get();
+  uint32_t alphas = 0xFF;
+  for (size_t i = 0; i < count; ++i) {
+    dst[3 * i] = src[4 * i];
+    dst[3 * i + 1] = src[4 * i + 1];
+    dst[3 * i + 2] = src[4 * i + 2];
+    alphas &= src[4 * i + 3];
   }
+  const bool opaque = alphas == 0xFF;
   std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);
   if (!ctx) {
     why = "out of memory";
@@ -52,7 +55,7 @@ bool encodePng(const Framebuffer& fb, std::FILE* file, std::string& why) {
   if (!err) err = spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE);
   if (!err) err = spng_set_ihdr(ctx.get(), &ihdr);
   if (!err) {
-    err = opaque ? spng_encode_image(ctx.get(), rgb.data(), rgb.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE)
+    err = opaque ? spng_encode_image(ctx.get(), rgb.get(), count * 3, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE)
                  : spng_encode_image(ctx.get(), fb.data(), count * 4, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
   }
   if (err) why = spng_strerror(err);

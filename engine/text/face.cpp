@@ -101,23 +101,22 @@ void Face::buildTables() {
     table_[slots[k]].kernRight = cls;
     kernGlyphs_[cls] = table_[slots[k]].glyph;
   }
-  kernStore_.push_back(std::make_unique<int16_t[]>(kernGlyphs_.size()));  // zero-filled
-  kernRows_.assign(kernGlyphs_.size(), nullptr);
-  kernRows_[0] = kernStore_.back().get();
+  const size_t n = kernGlyphs_.size();
+  kernMatrix_.assign(n * n, 0);
+  kernRowRead_.assign(n, 0);
+  kernRowRead_[0] = 1;
 }
 
-const int16_t* Face::buildKernRow(uint16_t leftClass) const {
+void Face::readKernRow(uint16_t leftClass) const {
   const size_t n = kernGlyphs_.size();
-  auto row = std::make_unique<int16_t[]>(n);
+  int16_t* row = kernMatrix_.data() + static_cast<size_t>(leftClass) * n;
   const int left = kernGlyphs_[leftClass];
   for (size_t b = 1; b < n; ++b) {
     const int k = stbtt_GetGlyphKernAdvance(info_.get(), left, kernGlyphs_[b]);
     row[b] = static_cast<int16_t>(
         std::clamp(k, int{std::numeric_limits<int16_t>::min()}, int{std::numeric_limits<int16_t>::max()}));
   }
-  kernRows_[leftClass] = row.get();
-  kernStore_.push_back(std::move(row));
-  return kernRows_[leftClass];
+  kernRowRead_[leftClass] = 1;
 }
 
 void Face::adoptVerticalMetrics(const Face& regular) {

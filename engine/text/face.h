@@ -73,10 +73,9 @@ class Face {
   // pairs is read from the font the first time that character is followed
   // by another: a face costs nothing for characters its pages never show.
   int32_t kern(const CharMetrics& left, const CharMetrics& right) const {
-    const int16_t* row = kernRows_[left.kernLeft];
-    if (!row) [[unlikely]]
-      row = buildKernRow(left.kernLeft);
-    return row[right.kernRight];
+    if (!kernRowRead_[left.kernLeft]) [[unlikely]]
+      readKernRow(left.kernLeft);
+    return kernMatrix_[static_cast<size_t>(left.kernLeft) * kernGlyphs_.size() + right.kernRight];
   }
 
  private:
@@ -92,10 +91,12 @@ class Face {
   std::array<CharMetrics, kDirectSlots + kExtraCodepoints.size()> table_{};
   // Kerning classes 1..n are the kerned characters, by slot; class 0 (any
   // other character) has the zero row, and column 0 of every row is zero.
-  std::vector<int> kernGlyphs_;                          // glyph of each class
-  mutable std::vector<const int16_t*> kernRows_;         // null: not read yet
-  mutable std::vector<std::unique_ptr<int16_t[]>> kernStore_;
-  const int16_t* buildKernRow(uint16_t leftClass) const;
+  // The matrix is allocated with the face (zeros cost no font lookups) so
+  // that reading a row never allocates.
+  std::vector<int> kernGlyphs_;                  // glyph of each class
+  mutable std::vector<int16_t> kernMatrix_;      // (n + 1) x (n + 1)
+  mutable std::vector<uint8_t> kernRowRead_;     // per class: its row is filled
+  void readKernRow(uint16_t leftClass) const;
 };
 
 }  // namespace eng::text::detail
