@@ -1,67 +1,36 @@
 // josue: the reader app. With --headless it runs a script of user actions
-// (tests, screenshots); otherwise it opens the desktop window.
+// (tests, screenshots); otherwise it starts the desktop window's program,
+// josue-window, beside it.
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "engine/text/number.h"
 #include "hosts/headless/runner.h"
-#ifdef JOSUE_HAVE_DESKTOP
-#include "hosts/desktop/desktop.h"
+#ifdef JOSUE_WINDOW_PROGRAM
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #endif
 
 namespace {
 
-const char* const kWindowUsage =
-    "usage: josue [--page NAME] [--content DIR] [--version BLIVRE|TB] [--prefs FILE] [--size WxH]\n"
-    "       josue --headless --script FILE ...   (see below)\n";
-
-#ifdef JOSUE_HAVE_DESKTOP
-// The binary as the user can start it again: argv[0] when it holds a path,
-// otherwise where the system found it.
-std::string programPath(const char* argv0) {
-  const std::string a = argv0 ? argv0 : "";
-  if (a.find('/') != std::string::npos) return a;
+#ifdef JOSUE_WINDOW_PROGRAM
+// The window is its own program beside this one, so that a headless run
+// never loads SDL2 and the libraries it brings. It gets this program's
+// name as started, for the messages that tell the user what to run.
+int startWindow(char** argv) {
+  const std::string argv0 = argv[0] ? argv[0] : "josue";
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string("josue") : self.string();
-}
-
-int runWindow(const std::vector<std::string>& args, const char* argv0) {
-  desktop::DesktopOptions o;
-  o.program = programPath(argv0);
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (i + 1 >= args.size()) {
-      std::cerr << "josue: unknown option or missing value: " << a << '\n' << kWindowUsage;
-      return 2;
-    }
-    const std::string& v = args[++i];
-    if (a == "--page") {
-      o.startPage = v;
-    } else if (a == "--content") {
-      o.app.contentDir = v;
-    } else if (a == "--version") {
-      o.app.version = v;
-    } else if (a == "--prefs") {
-      o.app.prefsPath = v;
-    } else if (a == "--size") {
-      size_t x = v.find('x');
-      auto w = eng::parseInt32(v.substr(0, x));
-      auto h = x == std::string::npos ? std::nullopt : eng::parseInt32(v.substr(x + 1));
-      if (!w || !h || *w < 200 || *h < 300 || *w > 8192 || *h > 8192) {
-        std::cerr << "josue: --size needs WIDTHxHEIGHT, e.g. 450x720\n";
-        return 2;
-      }
-      o.windowWidth = *w;
-      o.windowHeight = *h;
-    } else {
-      std::cerr << "josue: unknown option " << a << '\n' << kWindowUsage;
-      return 2;
-    }
-  }
-  return desktop::runDesktop(o);
+  const std::filesystem::path window = (ec ? std::filesystem::path(argv0) : self).parent_path() / JOSUE_WINDOW_PROGRAM;
+  std::string started = argv0;
+  if (started.find('/') == std::string::npos && !ec) started = self.string();
+  argv[0] = started.data();
+  ::execv(window.c_str(), argv);
+  std::cerr << "josue: cannot start the window program " << window.string() << ": " << std::strerror(errno) << '\n';
+  return 2;
 }
 #endif
 
@@ -80,10 +49,10 @@ int main(int argc, char** argv) {
     }
     return headless::run(o, std::cout, std::cerr);
   }
-#ifdef JOSUE_HAVE_DESKTOP
-  return runWindow(args, argv[0]);
+#ifdef JOSUE_WINDOW_PROGRAM
+  (void)argc;
+  return startWindow(argv);
 #else
-  (void)kWindowUsage;
   std::cerr << "josue: this build has no desktop window (SDL2 was not found); run it headless:\n"
             << headless::kUsage;
   return 2;
