@@ -43,7 +43,9 @@ void dumpOne(const eng::Object& o, std::ostream& out) {
       if (const eng::Component* c = o.tryGet(kind.kind)) kind.dump(*c, j);
   j["enabled"] = enabled;
   if (!scripts.empty()) j["scripts"] = scripts;
-  out << j.dump() << '\n';
+  // Fields may hold any bytes (typed text is not checked): invalid UTF-8 is
+  // written as U+FFFD rather than refused.
+  out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
 void dumpRec(const eng::Object& o, std::ostream& out) {

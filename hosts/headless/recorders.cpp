@@ -17,7 +17,7 @@ void LineFile::write(const std::string& line) {
 
 bool RecordingShareSheet::share(const eng::ShareRequest& request) {
   ++count_;
-  file_.write(nlohmann::json(request.text).dump());
+  file_.write(nlohmann::json(request.text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   return true;
 }
 

@@ -137,6 +137,11 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
     } catch (const ScriptError& e) {
       err << name << ":" << number << ": " << e.what() << '\n';
       return 2;
+    } catch (const std::exception& e) {
+      // Anything else a command meets ends the run the same way, never with
+      // an abort.
+      err << name << ":" << number << ": error: " << e.what() << '\n';
+      return 2;
     }
   }
   return 0;

@@ -67,4 +67,14 @@ TEST(HeadlessScript, NamesMayHoldBlanksAndTypeKeepsItsText) {
   EXPECT_EQ(r.object("InputField")["inputText"], "7 #x ") << "the blank and the # are typed too";
 }
 
+// Typed text may be any bytes; a dump writes what is not UTF-8 as U+FFFD.
+TEST(HeadlessScript, DumpsWriteFieldsHoldingInvalidUtf8) {
+  AppSandbox box;
+  RunResult r = box.run("type InputFieldprocurar a\xff" "b\xc3\ndump InputFieldprocurar\nframes 2\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string text = r.object("InputFieldprocurar")["inputText"];
+  EXPECT_EQ(text.substr(0, 1), "a");
+  EXPECT_NE(text.find("\xEF\xBF\xBD"), std::string::npos) << text;
+}
+
 }  // namespace
