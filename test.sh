@@ -1,19 +1,36 @@
 #!/bin/sh
 # Sets up, builds and passes the tests: warnings as errors, AddressSanitizer
 # and UndefinedBehaviorSanitizer, then the thread tests under ThreadSanitizer,
-# then the web app's site and its tests in Chromium.
+# then the web app's site and its tests in Chromium, then a short run of each
+# fuzzer (tests/fuzz/run.sh). Each part says how long it took.
 set -eu
 cd "$(dirname "$0")"
 tools/setup.sh
 JOBS=$(nproc)
-cmake --preset test >/dev/null
-cmake --build --preset test -j "$JOBS"
-ctest --preset test -j "$JOBS"
-if ls tests/tsan/*.cpp >/dev/null 2>&1; then
+export JOBS
+part() {
+    start=$(date +%s)
+    "$@"
+    echo "test.sh: $* took $(( $(date +%s) - start )) s"
+}
+tests_with_sanitizers() {
+    cmake --preset test >/dev/null
+    cmake --build --preset test -j "$JOBS"
+    ctest --preset test -j "$JOBS"
+}
+thread_tests() {
     cmake --preset tsan >/dev/null
     cmake --build --preset tsan -j "$JOBS" --target josue_tsan_tests
     build/tsan/tests/josue_tsan_tests
+}
+web_tests() {
+    cmake --preset web >/dev/null
+    cmake --build --preset web -j "$JOBS"
+    (cd tests/web && node --test --test-concurrency=1)
+}
+part tests_with_sanitizers
+if ls tests/tsan/*.cpp >/dev/null 2>&1; then
+    part thread_tests
 fi
-cmake --preset web >/dev/null
-cmake --build --preset web -j "$JOBS"
-(cd tests/web && node --test --test-concurrency=1)
+part web_tests
+part tests/fuzz/run.sh

@@ -13,3 +13,10 @@ if(JOSUE_TSAN)
   target_compile_options(build_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(build_flags INTERFACE -fsanitize=thread)
 endif()
+if(JOSUE_FUZZ)
+  # Every library gets the fuzzer's coverage; the fuzz targets add libFuzzer's
+  # main. Float-to-int overflow is undefined and counts as a finding.
+  target_compile_options(build_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow
+    -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(build_flags INTERFACE -fsanitize=address,undefined,float-cast-overflow)
+endif()

@@ -9,9 +9,10 @@ set -eu
 # The web app: emscripten builds it, fonttools cuts its fonts down, node runs
 # its build steps and, with Chromium, its browser tests (playwright-core from
 # npm, at the version tests/web/package-lock.json pins; no browser download).
+# clang and libclang-rt-14-dev build the fuzzers (libFuzzer and its sanitizers).
 PACKAGES="build-essential cmake pkg-config ca-certificates curl libgtest-dev libbenchmark-dev nlohmann-json3-dev
 libstb-dev fonts-dejavu-core fonts-dejavu-extra libsdl2-dev libpango1.0-dev libcairo2-dev libspng-dev
-emscripten fonttools python3 nodejs chromium"
+emscripten fonttools python3 nodejs chromium clang libclang-rt-14-dev"
 SCRIPT_DIR=${0%/*}
 
 # The browser tests' one npm package, once the system has npm.
