@@ -8,7 +8,9 @@
 //
 // Threads: every call is for the host's main thread. The ad service's closed
 // events run on its own thread and reach the app through the engine's posted
-// queue; the session stops that thread before the app goes.
+// queue; the session stops that thread before the app goes. A host without
+// threads sets settings.ads.serviceThread = false: the events are then
+// delivered inside frame(), on the host's thread.
 #include <functional>
 #include <limits>
 #include <memory>

@@ -11,7 +11,7 @@ const char* positionName(AdPosition p) { return p == AdPosition::Top ? "top" : "
 
 SimulatedAdService::SimulatedAdService(SimulatedAdConfig config, Recorder record)
     : config_(config), record_(std::move(record)) {
-  thread_ = std::thread([this] { worker(); });
+  if (config_.serviceThread) thread_ = std::thread([this] { worker(); });
 }
 
 SimulatedAdService::~SimulatedAdService() { stop(); }
@@ -52,6 +52,16 @@ void SimulatedAdService::worker() {
 
 void SimulatedAdService::settle() {
   std::unique_lock<std::mutex> lock(queueMutex_);
+  if (!thread_.joinable()) {
+    while (!stopping_ && !queue_.empty()) {
+      std::function<void()> task = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      task();
+      lock.lock();
+    }
+    return;
+  }
   idleCv_.wait(lock, [this] { return stopping_ || (queue_.empty() && !busy_); });
 }
 
@@ -62,6 +72,8 @@ void SimulatedAdService::stop() {
   }
   queueCv_.notify_all();
   if (thread_.joinable()) thread_.join();
+  std::lock_guard<std::mutex> lock(queueMutex_);
+  queue_.clear();
 }
 
 // --- the nine operations -----------------------------------------------------------

@@ -34,6 +34,9 @@ struct SimulatedAdConfig {
   bool failInterstitialLoads = false;
   eng::Vec2 screen{800, 1280};  // canvas the ads are laid over
   float closeControlSize = 96;
+  // False for a host without threads (the web): the service starts none, and
+  // settle() delivers the queued events on the host's thread instead.
+  bool serviceThread = true;
 };
 
 // A stand-in service. The banner (320 x 50, top) appears once its load has
@@ -72,7 +75,8 @@ class SimulatedAdService : public AdService {
   bool handlePointer(const eng::PointerEvent& event);
   // The user closes the shown interstitial; false when none is shown.
   bool close();
-  // Waits until the service thread has delivered every queued event.
+  // Waits until the service thread has delivered every queued event (or,
+  // without a service thread, delivers them).
   void settle();
   // Ends the service thread; events not yet delivered are dropped. After
   // this no handler runs, so the objects they reach may go away.

@@ -133,6 +133,28 @@ TEST(SimulatedAds, ShownInterstitialTakesThePointerAndClosesOnItsCloseControlOnT
   EXPECT_FALSE(ads.close());
 }
 
+TEST(SimulatedAds, WithoutAServiceThreadSettleDeliversTheEventsOnTheHostThread) {
+  sim::SimulatedAdConfig c = config(0);
+  c.serviceThread = false;
+  sim::SimulatedAdService ads(c);
+  const std::thread::id host = std::this_thread::get_id();
+  std::vector<std::thread::id> ran;
+  ads.initialize([&] { ran.push_back(std::this_thread::get_id()); });
+  eng::InterstitialAd i = ads.createInterstitial("i");
+  ads.onInterstitialClosed(i, [&](eng::InterstitialAd, const eng::AdEventArgs&) { ran.push_back(std::this_thread::get_id()); });
+  ads.loadInterstitial(i, ads.buildRequest());
+  ads.advance(0.0f);
+  ads.show(i);
+  ASSERT_TRUE(ads.close());
+  EXPECT_TRUE(ran.empty()) << "nothing runs before the host settles";
+  ads.settle();
+  EXPECT_EQ(ran, (std::vector<std::thread::id>{host, host}));
+  ads.stop();
+  ads.initialize([&] { ran.push_back(host); });
+  ads.settle();
+  EXPECT_EQ(ran.size(), 2u) << "a stopped service delivers nothing";
+}
+
 TEST(SimulatedAds, StopDropsUndeliveredEventsAndRunsNoHandlerAfterwards) {
   sim::SimulatedAdService ads(config(0));
   eng::InterstitialAd i = ads.createInterstitial("i");
