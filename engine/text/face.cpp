@@ -102,13 +102,13 @@ void Face::buildTables() {
     kernGlyphs_[cls] = table_[slots[k]].glyph;
   }
   const size_t n = kernGlyphs_.size();
+  kernStride_ = n;
   kernMatrix_.assign(n * n, 0);
-  kernRowRead_.assign(n, 0);
-  kernRowRead_[0] = 1;
+  for (size_t a = 1; a < n; ++a) kernMatrix_[a * n] = 1;  // not read yet
 }
 
 void Face::readKernRow(uint16_t leftClass) const {
-  const size_t n = kernGlyphs_.size();
+  const size_t n = kernStride_;
   int16_t* row = kernMatrix_.data() + static_cast<size_t>(leftClass) * n;
   const int left = kernGlyphs_[leftClass];
   for (size_t b = 1; b < n; ++b) {
@@ -116,7 +116,7 @@ void Face::readKernRow(uint16_t leftClass) const {
     row[b] = static_cast<int16_t>(
         std::clamp(k, int{std::numeric_limits<int16_t>::min()}, int{std::numeric_limits<int16_t>::max()}));
   }
-  kernRowRead_[leftClass] = 1;
+  row[0] = 0;
 }
 
 void Face::adoptVerticalMetrics(const Face& regular) {

@@ -73,9 +73,10 @@ class Face {
   // pairs is read from the font the first time that character is followed
   // by another: a face costs nothing for characters its pages never show.
   int32_t kern(const CharMetrics& left, const CharMetrics& right) const {
-    if (!kernRowRead_[left.kernLeft]) [[unlikely]]
+    const int16_t* row = kernMatrix_.data() + static_cast<size_t>(left.kernLeft) * kernStride_;
+    if (row[0] != 0) [[unlikely]]
       readKernRow(left.kernLeft);
-    return kernMatrix_[static_cast<size_t>(left.kernLeft) * kernGlyphs_.size() + right.kernRight];
+    return row[right.kernRight];
   }
 
  private:
@@ -90,12 +91,13 @@ class Face {
   int lineGap_ = 0;
   std::array<CharMetrics, kDirectSlots + kExtraCodepoints.size()> table_{};
   // Kerning classes 1..n are the kerned characters, by slot; class 0 (any
-  // other character) has the zero row, and column 0 of every row is zero.
-  // The matrix is allocated with the face (zeros cost no font lookups) so
-  // that reading a row never allocates.
-  std::vector<int> kernGlyphs_;                  // glyph of each class
-  mutable std::vector<int16_t> kernMatrix_;      // (n + 1) x (n + 1)
-  mutable std::vector<uint8_t> kernRowRead_;     // per class: its row is filled
+  // other character) has the zero row. Column 0 (pairs with an unkerned
+  // right character, always 0) marks a row not read from the font yet with
+  // a 1, so the check costs no second lookup. The matrix is allocated with
+  // the face so that reading a row never allocates.
+  std::vector<int> kernGlyphs_;              // glyph of each class
+  mutable std::vector<int16_t> kernMatrix_;  // (n + 1) x (n + 1)
+  size_t kernStride_ = 1;
   void readKernRow(uint16_t leftClass) const;
 };
 
