@@ -1,5 +1,5 @@
-# Fails when an engine source includes a layer it may not use, or anything
-# of the app or the hosts. Run with -DENGINE_DIR=<engine folder>.
+# Fails when an engine source includes a layer it may not use or anything of
+# the app or the hosts, or names the app. Run with -DENGINE_DIR=<engine folder>.
 set(allowed_text text)
 set(allowed_platform platform)
 set(allowed_core core text platform)
@@ -21,6 +21,14 @@ foreach(layer text platform core render)
       endif()
     endforeach()
   endforeach()
+endforeach()
+# The app's name, spelt so that this file does not hold it.
+file(GLOB_RECURSE named ${ENGINE_DIR}/*.h ${ENGINE_DIR}/*.cpp ${ENGINE_DIR}/CMakeLists.txt)
+foreach(file ${named})
+  file(STRINGS ${file} hits REGEX "[Jj][Oo][Ss][Uu]")
+  if(hits)
+    list(APPEND faults "${file}: the engine names the app")
+  endif()
 endforeach()
 if(faults)
   list(JOIN faults "\n" message)

@@ -10,7 +10,7 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
-#ifdef JOSUE_HAVE_SPNG
+#ifdef ENG_HAVE_SPNG
 #include <spng.h>
 
 #include <cstdio>
@@ -19,7 +19,7 @@
 #endif
 
 namespace eng::render {
-#ifdef JOSUE_HAVE_SPNG
+#ifdef ENG_HAVE_SPNG
 namespace {
 
 // libspng over zlib at its fastest setting, without row filters: a frame is
@@ -91,7 +91,7 @@ bool writePng(const Framebuffer& fb, const std::string& path, std::string* error
     if (error) *error = "empty image";
     return false;
   }
-#ifdef JOSUE_HAVE_SPNG
+#ifdef ENG_HAVE_SPNG
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
     if (error) *error = "cannot write " + path;
