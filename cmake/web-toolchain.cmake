@@ -6,6 +6,7 @@ get_filename_component(JOSUE_EMSCRIPTEN_ROOT "${JOSUE_EMCC_REAL}" DIRECTORY)
 include("${JOSUE_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake")
 # The engine aborts a step by throwing: native wasm exceptions, which every
 # current browser runs (emscripten otherwise drops exceptions).
-set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions")
+# SIMD (every current browser has it) lets the compiler widen the pixel loops.
+set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -msimd128")
 set(CMAKE_C_FLAGS_INIT "-fwasm-exceptions")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions")

@@ -80,6 +80,8 @@ EMSCRIPTEN_KEEPALIVE int josue_surround() {
 
 EMSCRIPTEN_KEEPALIVE const char* josue_focus() { return hand(host->focus()); }
 EMSCRIPTEN_KEEPALIVE const char* josue_screen() { return hand(host->describeScreen()); }
+// Benchmarks: the median milliseconds of n full redraws of the current frame.
+EMSCRIPTEN_KEEPALIVE double josue_time_full_frames(int n) { return host->timeFullFrames(n); }
 
 }  // extern "C"
 

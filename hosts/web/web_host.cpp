@@ -1,6 +1,9 @@
 #include "hosts/web/web_host.h"
 
+#include <emscripten.h>
+
 #include <algorithm>
+#include <vector>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -196,5 +199,17 @@ std::string WebHost::focus() const {
 }
 
 std::string WebHost::describeScreen() const { return web::describeScreen(app_->engine()); }
+
+double WebHost::timeFullFrames(int n) {
+  std::vector<double> ms;
+  for (int i = 0; i < std::max(n, 1); ++i) {
+    const double t = emscripten_get_now();
+    renderer_.draw(app_->engine(), frame_, eng::render::DrawOptions{scale_, false, surround_});
+    ms.push_back(emscripten_get_now() - t);
+  }
+  std::sort(ms.begin(), ms.end());
+  shown_ = frame_;
+  return ms[ms.size() / 2];
+}
 
 }  // namespace web

@@ -57,6 +57,8 @@ class WebHost {
   // {"name", "text", "numeric", "rect": [x, y, w, h] device pixels} or {}.
   std::string focus() const;
   std::string describeScreen() const;
+  // Milliseconds a full redraw of the current frame takes (median of n).
+  double timeFullFrames(int n);
 
  private:
   struct Toast {

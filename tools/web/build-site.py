@@ -89,9 +89,9 @@ def main():
         shutil.copyfile(hymnal, os.path.join(stage, "content/hinario.txt"))
         chars.update(open(hymnal, encoding="utf-8", errors="ignore").read())
     shutil.copytree(os.path.join(a.repo, "app/pages"), os.path.join(stage, "pages"))
-    # What a reader may type or paste into a field: printable Latin-1.
+    # What a reader may type into a field (the fields take numbers, but any
+    # printable ASCII shows).
     chars.update(chr(c) for c in range(0x20, 0x7F))
-    chars.update(chr(c) for c in range(0xA0, 0x100))
     chars = {c for c in chars if c >= " " and c != "\x7f"}
     text_file = os.path.join(a.work, "characters.txt")
     with open(text_file, "w", encoding="utf-8") as fh:
