@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <map>
+#include <string_view>
 #include <memory>
 #include <string>
 
@@ -12,7 +14,7 @@
 
 namespace {
 
-std::unique_ptr<web::WebHost> host;
+std::unique_ptr<web::WebHost> theHost;
 std::string answer;  // the last string handed to the shell; lives until the next
 
 const char* hand(std::string s) {
@@ -25,63 +27,76 @@ const char* hand(std::string s) {
 extern "C" {
 
 // Starts the app on a page; returns null, or the start-up failure to show.
-EMSCRIPTEN_KEEPALIVE const char* josue_start(const char* page) {
+// settings: "NAME=value" lines, the session's variables from the page's URL.
+EMSCRIPTEN_KEEPALIVE const char* josue_start(const char* page, const char* settings) {
   // The fonts are packed beside the content (the site's data file).
   setenv("JOSUE_FONTS", "/fonts", 1);
+  std::map<std::string, std::string> vars;
+  for (std::string_view rest = settings ? settings : ""; !rest.empty();) {
+    const size_t nl = rest.find('\n');
+    const std::string_view line = rest.substr(0, nl);
+    rest = nl == std::string_view::npos ? std::string_view{} : rest.substr(nl + 1);
+    if (const size_t eq = line.find('='); eq != std::string_view::npos)
+      vars[std::string(line.substr(0, eq))] = std::string(line.substr(eq + 1));
+  }
+  auto env = [vars = std::move(vars)](const char* name) -> const char* {
+    const auto it = vars.find(name);
+    return it == vars.end() ? nullptr : it->second.c_str();
+  };
   try {
-    host = std::make_unique<web::WebHost>(page && *page ? page : app::App::kFirstPage);
-    host->resize(800, 1280);
+    theHost = std::make_unique<web::WebHost>(page && *page ? page : app::App::kFirstPage, env);
+    theHost->resize(800, 1280);
     return nullptr;
   } catch (const std::exception& e) {
     return hand(e.what());
   }
 }
 
-EMSCRIPTEN_KEEPALIVE void josue_resize(int width, int height) { host->resize(width, height); }
+EMSCRIPTEN_KEEPALIVE void josue_resize(int width, int height) { theHost->resize(width, height); }
 
 // kind: 0 down, 1 move, 2 up.
 EMSCRIPTEN_KEEPALIVE void josue_pointer(int kind, float x, float y) {
-  host->pointer(static_cast<eng::PointerEvent::Kind>(kind), x, y);
+  theHost->pointer(static_cast<eng::PointerEvent::Kind>(kind), x, y);
 }
 
-EMSCRIPTEN_KEEPALIVE void josue_wheel(float notches, float x, float y) { host->wheel(notches, x, y); }
+EMSCRIPTEN_KEEPALIVE void josue_wheel(float notches, float x, float y) { theHost->wheel(notches, x, y); }
 
 // The engine's keys by number: 0 back, 1 backspace, 2 left, 3 right,
 // 4 page up, 5 page down, 6 enter.
 EMSCRIPTEN_KEEPALIVE void josue_key(int k) {
-  if (k >= 0 && k <= static_cast<int>(eng::Key::Enter)) host->key(static_cast<eng::Key>(k));
+  if (k >= 0 && k <= static_cast<int>(eng::Key::Enter)) theHost->key(static_cast<eng::Key>(k));
 }
-EMSCRIPTEN_KEEPALIVE void josue_type(const char* utf8) { host->typed(utf8); }
-EMSCRIPTEN_KEEPALIVE void josue_field_text(const char* utf8) { host->fieldText(utf8); }
-EMSCRIPTEN_KEEPALIVE void josue_blur() { host->blurField(); }
-EMSCRIPTEN_KEEPALIVE void josue_enter() { host->enter(); }
-EMSCRIPTEN_KEEPALIVE int josue_click(const char* name) { return host->click(name) ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE void josue_type(const char* utf8) { theHost->typed(utf8); }
+EMSCRIPTEN_KEEPALIVE void josue_field_text(const char* utf8) { theHost->fieldText(utf8); }
+EMSCRIPTEN_KEEPALIVE void josue_blur() { theHost->blurField(); }
+EMSCRIPTEN_KEEPALIVE void josue_enter() { theHost->enter(); }
+EMSCRIPTEN_KEEPALIVE int josue_click(const char* name) { return theHost->click(name) ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE int josue_step(double now) {
   try {
-    return host->step(now);
+    return theHost->step(now);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "josue: %s\n", e.what());
     return web::kQuit;
   }
 }
-EMSCRIPTEN_KEEPALIVE int josue_idle_delay() { return host->idleDelayMs(); }
+EMSCRIPTEN_KEEPALIVE int josue_idle_delay() { return theHost->idleDelayMs(); }
 
-EMSCRIPTEN_KEEPALIVE const uint8_t* josue_frame_pixels() { return host->frame().data(); }
-EMSCRIPTEN_KEEPALIVE int josue_frame_width() { return host->frame().width(); }
-EMSCRIPTEN_KEEPALIVE int josue_frame_height() { return host->frame().height(); }
-EMSCRIPTEN_KEEPALIVE int josue_frame_x() { return host->frameX(); }
-EMSCRIPTEN_KEEPALIVE int josue_frame_y() { return host->frameY(); }
+EMSCRIPTEN_KEEPALIVE const uint8_t* josue_frame_pixels() { return theHost->frame().data(); }
+EMSCRIPTEN_KEEPALIVE int josue_frame_width() { return theHost->frame().width(); }
+EMSCRIPTEN_KEEPALIVE int josue_frame_height() { return theHost->frame().height(); }
+EMSCRIPTEN_KEEPALIVE int josue_frame_x() { return theHost->frameX(); }
+EMSCRIPTEN_KEEPALIVE int josue_frame_y() { return theHost->frameY(); }
 // The surround colour as 0xRRGGBB.
 EMSCRIPTEN_KEEPALIVE int josue_surround() {
-  const eng::render::Rgba c = host->surround();
+  const eng::render::Rgba c = theHost->surround();
   return (c.r << 16) | (c.g << 8) | c.b;
 }
 
-EMSCRIPTEN_KEEPALIVE const char* josue_focus() { return hand(host->focus()); }
-EMSCRIPTEN_KEEPALIVE const char* josue_screen() { return hand(host->describeScreen()); }
+EMSCRIPTEN_KEEPALIVE const char* josue_focus() { return hand(theHost->focus()); }
+EMSCRIPTEN_KEEPALIVE const char* josue_screen() { return hand(theHost->describeScreen()); }
 // Benchmarks: the median milliseconds of n full redraws of the current frame.
-EMSCRIPTEN_KEEPALIVE double josue_time_full_frames(int n) { return host->timeFullFrames(n); }
+EMSCRIPTEN_KEEPALIVE double josue_time_full_frames(int n) { return theHost->timeFullFrames(n); }
 
 }  // extern "C"
 

@@ -3,6 +3,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <stdexcept>
 #include <vector>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -34,18 +36,23 @@ bool numericField(const std::string&) { return true; }
 
 }  // namespace
 
-WebHost::WebHost(const std::string& startPage)
+WebHost::WebHost(const std::string& startPage, const host::Environment& env)
     : share_([this](const std::string& m) { toast_ = {m, now_ + kToastTime}; }),
       urls_(app::Settings::fromEnvironment().storeHost) {
-  app::AppOptions o;
-  o.contentDir = "/content";
-  o.pagesDir = "/pages";
-  o.prefsStorage = [] { return std::make_unique<LocalStoragePrefs>(); };
-  o.share = &share_;
-  o.urls = &urls_;
-  app_ = std::make_unique<app::App>(o);
-  app_->engine().setCanvasSize(kCanvas);
-  app_->start(startPage);
+  host::SessionOptions o;
+  o.app.contentDir = "/content";
+  o.app.pagesDir = "/pages";
+  o.app.prefsStorage = [] { return std::make_unique<LocalStoragePrefs>(); };
+  o.startPage = startPage;
+  if (auto problem = host::SessionSettings::read(env, o.settings)) throw std::runtime_error(*problem);
+  // No threads in a page: the ad service's events are delivered on the
+  // page's own thread, between frames.
+  o.settings.ads.serviceThread = false;
+  host::HostServices services;
+  services.share = &share_;
+  services.urls = &urls_;
+  services.diagnostics = [](const std::string& line) { std::fprintf(stderr, "josue: %s\n", line.c_str()); };
+  session_ = std::make_unique<host::HostSession>(std::move(o), std::move(services));
 }
 
 WebHost::~WebHost() = default;
@@ -92,7 +99,7 @@ void WebHost::key(eng::Key k) {
 void WebHost::typed(const std::string& utf8) { input_.typed += utf8; }
 
 void WebHost::fieldText(const std::string& text) {
-  const eng::InputField* f = app_->engine().focusedField();
+  const eng::InputField* f = session_->engine().focusedField();
   if (f == nullptr) return;
   // Erase back to the common beginning, then type the rest: the field sees
   // what a keyboard would give it (its limits and listeners apply).
@@ -105,10 +112,10 @@ void WebHost::fieldText(const std::string& text) {
   input_.typed += text.substr(common);
 }
 
-void WebHost::blurField() { app_->engine().inputRouter().setFocus(nullptr); }
+void WebHost::blurField() { session_->engine().inputRouter().setFocus(nullptr); }
 
 void WebHost::enter() {
-  const eng::InputField* f = app_->engine().focusedField();
+  const eng::InputField* f = session_->engine().focusedField();
   if (f == nullptr) return;
   for (const FieldButton& fb : kFieldButtons)
     if (f->object().name() == fb.field) pendingClick_ = fb.button;
@@ -116,40 +123,45 @@ void WebHost::enter() {
 }
 
 bool WebHost::click(const std::string& objectName) {
-  const bool clicked = app_->engine().clickButton(objectName);
+  const bool clicked = session_->engine().clickButton(objectName);
   lastChange_ = now_;
   return clicked;
 }
 
 int WebHost::step(double now) {
   now_ = now;
-  eng::Engine& engine = app_->engine();
-  const bool hasInput = !input_.empty() || !pendingClick_.empty() || pages_ != 0;
+  eng::Engine& engine = session_->engine();
+  host::HostInput in;
+  in.events = std::move(input_);
+  in.pages = std::exchange(pages_, 0.0f);
+  const bool hasInput = !in.empty() || !pendingClick_.empty();
   double elapsed = last_ < 0 ? 0 : now - last_;
   last_ = now;
-  engine.frame(static_cast<float>(std::min(elapsed, hasInput ? kMaxFrame : kIdleTick * 2)), input_);
   input_ = {};
-  if (pages_ != 0) engine.scrollByPages(std::exchange(pages_, 0.0f));
+  session_->frame(static_cast<float>(elapsed), in, static_cast<float>(hasInput ? kMaxFrame : kIdleTick * 2));
+  // Enter's button after the frame that delivered the field's last text.
   if (!pendingClick_.empty()) {
-    const std::string name = std::exchange(pendingClick_, {});
-    engine.clickButton(name);
+    host::HostInput click;
+    click.clicks.push_back(std::exchange(pendingClick_, {}));
+    session_->frame(0, click);
   }
   int result = 0;
-  if (engine.quitRequested()) return kQuit;
+  if (session_->quitRequested()) return kQuit;
 
   // The HTML input overlay shows its own caret; the engine's does not blink.
-  const bool drew = renderer_.drawIfChanged(engine, frame_, eng::render::DrawOptions{scale_, false, surround_});
+  const bool drew = session_->drawAppIfChanged(frame_, scale_, false);
   const bool toastOn = !toast_.message.empty() && now < toast_.until;
   const int level = toastOn ? static_cast<int>(std::min(1.0, (toast_.until - now) / kToastFade) * 16) : 0;
-  if (drew || resized_ || level != toastLevel_) {
+  const host::AdsOnScreen ads = session_->adsOnScreen();
+  if (drew || resized_ || level != toastLevel_ || !(ads == shownAds_)) {
+    shown_ = frame_;
+    session_->drawAds(shown_, scale_);
     if (toastOn) {
-      shown_ = frame_;
       const sim::OverlayTarget t{shown_, engine.fonts(), scale_, kCanvas};
       sim::drawToast(t, toast_.message, static_cast<float>(level) / 16);
-    } else {
-      shown_ = frame_;
     }
     toastLevel_ = level;
+    shownAds_ = ads;
     resized_ = false;
     result |= kDrew;
   }
@@ -173,18 +185,18 @@ int WebHost::step(double now) {
 
 int WebHost::idleDelayMs() const {
   // Soon after a change the mirror still has to catch up.
-  if (app_->engine().visualVersion() != describedVersion_) return 200;
+  if (session_->engine().visualVersion() != describedVersion_) return 200;
   return static_cast<int>(kIdleTick * 1000);
 }
 
 std::string WebHost::focusKey() const {
-  const eng::InputField* f = app_->engine().focusedField();
+  const eng::InputField* f = session_->engine().focusedField();
   if (f == nullptr) return "";
   return focus();
 }
 
 std::string WebHost::focus() const {
-  const eng::Engine& engine = app_->engine();
+  const eng::Engine& engine = session_->engine();
   const eng::InputField* f = engine.focusedField();
   if (f == nullptr) return "{}";
   const eng::Object& o = f->object();
@@ -198,13 +210,13 @@ std::string WebHost::focus() const {
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string WebHost::describeScreen() const { return web::describeScreen(app_->engine()); }
+std::string WebHost::describeScreen() const { return web::describeScreen(session_->engine()); }
 
 double WebHost::timeFullFrames(int n) {
   std::vector<double> ms;
   for (int i = 0; i < std::max(n, 1); ++i) {
     const double t = emscripten_get_now();
-    renderer_.draw(app_->engine(), frame_, eng::render::DrawOptions{scale_, false, surround_});
+    session_->drawApp(frame_, scale_, false);
     ms.push_back(emscripten_get_now() - t);
   }
   std::sort(ms.begin(), ms.end());

@@ -8,9 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "app/app.h"
 #include "engine/render/framebuffer.h"
-#include "engine/render/renderer.h"
+#include "hosts/session/host_session.h"
 #include "hosts/web/services.h"
 
 namespace web {
@@ -25,7 +24,8 @@ enum StepResult : int {
 
 class WebHost {
  public:
-  explicit WebHost(const std::string& startPage);  // throws app::StartupError
+  // env: the page's settings (its URL's query), as a variable lookup.
+  WebHost(const std::string& startPage, const host::Environment& env);  // throws on a failed start
   ~WebHost();
 
   // The canvas backing store in device pixels.
@@ -70,8 +70,8 @@ class WebHost {
 
   BrowserShareSheet share_;
   BrowserUrlOpener urls_;
-  std::unique_ptr<app::App> app_;
-  eng::render::Renderer renderer_;
+  std::unique_ptr<host::HostSession> session_;
+  host::AdsOnScreen shownAds_;
   eng::render::Framebuffer frame_;  // the app as drawn
   eng::render::Framebuffer shown_;  // with the overlays
   eng::FrameInput input_;
@@ -80,7 +80,7 @@ class WebHost {
   int width_ = 800, height_ = 1280;
   float scale_ = 1;
   int fitX_ = 0, fitY_ = 0;
-  eng::render::Rgba surround_{16, 16, 16, 255};
+  eng::render::Rgba surround_ = host::HostSession::kBackground;
   bool resized_ = true;
   bool pointerHeld_ = false;
   double last_ = -1;

@@ -219,7 +219,7 @@ test("phone: the browser's back goes home, then leaves the app", async () => {
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   await page.goto(server.url + "icons/icon-192.png");
-  await page.goto(server.url);
+  await page.goto(server.url + "?JOSUE_ADS_FAIL=all");
   await waitReady(page);
   await openChapter(page, 5);
   await page.goBack();
@@ -306,5 +306,21 @@ test("desktop: wheel, arrow keys and Escape; the column is centred", async () =>
   await waitPage(page, "inicio");
   const bar = (await mirror(page)).items.find((i) => i.name === "Button1").rect;
   assert.ok(Math.abs(bar.x + bar.width / 2 - 640) < 2, "centred in the window");
+  await done(app);
+});
+
+test("phone: the simulated ad service runs in the page: its banner shows once loaded", async () => {
+  const app = await open(phone, { query: "?JOSUE_ADS_DELAY=0" });
+  const { page } = app;
+  const pixel = (x, y) => page.evaluate(([cx, cy]) => {
+    const M = window.Module, c = document.getElementById("canvas"), unit = M._josue_frame_width() / 800;
+    return [...c.getContext("2d").getImageData(Math.round(M._josue_frame_x() + cx * unit),
+                                               Math.round(M._josue_frame_y() + cy * unit), 1, 1).data].slice(0, 3);
+  }, [x, y]);
+  await openChapter(page, 3);
+  await settle(page);
+  const top = [];
+  for (let x = 250; x <= 550; x += 10) top.push((await pixel(x, 40)).join());
+  assert.ok(top.includes("236,238,241"), "the banner's box at the top: " + top.join(" "));
   await done(app);
 });

@@ -59,7 +59,8 @@ export async function openApp(browser, url, device, opts = {}) {
       if (!window.__noShare) navigator.share = (data) => { window.__shares.push(data); return Promise.resolve(); };
     });
   }
-  await page.goto(url + (opts.query || ""));
+  // The simulated ads would cover what the tests look at: their loads fail.
+  await page.goto(url + (opts.query ?? "?JOSUE_ADS_FAIL=all"));
   await waitReady(page);
   return { context, page, errors };
 }

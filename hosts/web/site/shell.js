@@ -312,8 +312,11 @@ var Module = (function () {
     printErr: (s) => console.warn(s),
     onRuntimeInitialized() {
       M = this;
-      const page = new URLSearchParams(location.search).get("page") || "";
-      const problem = withString(page, (p) => M._josue_start(p));
+      const query = new URLSearchParams(location.search);
+      const page = query.get("page") || "";
+      // The simulated ads' settings, as the other hosts read them from the environment.
+      const settings = [...query].filter(([k]) => k.startsWith("JOSUE_")).map(([k, v]) => k + "=" + v).join("\n");
+      const problem = withString(page, (p) => withString(settings, (s) => M._josue_start(p, s)));
       if (problem) { fail(M.UTF8ToString(problem)); M = null; return; }
       history.replaceState({ josue: "base" }, "");
       history.pushState({ josue: "app" }, "");
