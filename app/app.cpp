@@ -75,6 +75,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
   std::filesystem::path pages = options_.pagesDir.value_or(envOr("JOSUE_PAGES", JOSUE_PAGES_DIR));
   try {
     engine_->assets().load(readJson(pages / "assets.json"), (pages / "assets.json").string());
+    engine_->assets().loadFaces(*fonts_);
     for (const auto& entry : std::filesystem::directory_iterator(pages)) {
       if (entry.path().extension() != ".json" || entry.path().filename() == "assets.json") continue;
       engine_->addPage(readJson(entry.path()), entry.path().string());

@@ -21,6 +21,25 @@ text::Style parseFontStyle(const std::string& s, const std::string& where) {
   return parseNamed(kFontStyleNames, s, "font style", where);
 }
 
+void Assets::loadFaces(text::Fonts& fonts) const {
+  constexpr text::Style kStyles[] = {text::Style::Normal, text::Style::Bold, text::Style::Italic,
+                                     text::Style::BoldItalic};
+  for (const text::Style style : kStyles) {
+    try {
+      (void)labelFace(fonts, nullptr, style);
+    } catch (const std::exception& e) {
+      throw std::runtime_error(std::string("the default font: ") + e.what());
+    }
+    for (const auto& [name, asset] : fonts_) {
+      try {
+        (void)labelFace(fonts, &asset, style);
+      } catch (const std::exception& e) {
+        throw std::runtime_error("font asset \"" + name + "\": " + e.what());
+      }
+    }
+  }
+}
+
 text::FaceId labelFace(text::Fonts& fonts, const FontAsset* asset, text::Style own) {
   if (!asset) return fonts.face(kDefaultFontFamily, own);
   return fonts.face(asset->family, static_cast<text::Style>(static_cast<int>(own) | static_cast<int>(asset->style)));

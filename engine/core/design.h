@@ -42,6 +42,11 @@ class Assets {
   void load(const Json& j, const std::string& where);
 
   const FontAsset* font(const std::string& name) const;
+  // Loads every face a label can ask for (the default family and each font
+  // asset's, in every style), so that a missing or broken font file is a
+  // start-up error rather than a fault in the middle of a frame. Throws
+  // std::runtime_error naming the asset and the file.
+  void loadFaces(text::Fonts& fonts) const;
   const FontMaterial* material(const std::string& name) const;
   const SpriteAsset* sprite(const std::string& name) const;
 
