@@ -58,7 +58,8 @@ TEST(AdsClosedEvent, ReachesTheMainThreadThroughThePostedQueueWithoutARace) {
     ASSERT_EQ(e.currentPage(), "pagina1");
 
     const std::thread::id mainThread = std::this_thread::get_id();
-    constexpr int kRounds = 4;
+    // Many closes, each while frames run: a race needs a few chances to show.
+    constexpr int kRounds = 40;
     for (int round = 1; round <= kRounds; ++round) {
       SCOPED_TRACE(round);
       for (int i = 0; i < 501; ++i) frame(1.0f);
