@@ -324,3 +324,29 @@ test("phone: the simulated ad service runs in the page: its banner shows once lo
   assert.ok(top.includes("236,238,241"), "the banner's box at the top: " + top.join(" "));
   await done(app);
 });
+
+test("browser frame at 800 x 1280 matches the home page's golden image", async () => {
+  const app = await open({ viewport: { width: 800, height: 1280 }, deviceScaleFactor: 1 });
+  const { page } = app;
+  await settle(page);
+  const golden = fs.readFileSync(path.join(repo, "tests/data/golden/home_day.png")).toString("base64");
+  const r = await page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + b64;
+    await img.decode();
+    const g = new OffscreenCanvas(img.width, img.height).getContext("2d");
+    g.drawImage(img, 0, 0);
+    const want = g.getImageData(0, 0, img.width, img.height).data;
+    const got = document.getElementById("canvas").getContext("2d").getImageData(0, 0, img.width, img.height).data;
+    let off = 0, worst = 0;
+    for (let i = 0; i < want.length; i += 4) {
+      const d = Math.max(Math.abs(want[i] - got[i]), Math.abs(want[i + 1] - got[i + 1]), Math.abs(want[i + 2] - got[i + 2]));
+      worst = Math.max(worst, d);
+      if (d > 8) off++;
+    }
+    return { off: off / (want.length / 4), worst, w: img.width, h: img.height };
+  }, golden);
+  // The same tolerance as the native golden tests (font rasteriser rounding).
+  assert.ok(r.off <= 0.002, `share of pixels off: ${r.off} (worst ${r.worst})`);
+  await done(app);
+});
