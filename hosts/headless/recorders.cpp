@@ -1,18 +1,34 @@
 #include "hosts/headless/recorders.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <nlohmann/json.hpp>
 
 namespace headless {
 
+LineFile::~LineFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
 bool LineFile::open(const std::string& path) {
-  out_.open(path, std::ios::out | std::ios::trunc);
-  return out_.is_open();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  return fd_ >= 0;
 }
 
 void LineFile::write(const std::string& line) {
-  if (!out_.is_open()) return;
-  out_ << line << '\n';
-  out_.flush();
+  if (fd_ < 0) return;
+  const std::string bytes = line + '\n';
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
 }
 
 bool RecordingShareSheet::share(const eng::ShareRequest& request) {

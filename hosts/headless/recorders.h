@@ -1,23 +1,28 @@
 #pragma once
 // Headless stand-ins for the platform: what the app shares or opens is
 // appended to files in the output directory, one line each.
-#include <fstream>
 #include <string>
 
 #include "engine/platform/services.h"
 
 namespace headless {
 
-// Appends lines to a file, flushing each, so a run that dies keeps what it wrote.
+// Appends lines to a file, writing each at once, so a run that dies keeps
+// what it wrote.
 class LineFile {
  public:
-  // False when the file cannot be created.
+  LineFile() = default;
+  LineFile(const LineFile&) = delete;
+  LineFile& operator=(const LineFile&) = delete;
+  ~LineFile();
+  // False (errno set) when the file cannot be created. A link planted at
+  // the path is not followed.
   bool open(const std::string& path);
   void write(const std::string& line);
-  bool isOpen() const { return out_.is_open(); }
+  bool isOpen() const { return fd_ >= 0; }
 
  private:
-  std::ofstream out_;
+  int fd_ = -1;
 };
 
 // Each shared text as one JSON string a line.

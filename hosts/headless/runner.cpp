@@ -1,6 +1,8 @@
 #include "hosts/headless/runner.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -89,7 +91,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
         {&urlFile, "urls.txt"}, {&adsFile, "ads.txt"}};
     for (const auto& [file, name] : files) {
       if (!file->open((d / name).string())) {
-        err << (d / name).string() << ": cannot create the output file\n";
+        err << (d / name).string() << ": cannot create the output file: " << std::strerror(errno) << '\n';
         return 1;
       }
     }

@@ -1,6 +1,12 @@
 // The headless host's script language: what runs, what stops a run and how.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "hosts/headless/runner.h"
 #include "tests/support/app_run.h"
 
 namespace {
@@ -75,6 +81,28 @@ TEST(HeadlessScript, DumpsWriteFieldsHoldingInvalidUtf8) {
   const std::string text = r.object("InputFieldprocurar")["inputText"];
   EXPECT_EQ(text.substr(0, 1), "a");
   EXPECT_NE(text.find("\xEF\xBF\xBD"), std::string::npos) << text;
+}
+
+// An output folder another user can write: a link planted at an output
+// file's name is not followed; the run refuses to start instead.
+TEST(HeadlessOutput, PlantedLinksAreNotFollowed) {
+  AppSandbox box;
+  const std::filesystem::path out = box.root() / "out";
+  std::filesystem::create_directories(out);
+  const std::filesystem::path victim = box.root() / "victim";
+  writeFile(victim, "precious");
+  std::filesystem::create_symlink(victim, out / "log.txt");
+  headless::Options o;
+  o.scriptText = "frames 2\n";
+  o.content = box.contentDir().string();
+  o.prefs = box.prefsFile().string();
+  o.out = out.string();
+  std::ostringstream so, se;
+  EXPECT_EQ(headless::run(o, so, se), 1);
+  EXPECT_NE(se.str().find("log.txt: cannot create the output file"), std::string::npos) << se.str();
+  std::ifstream in(victim);
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "precious");
 }
 
 }  // namespace
