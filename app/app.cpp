@@ -71,6 +71,10 @@ App::App(AppOptions options) : options_(std::move(options)) {
   for (const std::string& problem : options_.settings.problems) engine_->diagnostics().write(problem);
   engine_->provide<Texts>(&texts_);
   engine_->provide<Settings>(&options_.settings);
+  // A keyboard's arrows step chapters as the arrow buttons do, on every
+  // reader page that has them.
+  engine_->bindKey(eng::Key::Left, "Buttonleft");
+  engine_->bindKey(eng::Key::Right, "Buttonright");
 
   std::filesystem::path pages = options_.pagesDir.value_or(envOr("JOSUE_PAGES", JOSUE_PAGES_DIR));
   try {

@@ -182,6 +182,9 @@ Component& loadButton(Object& o, const Json& c, const DesignReader& in) {
   return b;
 }
 
+// The object whose image takes the tint, when not the button's own.
+void linkButton(Component& c, const Json& j, const DesignLinker& in) { static_cast<Button&>(c).target = in.object(j, "target"); }
+
 void dumpButton(const Component& c, Json& j) { j["interactable"] = static_cast<const Button&>(c).interactable(); }
 
 // --- input field -------------------------------------------------------------------
@@ -197,6 +200,7 @@ void linkInputField(Component& c, const Json& j, const DesignLinker& in) {
   auto& f = static_cast<InputField&>(c);
   f.placeholder = in.object(j, "placeholder");
   f.textComponent = in.object(j, "textComponent");
+  f.submit = in.object(j, "submit");
   f.setText(j.value("text", ""));
 }
 
@@ -218,7 +222,7 @@ constexpr ComponentKindInfo kRows[] = {
     {ComponentKind::Image, "image", "image", Paint::Sprite, loadImage, nullptr, dumpImage},
     {ComponentKind::Scrollbar, "scrollbar", "scrollbar", Paint::None, loadScrollbar, linkScrollbar, dumpScrollbar},
     {ComponentKind::RichText, "richText", "rich text label", Paint::Label, loadRichText, nullptr, dumpRichText},
-    {ComponentKind::Button, "button", "button", Paint::None, loadButton, nullptr, dumpButton},
+    {ComponentKind::Button, "button", "button", Paint::None, loadButton, linkButton, dumpButton},
     {ComponentKind::InputField, "inputField", "input field", Paint::None, loadInputField, linkInputField,
      dumpInputField},
     {ComponentKind::ScrollView, "scrollView", "scroll view", Paint::None, loadScrollView, linkScrollView,

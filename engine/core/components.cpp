@@ -1,6 +1,8 @@
 #include "engine/core/components.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -70,7 +72,58 @@ void InputField::setText(std::string v) {
     text_ = std::move(v);
     changed();
   }
+  setCaret(text_.size());
   syncChildren();
+}
+
+namespace {
+
+size_t countChars(std::string_view s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); ++n) text::utf8::next(s, i);
+  return n;
+}
+
+}  // namespace
+
+bool InputField::insert(std::string_view utf8) {
+  // Whole characters, as many as the limit leaves room for.
+  size_t room = characterLimit > 0 ? static_cast<size_t>(characterLimit) : SIZE_MAX;
+  const size_t have = countChars(text_);
+  room = have >= room ? 0 : room - have;
+  size_t end = 0;
+  for (size_t n = 0; end < utf8.size() && n < room; ++n) text::utf8::next(utf8, end);
+  if (end > 0) {
+    text_.insert(caret_, utf8.substr(0, end));
+    caret_ += end;
+    changed();
+    syncChildren();
+  }
+  return end == utf8.size();
+}
+
+void InputField::eraseBeforeCaret() {
+  if (caret_ == 0) return;
+  const size_t from = text::utf8::lastStart(std::string_view(text_).substr(0, caret_));
+  text_.erase(from, caret_ - from);
+  caret_ = from;
+  changed();
+  syncChildren();
+}
+
+void InputField::moveCaret(int characters) {
+  size_t at = caret_;
+  for (; characters > 0 && at < text_.size(); --characters) text::utf8::next(text_, at);
+  for (; characters < 0 && at > 0; ++characters) at = text::utf8::lastStart(std::string_view(text_).substr(0, at));
+  setCaret(at);
+}
+
+void InputField::setCaret(size_t at) {
+  at = std::min(at, text_.size());
+  if (caret_ != at) {
+    caret_ = at;
+    changed();
+  }
 }
 
 void InputField::setFocused(bool f) {

@@ -4,9 +4,11 @@
 // re-applied the same colours.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/scroll_glide.h"
 #include "engine/core/types.h"
 #include "engine/text/fonts.h"
 
@@ -148,7 +150,7 @@ class RichText : public Component {
 
 struct ColorBlock {
   Color normal{255, 255, 255, 255};
-  Color highlighted{245, 245, 245, 255};
+  Color highlighted{230, 230, 230, 255};  // hovered by a mouse: a shade, visible on white
   Color pressed{200, 200, 200, 255};
   Color selected{245, 245, 245, 255};
   Color disabled{200, 200, 200, 128};
@@ -168,8 +170,13 @@ class Button : public Component {
   const std::vector<Listener>& listeners() const { return listeners_; }
   ENG_PROP(bool, interactable, setInteractable, true)
   ENG_PROP(ColorBlock, colors, setColors, ColorBlock{})
-  // Pressed state, kept by the engine's pointer handling, for the tint.
+  // Pressed and hovered states, kept by the input router, for the tint.
   ENG_PROP(bool, pressedNow, setPressedNow, false)
+  ENG_PROP(bool, hoveredNow, setHoveredNow, false)
+ public:
+  // The object whose image takes the tint; empty: the button's own. A button
+  // that is a clear hit area over a panel tints the panel.
+  ObjectHandle target;
 
  private:
   std::vector<Listener> listeners_;
@@ -207,7 +214,10 @@ class ScrollView : public Component {
   ObjectHandle content;
   ObjectHandle viewport;           // empty: the scroll view's own rect
   ObjectHandle verticalScrollbar;  // object holding a Scrollbar
-  float scrollSensitivity = 40.0f;      // canvas units per wheel notch
+  // Canvas units per wheel notch when the content holds no text; with text a
+  // notch moves three of its lines.
+  float scrollSensitivity = 40.0f;
+  Glide glide;  // the content gliding on after a drag
 };
 
 // A text input. The hint (placeholder) label is enabled only while the text
@@ -217,16 +227,29 @@ class InputField : public Component {
   static constexpr ComponentKind kKind = ComponentKind::InputField;
   InputField() : Component(kKind) {}
   const std::string& text() const { return text_; }
+  // Replaces the text (cut to the limit); the caret goes to its end.
   void setText(std::string v);
   bool focused() const { return focused_; }
   void setFocused(bool f);
   ObjectHandle placeholder;    // object holding the hint Text
   ObjectHandle textComponent;  // object holding the Text that shows text()
+  ObjectHandle submit;         // the field's own button, pressed by Enter
   int characterLimit = 0;           // 0: no limit (counted in characters)
   void syncChildren();              // applies text and hint to the child labels
 
+  // Editing at the caret, a byte offset on a character boundary.
+  size_t caret() const { return caret_; }
+  // Inserts what still fits under the limit; returns whether all of it did.
+  bool insert(std::string_view utf8);
+  void eraseBeforeCaret();
+  void moveCaret(int characters);  // negative: towards the start
+  void caretToStart() { setCaret(0); }
+  void caretToEnd() { setCaret(text_.size()); }
+
  private:
+  void setCaret(size_t at);
   std::string text_;
+  size_t caret_ = 0;
   bool focused_ = false;
 };
 

@@ -277,6 +277,7 @@ void Engine::frame(float dt, const FrameInput& in) {
   time_ += dt;
   ++frameCount_;
   router_.deliver(in);
+  router_.stepGlides(dt);
   {
     std::lock_guard<std::mutex> lock(postedMutex_);
     running_.swap(posted_);

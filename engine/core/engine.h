@@ -8,6 +8,7 @@
 // page load -> the layout pass.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -172,6 +173,16 @@ class Engine {
   // number of viewport heights (positive: towards the end). Returns whether
   // one could scroll.
   bool scrollByPages(float pages) { return router_.scrollByPages(pages); }
+  // A key that no input field takes clicks the named button (the app binds
+  // its chapter arrows, say); null when the key has no binding.
+  void bindKey(Key key, std::string buttonName) { keyBindings_[key] = std::move(buttonName); }
+  const std::string* keyBinding(Key key) const {
+    auto it = keyBindings_.find(key);
+    return it == keyBindings_.end() ? nullptr : &it->second;
+  }
+  // Input held back for the next frame (a release that came with its press):
+  // a host that sleeps between frames should run the next one soon.
+  bool hasPendingInput() const { return router_.hasPending(); }
 
  private:
   friend class Object;
@@ -229,6 +240,7 @@ class Engine {
   std::vector<std::function<void()>> running_;
 
   InputRouter router_{*this};
+  std::map<Key, std::string> keyBindings_;
 };
 
 }  // namespace eng

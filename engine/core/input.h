@@ -8,13 +8,17 @@
 
 namespace eng {
 
+// A Move with no press is a mouse hovering (touches only move while down);
+// Leave says the pointer left the canvas.
 struct PointerEvent {
-  enum class Kind : uint8_t { Down, Move, Up };
+  enum class Kind : uint8_t { Down, Move, Up, Leave };
   Kind kind = Kind::Down;
   Vec2 pos;  // canvas units, origin bottom left, y up
 };
 
-enum class Key : uint8_t { Back, Backspace, Left, Right, PageUp, PageDown, Enter };
+// Keys a host forwards. Space and ShiftSpace page the text when no field has
+// the focus (in a field a blank arrives as typed text).
+enum class Key : uint8_t { Back, Backspace, Left, Right, Up, Down, PageUp, PageDown, Home, End, Space, ShiftSpace, Enter };
 
 struct FrameInput {
   std::vector<PointerEvent> pointer;

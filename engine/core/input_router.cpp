@@ -51,6 +51,8 @@ bool InputRouter::isUnder(Object& target, Vec2 p) const {
 void InputRouter::reset() {
   press_ = Press{};
   focused_.reset();
+  hovered_.reset();
+  gliding_.reset();
 }
 
 void InputRouter::dropIfLost() {
@@ -60,6 +62,7 @@ void InputRouter::dropIfLost() {
 // --- pointer -------------------------------------------------------------------
 
 void InputRouter::pointerDown(Vec2 p) {
+  hover(nullptr);  // held now, not hovered
   press_ = Press{};
   press_.active = true;
   press_.start = press_.last = p;
@@ -73,12 +76,21 @@ void InputRouter::pointerDown(Vec2 p) {
     }
   }
   if (press_.button) press_.button->get<Button>().setPressedNow(true);
+  // A touch on gliding text stops it, as a finger stops a phone's list.
+  if (Object* scroll = press_.scroll; scroll && gliding_ && &gliding_->object() == scroll) stopGlide();
 }
 
 void InputRouter::pointerMove(Vec2 p) {
   state_.pos_ = p;
   dropIfLost();
-  if (!press_.active) return;
+  if (!press_.active) {
+    // Only a mouse moves without a press: it hovers.
+    Object* button = nullptr;
+    for (Object* o = hitTest(p); o && !button; o = o->parent())
+      if (clickable(o->tryGet<Button>())) button = o;
+    hover(button);
+    return;
+  }
   Vec2 d{p.x - press_.last.x, p.y - press_.last.y};
   if (!press_.dragging) {
     float dx = p.x - press_.start.x, dy = p.y - press_.start.y;
@@ -86,6 +98,8 @@ void InputRouter::pointerMove(Vec2 p) {
     press_.dragging = true;
     if (press_.button) press_.button->get<Button>().setPressedNow(false);
     d = Vec2{dx, dy};
+    dragVelocity_.reset();
+    dragVelocity_.add(engine_.time(), press_.start.y);
   }
   press_.last = p;
   if (Object* barObject = press_.scrollbar) {
@@ -99,7 +113,19 @@ void InputRouter::pointerMove(Vec2 p) {
     bar.setValue(std::clamp(bar.value() + along / track, 0.0f, 1.0f));
   } else if (Object* scroll = press_.scroll) {
     scrollBy(scroll->get<ScrollView>(), d.y);
+    dragVelocity_.add(engine_.time(), p.y);
   }
+}
+
+void InputRouter::pointerLeave() { hover(nullptr); }
+
+void InputRouter::hover(Object* button) {
+  Object* old = hovered_;
+  if (old == button) return;
+  if (old)
+    if (Button* b = old->tryGet<Button>()) b->setHoveredNow(false);
+  hovered_ = button;
+  if (button) button->get<Button>().setHoveredNow(true);
 }
 
 void InputRouter::pointerUp(Vec2 p) {
@@ -110,7 +136,15 @@ void InputRouter::pointerUp(Vec2 p) {
   press_ = Press{};
   if (Object* b = pr.button)
     if (Button* button = b->tryGet<Button>()) button->setPressedNow(false);
-  if (pr.dragging) return;
+  if (pr.dragging) {
+    // Let go of dragged text while it moves: it glides on.
+    if (Object* scroll = pr.scroll) {
+      ScrollView& sv = scroll->get<ScrollView>();
+      sv.glide.start(dragVelocity_.at(engine_.time()));
+      if (sv.glide.running()) gliding_ = &sv;
+    }
+    return;
+  }
   // Focus follows taps: a tap on a field focuses it, a tap elsewhere blurs.
   Object* fieldObject = pr.field;
   setFocus(fieldObject ? fieldObject->tryGet<InputField>() : nullptr);
@@ -167,6 +201,67 @@ void InputRouter::scrollBy(ScrollView& sv, float units) {
   bar->setValue(std::clamp(bar->value() - units / overflow, 0.0f, 1.0f));
 }
 
+float InputRouter::lineHeight(const ScrollView& sv) const {
+  Object* content = sv.content;
+  if (!content) return 0;
+  const Text* first = nullptr;
+  auto visit = [&](auto& self, const Object& o) -> void {
+    if (first || !o.activeSelf()) return;
+    if (const Text* t = o.tryGet<Text>(); t && t->enabled() && !t->text().empty()) {
+      first = t;
+      return;
+    }
+    for (const Object* c : o.children()) self(self, *c);
+  };
+  visit(visit, *content);
+  if (!first) return 0;
+  // The face the layout pass measures the label with.
+  text::Fonts& fonts = engine_.fonts();
+  const text::FaceId face = labelFace(fonts, engine_.assets().font(first->font()), first->style());
+  return fonts.lineHeight(face, static_cast<float>(first->fontSize())) * first->lineSpacing();
+}
+
+bool InputRouter::scrollByLines(float lines) {
+  ScrollView* target = firstScrollView();
+  if (!target) return false;
+  Scrollbar* bar = target->verticalScrollbar->tryGet<Scrollbar>();
+  if (!bar) return false;
+  const float line = lineHeight(*target);
+  const float before = bar->value();
+  scrollBy(*target, lines * (line > 0 ? line : target->scrollSensitivity));
+  return bar->value() != before;
+}
+
+bool InputRouter::scrollToEnd(bool end) {
+  ScrollView* target = firstScrollView();
+  if (!target) return false;
+  Scrollbar* bar = target->verticalScrollbar->tryGet<Scrollbar>();
+  if (!bar) return false;
+  const float before = bar->value();
+  bar->setValue(end ? 0.0f : 1.0f);  // the value falls towards the end
+  return bar->value() != before;
+}
+
+void InputRouter::stopGlide() {
+  if (ScrollView* sv = gliding_) sv->glide.stop();
+  gliding_.reset();
+}
+
+void InputRouter::stepGlides(float dt) {
+  ScrollView* sv = gliding_;
+  if (!sv) return;
+  Scrollbar* bar = sv->verticalScrollbar ? sv->verticalScrollbar->tryGet<Scrollbar>() : nullptr;
+  if (!bar || !sv->enabled() || !sv->object().activeInHierarchy()) {
+    stopGlide();
+    return;
+  }
+  const float before = bar->value();
+  scrollBy(*sv, sv->glide.step(dt));
+  // Clamped at the ends: a glide that reaches one stops there.
+  const float now = bar->value();
+  if (now == before || now <= 0 || now >= 1 || !sv->glide.running()) stopGlide();
+}
+
 ScrollView* InputRouter::firstScrollView() const {
   ScrollView* target = nullptr;
   engine_.forEachInOrder([&](Object& o) {
@@ -178,9 +273,11 @@ ScrollView* InputRouter::firstScrollView() const {
 }
 
 void InputRouter::wheel(float notches, Vec2 at) {
+  stopGlide();
   for (Object* o = hitTest(at); o; o = o->parent())
     if (ScrollView* sv = o->tryGet<ScrollView>(); sv && sv->enabled()) {
-      scrollBy(*sv, -notches * sv->scrollSensitivity);
+      const float line = lineHeight(*sv);
+      scrollBy(*sv, -notches * (line > 0 ? kLinesPerNotch * line : sv->scrollSensitivity));
       return;
     }
 }
@@ -190,29 +287,55 @@ void InputRouter::wheel(float notches, Vec2 at) {
 void InputRouter::typeText(const std::string& utf8) {
   InputField* f = focused_;
   if (!f || f->object().destroyed() || !f->object().activeInHierarchy()) return;
-  // Character by character, so a character limit and the hint label apply as
-  // they would for keys.
-  for (size_t i = 0; i < utf8.size();) {
-    const size_t from = i;
-    text::utf8::next(utf8, i);
-    f->setText(f->text() + utf8.substr(from, i - from));
+  // At the caret, as far as the limit allows; a field is one line, so line
+  // breaks and other control characters (a pasted text's) are dropped.
+  std::string clean;
+  clean.reserve(utf8.size());
+  for (char c : utf8)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) clean += c;
+  f->insert(clean);
+}
+
+void InputRouter::fieldKey(InputField& f, Key k) {
+  switch (k) {
+    case Key::Back: setFocus(nullptr); break;  // leaves the field; a second back is the page's
+    case Key::Backspace: f.eraseBeforeCaret(); break;
+    case Key::Left: f.moveCaret(-1); break;
+    case Key::Right: f.moveCaret(1); break;
+    case Key::Home: f.caretToStart(); break;
+    case Key::End: f.caretToEnd(); break;
+    case Key::Enter: {
+      // Enter presses the field's own button, as a tap on it would.
+      Object* button = f.submit;
+      setFocus(nullptr);
+      if (button) click(*button);
+      break;
+    }
+    default: break;  // the page behind does not see keys meant for the field
   }
 }
 
-void InputRouter::eraseChar() {
-  InputField* f = focused_;
-  if (!f) return;
-  std::string t = f->text();
-  t.resize(text::utf8::lastStart(t));
-  f->setText(std::move(t));
-}
-
 void InputRouter::pressKey(Key k) {
+  if (InputField* f = focused_; f && !f->object().destroyed() && f->object().activeInHierarchy()) {
+    fieldKey(*f, k);
+    return;
+  }
   switch (k) {
     case Key::Back: state_.back_ = true; break;
-    case Key::Backspace: eraseChar(); break;
-    case Key::Enter: setFocus(nullptr); break;
-    default: break;
+    case Key::Left:
+    case Key::Right:
+      if (const std::string* name = engine_.keyBinding(k)) engine_.clickButton(*name);
+      break;
+    case Key::Up: stopGlide(); scrollByLines(-1); break;
+    case Key::Down: stopGlide(); scrollByLines(1); break;
+    case Key::PageDown:
+    case Key::Space: stopGlide(); scrollByPages(kScreen); break;
+    case Key::PageUp:
+    case Key::ShiftSpace: stopGlide(); scrollByPages(-kScreen); break;
+    case Key::Home: stopGlide(); scrollToEnd(false); break;
+    case Key::End: stopGlide(); scrollToEnd(true); break;
+    case Key::Backspace:
+    case Key::Enter: break;
   }
 }
 
@@ -222,7 +345,16 @@ void InputRouter::deliver(const FrameInput& in) {
   state_.back_ = false;
   state_.pressed_ = false;
   state_.released_ = false;
-  for (const PointerEvent& e : in.pointer) {
+  std::vector<PointerEvent> events;
+  events.swap(pending_);
+  events.insert(events.end(), in.pointer.begin(), in.pointer.end());
+  bool pressedThisFrame = false;
+  for (size_t i = 0; i < events.size(); ++i) {
+    const PointerEvent& e = events[i];
+    if (e.kind == PointerEvent::Kind::Up && pressedThisFrame) {
+      pending_.assign(events.begin() + static_cast<std::ptrdiff_t>(i), events.end());
+      break;
+    }
     switch (e.kind) {
       case PointerEvent::Kind::Down:
         state_.pressed_ = true;
@@ -236,7 +368,9 @@ void InputRouter::deliver(const FrameInput& in) {
         state_.down_ = false;
         pointerUp(e.pos);
         break;
+      case PointerEvent::Kind::Leave: pointerLeave(); break;
     }
+    if (e.kind == PointerEvent::Kind::Down) pressedThisFrame = true;
   }
   for (Key k : in.keys) pressKey(k);
   if (!in.typed.empty()) typeText(in.typed);

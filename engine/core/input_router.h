@@ -8,9 +8,11 @@
 // Everything it keeps about objects is a handle, so an object destroyed
 // between two events simply reads as gone.
 #include <string>
+#include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/core/input.h"
+#include "engine/core/scroll_glide.h"
 
 namespace eng {
 
@@ -27,8 +29,14 @@ class InputRouter {
   InputRouter& operator=(const InputRouter&) = delete;
 
   // One frame's input, in this order: pointer events as they came, keys,
-  // typed text, the wheel.
+  // typed text, the wheel. A release that comes in the same frame as its
+  // press (a quick click or tap, queued together) waits for the next frame,
+  // with what followed it, so a press and its release never share a tick.
   void deliver(const FrameInput& in);
+  // Pointer events held back for the next frame: a host should run one soon.
+  bool hasPending() const { return !pending_.empty(); }
+  // Moves running glides on by a frame's time; a glide stops at either end.
+  void stepGlides(float dt);
   // A page load: the press and the focus belong to the page that went.
   void reset();
 
@@ -54,15 +62,30 @@ class InputRouter {
   ScrollView* firstScrollView() const;
   // Focus moves here; the field that had it loses it. Null blurs.
   void setFocus(InputField* field);
+  // Scrolls the first scroll view by lines of its text (positive: towards
+  // the end), or to its top or end.
+  bool scrollByLines(float lines);
+  bool scrollToEnd(bool end);
+  // The height of a line of the first text in the scroll view's content, at
+  // its current size; 0 when the content holds no text.
+  float lineHeight(const ScrollView& sv) const;
+
+  // Lines a wheel notch moves, a screen a page key moves (a line of context kept).
+  static constexpr float kLinesPerNotch = 3;
+  static constexpr float kScreen = 0.9f;
 
  private:
   // The handlers deliver() calls, one per event.
   void pointerDown(Vec2 p);
   void pointerMove(Vec2 p);
   void pointerUp(Vec2 p);
+  void pointerLeave();
   void pressKey(Key k);
+  void fieldKey(InputField& f, Key k);
   void typeText(const std::string& utf8);
   void wheel(float notches, Vec2 at);
+  void hover(Object* button);
+  void stopGlide();
 
   // The press in progress. Its objects are handles: when any of them goes,
   // the whole press is dropped (dropIfLost), as a press cannot finish on an
@@ -79,12 +102,15 @@ class InputRouter {
   };
   void dropIfLost();
   void runListeners(const Button& b);
-  void eraseChar();
   bool isUnder(Object& target, Vec2 p) const;
 
   Engine& engine_;
   Press press_;
+  DragVelocity dragVelocity_;  // of the scroll view being dragged
   Handle<InputField> focused_;
+  ObjectHandle hovered_;  // the button under a hovering mouse
+  Handle<ScrollView> gliding_;
+  std::vector<PointerEvent> pending_;
   InputState state_;
 };
 

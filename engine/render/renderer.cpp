@@ -11,15 +11,25 @@ namespace {
 
 Rgba rgba(Color c) { return Rgba{c.r, c.g, c.b, c.a}; }
 
-// A button tints its object's image by the colour of its state.
-Rgba buttonTint(const Object& o, Rgba c) {
-  const Button* b = o.tryGet<Button>();
-  if (!b || !b->enabled()) return c;
-  const ColorBlock& cb = b->colors();
-  const Color& state = !b->interactable() ? cb.disabled : b->pressedNow() ? cb.pressed : cb.normal;
+Rgba tintBy(const Button& b, Rgba c) {
+  const ColorBlock& cb = b.colors();
+  const Color& state = !b.interactable() ? cb.disabled
+                       : b.pressedNow()  ? cb.pressed
+                       : b.hoveredNow()  ? cb.highlighted
+                                         : cb.normal;
   const float m = cb.colorMultiplier;
   auto ch = [m](uint8_t v) { return static_cast<uint8_t>(std::clamp(std::lround(static_cast<float>(v) * m), 0L, 255L)); };
   return multiply(c, Rgba{ch(state.r), ch(state.g), ch(state.b), ch(state.a)});
+}
+
+// A button tints an image by the colour of its state (held, hovered,
+// disabled): its own object's image, or the image of the object it names as
+// its target, which for a clear hit area is the panel under it.
+Rgba buttonTint(const Object& o, Rgba c) {
+  if (const Button* b = o.tryGet<Button>(); b && b->enabled() && (!b->target || b->target == &o)) c = tintBy(*b, c);
+  for (const Object* child : o.children())
+    if (const Button* b = child->tryGet<Button>(); b && b->enabled() && b->target == &o) c = tintBy(*b, c);
+  return c;
 }
 
 }  // namespace
@@ -148,6 +158,7 @@ void Renderer::drawLabel(const Object& o, const Component& comp) {
     label.color = rgba(t.color());
     const InputField* f = engine_->focusedField();
     isField = f && f->textComponent == &o && f->object().activeInHierarchy();
+    if (isField) label.caretAt = f->caret();
   } else {
     const auto& t = static_cast<const RichText&>(comp);
     label.text = t.text();

@@ -125,10 +125,22 @@ CaretSpot TextPainter::draw(Raster& raster, text::Fonts& fonts, const View& view
 
   CaretSpot caret;
   {
-    const size_t last = count == 0 ? 0 : count - 1;
-    const float w = count == 0 ? 0 : lay.lines[last].width;
-    const float base = firstBaseline - static_cast<float>(last) * pitch;
-    caret.x = lineX(w) + w * sx;
+    // The line holding the caret: the first that ends at or after it.
+    size_t line = count == 0 ? 0 : count - 1;
+    for (size_t i = 0; i < count; ++i)
+      if (label.caretAt <= lay.lines[i].end) {
+        line = i;
+        break;
+      }
+    const float w = count == 0 ? 0 : lay.lines[line].width;
+    float before = w;
+    if (count > 0 && label.caretAt < lay.lines[line].end) {
+      const size_t from = lay.lines[line].begin;
+      const size_t to = std::max(from, label.caretAt);
+      before = fonts.measureWidth(label.face, label.size, std::string_view(label.text).substr(from, to - from));
+    }
+    const float base = firstBaseline - static_cast<float>(line) * pitch;
+    caret.x = lineX(w) + before * sx;
     caret.yTop = base + lay.ascent * sy;
     caret.yBottom = caret.yTop - lineH;
   }

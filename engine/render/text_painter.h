@@ -39,16 +39,18 @@ struct Label {
   // The lines the layout pass already wrapped for this face, size and width;
   // null: the painter wraps (and caches) them itself.
   const text::Layout* wrapped = nullptr;
+  size_t caretAt = SIZE_MAX;  // byte offset of the caret; past the end: after the last character
 };
 
-// Where a caret goes: after the label's last character.
+// Where a caret goes: before the label's byte caretAt (after its last
+// character when caretAt is past the end).
 struct CaretSpot {
   float x = 0, yTop = 0, yBottom = 0;  // canvas units
 };
 
 class TextPainter {
  public:
-  // Draws the label; returns the caret spot after its last character.
+  // Draws the label; returns the caret spot at label.caretAt.
   // `key` identifies the component for the layout cache.
   CaretSpot draw(Raster& raster, text::Fonts& fonts, const View& view, const Label& label, const void* key);
 

@@ -348,6 +348,7 @@ TEST(Renderer, DrawsOnlyWhenSomethingDrawnChanged) {
   eng::FrameInput tap;
   tap.pointer = {{eng::PointerEvent::Kind::Down, {100, 50}}, {eng::PointerEvent::Kind::Up, {100, 50}}};
   s.engine().frame(0.016f, tap);
+  s.engine().frame(0.016f);  // a release that came with its press lands a frame later
   ASSERT_NE(s.engine().focusedField(), nullptr);
   EXPECT_TRUE(r.drawIfChanged(s.engine(), fb, opts));
   auto bright = [&fb](int x0, int x1) {
