@@ -32,7 +32,6 @@ constexpr float kIdleTick = 0.25f;         // engine tick while nothing changes
 constexpr float kStayActive = 1.0f;        // seconds of 60 Hz frames after a change
 constexpr float kMaxFrame = 0.1f;          // longest frame time handed to the engine
 constexpr float kCaretBlink = 0.53f;
-constexpr float kPageScroll = 0.9f;  // Page Up/Down: 90% of the viewport keeps a line of context
 
 using Clock = std::chrono::steady_clock;
 
@@ -75,7 +74,8 @@ class Loop {
   Collected collect() {
     const eng::Engine& engine = session_.engine();
     const Clock::time_point now = Clock::now();
-    const bool active = seconds(now - lastChange_) < kStayActive || pointerHeld_ || toast_.visible(now);
+    const bool active = seconds(now - lastChange_) < kStayActive || pointerHeld_ || toast_.visible(now) ||
+                        engine.hasPendingInput();
     float wait = (active ? kActiveFrame : kIdleTick) - seconds(now - last_);
     if (engine.focusedField()) {
       const float phase = std::fmod(static_cast<float>(engine.time()), kCaretBlink);
@@ -95,6 +95,7 @@ class Loop {
         case SDL_WINDOWEVENT:
           if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_EXPOSED)
             c.resized = true;
+          if (ev.window.event == SDL_WINDOWEVENT_LEAVE) in.pointer.push_back({eng::PointerEvent::Kind::Leave, {}});
           break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -104,7 +105,12 @@ class Loop {
                                   at(ev.button.x, ev.button.y)});
           }
           break;
-        case SDL_MOUSEMOTION: in.pointer.push_back({eng::PointerEvent::Kind::Move, at(ev.motion.x, ev.motion.y)}); break;
+        case SDL_MOUSEMOTION:
+          // A touch moves only while down; its mouse twin moving before the
+          // press is no hover.
+          if (ev.motion.which != SDL_TOUCH_MOUSEID || pointerHeld_)
+            in.pointer.push_back({eng::PointerEvent::Kind::Move, at(ev.motion.x, ev.motion.y)});
+          break;
         case SDL_MOUSEWHEEL: {
           int mx = 0, my = 0;
           SDL_GetMouseState(&mx, &my);
@@ -113,24 +119,42 @@ class Loop {
           break;
         }
         case SDL_TEXTINPUT: in.typed += ev.text.text; break;
-        case SDL_KEYDOWN: key(ev.key.keysym.sym, c.input); break;
+        case SDL_KEYDOWN: key(ev.key.keysym, c.input); break;
         default: break;
       }
     }
     return c;
   }
 
-  static void key(SDL_Keycode k, host::HostInput& input) {
-    switch (k) {
+  // Keys go to the engine, which gives them to a focused field first.
+  static void key(const SDL_Keysym& k, host::HostInput& input) {
+    std::vector<eng::Key>& keys = input.events.keys;
+    const bool shift = (k.mod & KMOD_SHIFT) != 0;
+    const bool ctrl = (k.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+    switch (k.sym) {
       case SDLK_ESCAPE:
-      case SDLK_AC_BACK: input.events.keys.push_back(eng::Key::Back); break;
-      case SDLK_BACKSPACE: input.events.keys.push_back(eng::Key::Backspace); break;
+      case SDLK_AC_BACK: keys.push_back(eng::Key::Back); break;
+      case SDLK_BACKSPACE: keys.push_back(eng::Key::Backspace); break;
       case SDLK_RETURN:
-      case SDLK_KP_ENTER: input.events.keys.push_back(eng::Key::Enter); break;
-      case SDLK_LEFT: input.clicks.emplace_back("Buttonleft"); break;
-      case SDLK_RIGHT: input.clicks.emplace_back("Buttonright"); break;
-      case SDLK_PAGEDOWN: input.pages += kPageScroll; break;
-      case SDLK_PAGEUP: input.pages -= kPageScroll; break;
+      case SDLK_KP_ENTER: keys.push_back(eng::Key::Enter); break;
+      case SDLK_LEFT: keys.push_back(eng::Key::Left); break;
+      case SDLK_RIGHT: keys.push_back(eng::Key::Right); break;
+      case SDLK_UP: keys.push_back(eng::Key::Up); break;
+      case SDLK_DOWN: keys.push_back(eng::Key::Down); break;
+      case SDLK_PAGEDOWN: keys.push_back(eng::Key::PageDown); break;
+      case SDLK_PAGEUP: keys.push_back(eng::Key::PageUp); break;
+      case SDLK_HOME: keys.push_back(eng::Key::Home); break;
+      case SDLK_END: keys.push_back(eng::Key::End); break;
+      // In a field the blank also comes as typed text; the engine drops this key there.
+      case SDLK_SPACE: keys.push_back(shift ? eng::Key::ShiftSpace : eng::Key::Space); break;
+      case SDLK_v:
+        // A paste arrives as typed text: the field cuts it to its limit.
+        if (ctrl && SDL_HasClipboardText())
+          if (char* text = SDL_GetClipboardText()) {
+            input.events.typed += text;
+            SDL_free(text);
+          }
+        break;
       default: break;
     }
   }

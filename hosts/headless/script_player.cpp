@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/scroll_glide.h"
 #include "engine/render/framebuffer.h"
 #include "engine/text/number.h"
 #include "engine/text/utf8.h"
@@ -55,9 +56,13 @@ const ScriptPlayer::Verb ScriptPlayer::kVerbs[] = {
     {"wait", 1, "seconds", &ScriptPlayer::wait},
     {"tap", kRest, "an object name or X Y", &ScriptPlayer::tap},
     {"drag", 5, "X1 Y1 X2 Y2 SECONDS", &ScriptPlayer::drag},
+    {"fling", 5, "X1 Y1 X2 Y2 SECONDS", &ScriptPlayer::fling},
     {"type", kRaw, "NAME TEXT", &ScriptPlayer::type},
     {"erase", 1, "an input field name", &ScriptPlayer::erase},
     {"back", 0, "", &ScriptPlayer::back},
+    {"key", 1, "a key name", &ScriptPlayer::key},
+    {"paste", kRest, "a text", &ScriptPlayer::paste},
+    {"wheel", 3, "X Y NOTCHES", &ScriptPlayer::wheel},
     {"page", 0, "", &ScriptPlayer::page},
     {"ads", 0, "", &ScriptPlayer::ads},
     {"dump", kRest, "an object name", &ScriptPlayer::dump},
@@ -137,7 +142,12 @@ void ScriptPlayer::tap(const Words& args) {
   tapAt(centreOf(args[0]));
 }
 
-void ScriptPlayer::drag(const Words& args) {
+void ScriptPlayer::drag(const Words& args) { stroke(args, false); }
+void ScriptPlayer::fling(const Words& args) { stroke(args, true); }
+
+// A drag ends with the finger at rest, so what it moved stays where it was
+// put; a fling lifts the finger while it moves, so text glides on.
+void ScriptPlayer::stroke(const Words& args, bool fling) {
   const eng::Vec2 a = canvasPoint(decimal(args[0]), decimal(args[1]));
   const eng::Vec2 b = canvasPoint(decimal(args[2]), decimal(args[3]));
   const double seconds = decimal(args[4]);
@@ -146,6 +156,10 @@ void ScriptPlayer::drag(const Words& args) {
   for (int i = 1; i <= steps; ++i) {
     const float t = static_cast<float>(i) / static_cast<float>(steps);
     pointer(eng::PointerEvent::Kind::Move, eng::Vec2{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+  }
+  if (!fling) {
+    const int rest = static_cast<int>(eng::DragVelocity::kRested / dt_ + 1e-3) + 1;
+    for (int i = 0; i < rest; ++i) frame();
   }
   pointer(eng::PointerEvent::Kind::Up, b);
 }
@@ -181,6 +195,36 @@ void ScriptPlayer::erase(const Words& args) {
 void ScriptPlayer::back(const Words&) {
   eng::FrameInput fi;
   fi.keys.push_back(eng::Key::Back);
+  frame(fi);
+}
+
+void ScriptPlayer::key(const Words& args) {
+  static const std::pair<const char*, eng::Key> keys[] = {
+      {"Back", eng::Key::Back},     {"Backspace", eng::Key::Backspace}, {"Left", eng::Key::Left},
+      {"Right", eng::Key::Right},   {"Up", eng::Key::Up},               {"Down", eng::Key::Down},
+      {"PageUp", eng::Key::PageUp}, {"PageDown", eng::Key::PageDown},   {"Home", eng::Key::Home},
+      {"End", eng::Key::End},       {"Space", eng::Key::Space},         {"ShiftSpace", eng::Key::ShiftSpace},
+      {"Enter", eng::Key::Enter}};
+  for (const auto& [name, k] : keys)
+    if (args[0] == name) {
+      eng::FrameInput fi;
+      fi.keys.push_back(k);
+      return frame(fi);
+    }
+  throw ScriptError("unknown key \"" + args[0] + "\"");
+}
+
+// The text, in one frame, into the field that has the focus (as a paste).
+void ScriptPlayer::paste(const Words& args) {
+  eng::FrameInput fi;
+  fi.typed = args[0];
+  frame(fi);
+}
+
+void ScriptPlayer::wheel(const Words& args) {
+  eng::FrameInput fi;
+  fi.wheelPos = canvasPoint(decimal(args[0]), decimal(args[1]));
+  fi.wheel = static_cast<float>(decimal(args[2]));
   frame(fi);
 }
 

@@ -51,9 +51,14 @@ class ScriptPlayer {
   void wait(const Words& args);
   void tap(const Words& args);
   void drag(const Words& args);
+  void fling(const Words& args);
+  void stroke(const Words& args, bool fling);
   void type(const Words& args);
   void erase(const Words& args);
   void back(const Words& args);
+  void key(const Words& args);
+  void paste(const Words& args);
+  void wheel(const Words& args);
   void page(const Words& args);
   void ads(const Words& args);
   void dump(const Words& args);

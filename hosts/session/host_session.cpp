@@ -37,10 +37,15 @@ void HostSession::frame(float seconds, const HostInput& input, float maxEngineSt
   eng::Engine& e = app_->engine();
   eng::FrameInput forApp = input.events;
   forApp.pointer.clear();
+  const bool covered = ads_.shown().has_value();
   for (const eng::PointerEvent& p : input.events.pointer)
     if (!ads_.handlePointer(p)) forApp.pointer.push_back(p);
-  if (ads_.shown()) {
-    // The interstitial covers the app: nothing but its close control is reachable.
+  if (covered) {
+    // The interstitial covers the app: nothing but its close control is
+    // reachable, and the back key, which closes it as on a phone (the closed
+    // event follows as for the control).
+    if (std::find(input.events.keys.begin(), input.events.keys.end(), eng::Key::Back) != input.events.keys.end())
+      ads_.close();
     forApp.keys.clear();
     forApp.typed.clear();
     forApp.wheel = 0;

@@ -119,6 +119,27 @@ TEST(AdSchedule, AfterMoreThan500SecondsAChapterChangeShowsTheOverlayAndTheInter
   }
 }
 
+TEST(AdSchedule, BackWhileTheInterstitialShowsClosesItAndReachesNoPage) {
+  AppSandbox box;
+  RunResult r = box.run(std::string("wait 501\n") + kOpenChapter5 +
+                        "frames 2\nwait 1\nads\n"
+                        "back\nframes 2\nads\npage\n"  // closes the interstitial only
+                        "key Right\nframes 8\ndump Textcomp0\n"
+                        "back\nframes 2\npage\n");  // now the reader's back: home
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> shown;
+  for (const std::string& l : r.out)
+    if (l.rfind(R"({"ads")", 0) == 0) shown.push_back(l);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NE(shown[0].find(R"("interstitial":"interstitial3")"), std::string::npos);
+  EXPECT_NE(shown[1].find(R"("interstitial":null)"), std::string::npos);
+  EXPECT_EQ(countLines(r.out, R"({"page":"pagina1"})"), 1) << "the first back stayed with the ad";
+  EXPECT_EQ(r.out.back(), R"({"page":"inicio"})");
+  EXPECT_EQ(r.object("Textcomp0")["text"], "Josué 6 \n") << "keys reach the page again";
+  // The closed event followed, as for the close control: the next one is requested.
+  EXPECT_EQ(count(r.ads, "createInterstitial"), 2);
+}
+
 TEST(AdSchedule, AnInterstitialThatNeverLoadsStillBringsTheOverlayAndRestartsTheCount) {
   ScopedEnv fail("JOSUE_ADS_FAIL", "interstitial");
   AppSandbox box;
