@@ -83,6 +83,13 @@ class Image : public SpriteComponent {
   ENG_PROP(bool, raycastTarget, setRaycastTarget, true)
 };
 
+// A stretch of a label's text, as byte offsets [begin, end).
+struct TextRange {
+  uint32_t begin = 0;
+  uint32_t end = 0;
+  friend bool operator==(const TextRange&, const TextRange&) = default;
+};
+
 enum class Align : uint8_t { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 enum class Overflow : uint8_t { Truncate, Overflow };
 
@@ -107,6 +114,9 @@ class Text : public Component {
   ENG_PROP(bool, alignByGeometry, setAlignByGeometry, false)
   ENG_PROP(Overflow, verticalOverflow, setVerticalOverflow, Overflow::Truncate)
   ENG_PROP(bool, raycastTarget, setRaycastTarget, true)
+  // Stretches drawn on a highlight of markColor (found words, say).
+  ENG_PROP(std::vector<TextRange>, marks, setMarks, std::vector<TextRange>{})
+  ENG_PROP(Color, markColor, setMarkColor, (Color{255, 235, 53, 255}))
 
  public:
   // Bumped whenever something that changes the wrapped layout changes.

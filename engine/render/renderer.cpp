@@ -156,6 +156,8 @@ void Renderer::drawLabel(const Object& o, const Component& comp) {
     label.align = t.alignment();
     label.truncate = t.verticalOverflow() == Overflow::Truncate;
     label.color = rgba(t.color());
+    label.marks = &t.marks();
+    label.markColor = rgba(t.markColor());
     const InputField* f = engine_->focusedField();
     isField = f && f->textComponent == &o && f->object().activeInHierarchy();
     if (isField) label.caretAt = f->caret();

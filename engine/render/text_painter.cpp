@@ -167,6 +167,23 @@ CaretSpot TextPainter::draw(Raster& raster, text::Fonts& fonts, const View& view
   const int shadowDx = hasShadow ? static_cast<int>(std::lround(mat->shadowOffset.x * sx * view.scale)) : 0;
   const int shadowDy = hasShadow ? static_cast<int>(std::lround(-mat->shadowOffset.y * sy * view.scale)) : 0;
 
+  // Highlights first, so the glyphs stay on top of them.
+  if (label.marks && !label.marks->empty() && label.markColor.a > 0) {
+    for (size_t i = 0; i < count; ++i) {
+      const text::Line& line = lay.lines[i];
+      const float lineTop = firstBaseline - static_cast<float>(i) * pitch + lay.ascent * sy;
+      const float x0 = lineX(line.width);
+      for (const TextRange& m : *label.marks) {
+        const uint32_t b = std::max(m.begin, line.begin), e = std::min(m.end, line.end);
+        if (b >= e) continue;
+        const auto at = [&](uint32_t byte) {
+          return x0 + fonts.measureWidth(label.face, label.size, label.text.substr(line.begin, byte - line.begin)) * sx;
+        };
+        raster.fillRect(FRect{view.dx(at(b)), view.dy(lineTop), view.dx(at(e)), view.dy(lineTop - lineH)}, label.markColor);
+      }
+    }
+  }
+
   // Passes back to front: shadow, outline, face.
   enum class Pass { Shadow, Stroke, Face };
   auto run = [&](Pass pass) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/components.h"
 #include "engine/core/design.h"
@@ -40,6 +41,8 @@ struct Label {
   // null: the painter wraps (and caches) them itself.
   const text::Layout* wrapped = nullptr;
   size_t caretAt = SIZE_MAX;  // byte offset of the caret; past the end: after the last character
+  const std::vector<TextRange>* marks = nullptr;  // drawn on a highlight, under the glyphs
+  Rgba markColor;
 };
 
 // Where a caret goes: before the label's byte caretAt (after its last

@@ -372,3 +372,47 @@ TEST(Renderer, DrawsOnlyWhenSomethingDrawnChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// Columns (x) holding a pixel of exactly that colour, and the rows.
+std::pair<std::vector<int>, std::vector<int>> spotsOf(const Framebuffer& fb, Rgba c) {
+  std::vector<int> xs, ys;
+  for (int y = 0; y < fb.height(); ++y)
+    for (int x = 0; x < fb.width(); ++x)
+      if (fb.at(x, y) == c) {
+        xs.push_back(x);
+        ys.push_back(y);
+      }
+  return {xs, ys};
+}
+
+}  // namespace
+
+TEST(Renderer, MarkedStretchesOfATextLieUnderTheirWords) {
+  // Two lines: "aaaa bbbb" wraps before "cccc dddd" at this width.
+  Scene s(R"([{"name": "t", "rect": {"size": [120, 80]},
+               "text": {"text": "aaaa bbbb cccc dddd", "size": 20, "color": [255, 255, 255, 255]}}])");
+  constexpr Rgba kGreen{0, 200, 0, 255};
+  auto& t = s.find("t").get<eng::Text>();
+  t.setMarkColor({0, 200, 0, 255});
+  EXPECT_TRUE(spotsOf(s.draw(), kGreen).first.empty()) << "no marks, no highlight";
+
+  t.setMarks({{5, 9}});  // "bbbb"
+  const eng::WorldRect r = s.find("t").worldRect();
+  const eng::text::FaceId face = s.engine().fonts().face("DejaVuSans", eng::text::Style::Normal);
+  const float from = r.x0 + s.engine().fonts().measureWidth(face, 20, "aaaa ");
+  const float to = r.x0 + s.engine().fonts().measureWidth(face, 20, "aaaa bbbb");
+  auto [xs, ys] = spotsOf(s.draw(), kGreen);
+  ASSERT_FALSE(xs.empty());
+  EXPECT_GE(*std::min_element(xs.begin(), xs.end()), static_cast<int>(from) - 1);
+  EXPECT_LE(*std::max_element(xs.begin(), xs.end()), static_cast<int>(to) + 1);
+  EXPECT_GT(*std::max_element(xs.begin(), xs.end()) - *std::min_element(xs.begin(), xs.end()), (to - from) * 0.6f)
+      << "the highlight covers the word, the glyphs stay drawn over it";
+
+  t.setMarks({{5, 14}});  // "bbbb cccc": across the wrap, on both lines
+  auto [xs2, ys2] = spotsOf(s.draw(), kGreen);
+  ASSERT_FALSE(ys2.empty());
+  EXPECT_GT(*std::max_element(ys2.begin(), ys2.end()) - *std::min_element(ys2.begin(), ys2.end()), 20);
+  EXPECT_LE(*std::min_element(xs2.begin(), xs2.end()), static_cast<int>(r.x0) + 1) << "cccc starts the second line";
+}
