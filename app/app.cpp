@@ -32,27 +32,59 @@ eng::Json readJson(const std::filesystem::path& p) {
   }
 }
 
+// One translation's texts and its search index.
+Edition loadEdition(const std::string& dir, const std::string& version) {
+  content::Library lib = content::loadLibrary(dir, version);
+  Edition ed;
+  ed.version = version;
+  ed.texts.joshua = content::buildJoshuaChapters(lib.joshua);
+  ed.texts.ecclesiastes = content::buildEcclesiastesArrays(lib.ecclesiastes);
+  content::DanielEntries daniel = content::loadDanielEntries(lib.daniel, content::hymnalPath(dir));
+  ed.texts.daniel = std::move(daniel.entries);
+  ed.texts.hymnalError = daniel.hymnalError.value_or("");
+  ed.texts.credit = std::string(content::translationName(version));
+  ed.joshua = content::search::BookIndex(lib.joshua);
+  return ed;
+}
+
 }  // namespace
 
 App::App(AppOptions options) : options_(std::move(options)) {
   state::reset();
   std::string dir = content::resolveContentDir(options_.contentDir);
+  const std::string prefsPath = options_.prefsPath.value_or(envOr("JOSUE_PREFS", defaultPrefsPath()));
+  const ChoiceFile choice(ChoiceFile::besidePrefs(prefsPath));
+  const ChoiceFile::Stored stored = choice.read();
+  const std::string fallback(content::kDefaultVersion);
+  std::string version = options_.version.value_or(stored.translation.value_or(fallback));
+  std::vector<std::string> notes;  // for the diagnostics channel, once the engine exists
+  if (!stored.problem.empty()) notes.push_back(stored.problem + "; using " + version);
+  translations_ = std::make_unique<Translations>(texts_, choice);
   try {
-    content::Library lib = content::loadLibrary(dir, options_.version);
-    texts_.joshua = content::buildJoshuaChapters(lib.joshua);
-    texts_.ecclesiastes = content::buildEcclesiastesArrays(lib.ecclesiastes);
-    content::DanielEntries daniel = content::loadDanielEntries(lib.daniel, content::hymnalPath(dir));
-    texts_.daniel = std::move(daniel.entries);
-    texts_.hymnalError = daniel.hymnalError.value_or("");
-    texts_.credit = std::string(content::translationName(options_.version));
+    try {
+      translations_->add(loadEdition(dir, version));
+    } catch (const content::ContentError& e) {
+      // A stored choice whose texts went missing gives way to the default.
+      if (options_.version || version == fallback) throw;
+      notes.push_back("the stored translation " + version + " cannot be loaded; using " + fallback + ":\n" + e.what());
+      version = fallback;
+      translations_->add(loadEdition(dir, version));
+    }
   } catch (const content::ContentError& e) {
     throw StartupError(std::string("cannot load the book texts from ") + dir + ":\n" + e.what());
   }
+  for (const std::string_view other : content::kVersions) {
+    if (other == version) continue;
+    try {
+      translations_->add(loadEdition(dir, std::string(other)));
+    } catch (const content::ContentError& e) {
+      notes.push_back("translation " + std::string(other) + " cannot be switched to:\n" + e.what());
+    }
+  }
+  translations_->use(version);
 
-  prefs_ = options_.prefsStorage
-               ? std::make_unique<eng::Preferences>(options_.prefsStorage(), kPrefsFormat)
-               : std::make_unique<eng::Preferences>(
-                     options_.prefsPath.value_or(envOr("JOSUE_PREFS", defaultPrefsPath())), kPrefsFormat);
+  prefs_ = options_.prefsStorage ? std::make_unique<eng::Preferences>(options_.prefsStorage(), kPrefsFormat)
+                                 : std::make_unique<eng::Preferences>(prefsPath, kPrefsFormat);
   fonts_ = std::make_unique<eng::text::Fonts>(
       std::vector<std::string>{envOr("JOSUE_FONTS", ENG_DEFAULT_FONT_DIR)});
   registerScripts(registry_);
@@ -69,7 +101,9 @@ App::App(AppOptions options) : options_(std::move(options)) {
   if (!prefs_->lastError().empty()) engine_->diagnostics().write(prefs_->lastError());
   if (!texts_.hymnalError.empty()) engine_->diagnostics().write(texts_.hymnalError);
   for (const std::string& problem : options_.settings.problems) engine_->diagnostics().write(problem);
+  for (const std::string& n : notes) engine_->diagnostics().write(n);
   engine_->provide<Texts>(&texts_);
+  engine_->provide<Translations>(translations_.get());
   engine_->provide<Settings>(&options_.settings);
   // A keyboard's arrows step chapters as the arrow buttons do, on every
   // reader page that has them.

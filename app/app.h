@@ -9,6 +9,7 @@
 
 #include "app/settings.h"
 #include "app/state/texts.h"
+#include "app/translation/translations.h"
 #include "engine/core/engine.h"
 
 namespace app {
@@ -21,7 +22,8 @@ class StartupError : public std::runtime_error {
 
 struct AppOptions {
   std::optional<std::string> contentDir;  // else the content lookup's default
-  std::string version = "BLIVRE";
+  // The translation for this run; else the stored choice, else the default.
+  std::optional<std::string> version;
   std::optional<std::string> prefsPath;   // else JOSUE_PREFS, else the XDG default
   // Storage other than a file for the preferences (the web host's); when set,
   // prefsPath is not used.
@@ -45,6 +47,7 @@ class App {
 
   eng::Engine& engine() { return *engine_; }
   Texts& texts() { return texts_; }
+  Translations& translations() { return *translations_; }
   eng::Preferences& prefs() { return *prefs_; }
   Settings& settings() { return options_.settings; }
   // The page a run starts on unless a host names another.
@@ -53,6 +56,7 @@ class App {
  private:
   AppOptions options_;
   Texts texts_;
+  std::unique_ptr<Translations> translations_;
   std::unique_ptr<eng::Preferences> prefs_;
   std::unique_ptr<eng::text::Fonts> fonts_;
   eng::ScriptRegistry registry_;

@@ -4,6 +4,10 @@
 #include "app/reader/buttonscap.h"
 #include "app/reader/pagina2.h"
 #include "app/reader/procurar.h"
+#include "app/search/abrirbusca.h"
+#include "app/search/buscar.h"
+#include "app/search/irversiculo.h"
+#include "app/search/temabusca.h"
 #include "app/share/share1.h"
 #include "app/share/share2.h"
 #include "app/shell/Scriptbutton.h"
@@ -18,6 +22,7 @@
 #include "app/theme/ligado.h"
 #include "app/theme/modonoturno.h"
 #include "app/theme/mudarcor.h"
+#include "app/translation/traducao.h"
 
 namespace app {
 
@@ -40,6 +45,11 @@ void registerScripts(eng::ScriptRegistry& r) {
   r.add<buttons>("buttons");
   r.add<gettext>("gettext");
   r.add<settext>("settext");
+  r.add<buscar>("buscar");
+  r.add<temabusca>("temabusca");
+  r.add<irversiculo>("irversiculo");
+  r.add<abrirbusca>("abrirbusca");
+  r.add<traducao>("traducao");
 }
 
 }  // namespace app

@@ -102,7 +102,9 @@ std::span<const int> verseCounts(std::string_view code)
 
 bool isKnownVersion(std::string_view version)
 {
-    return version == "BLIVRE" || version == "TB";
+    for (const std::string_view known : kVersions)
+        if (version == known) return true;
+    return false;
 }
 
 std::filesystem::path bookPath(const std::filesystem::path& dir, std::string_view version,

@@ -17,6 +17,8 @@ inline constexpr std::string_view kEcclesiastes = "ECC";
 
 // Translations shipped as <dir>/biblias/<VERSION>/.
 inline constexpr std::string_view kDefaultVersion = "BLIVRE";
+// Every translation the app knows, the default first.
+inline constexpr std::string_view kVersions[] = {"BLIVRE", "TB"};
 
 // One validated book. chapters[c][v] is the trimmed text of verse v + 1 of
 // chapter c + 1; every count matches verseCounts(code).

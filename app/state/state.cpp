@@ -27,6 +27,7 @@ void reset() {
   pagina1::maxcapitulo = 0;
   pagina0::fram = 0;
   pagina0::valores = 0;
+  buscar::versiculo = 0;
 }
 
 }  // namespace app::state

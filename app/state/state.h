@@ -82,6 +82,11 @@ struct pagina0 {
   static inline int32_t valores = 0;  // rows of the current build
 };
 
+// Word search.
+struct buscar {
+  static inline int32_t versiculo = 0;  // verse the next reader build brings to the top, 1-based; 0 none
+};
+
 // Start values for a new run.
 void reset();
 

@@ -1,6 +1,7 @@
 #include "content/search/book_index.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "content/search/words.h"
 
@@ -48,19 +49,21 @@ BookIndex::BookIndex(const Book& book) : name_(book.name) {
       split.push_back(splitWords(verses_.back().text));
     }
   }
+  // Distinct words first (few), sorted once, then every word mapped to its id.
+  std::unordered_map<std::string_view, uint32_t> ids;
   for (const auto& words : split)
-    for (const Word& w : words) vocabulary_.push_back(w.folded);
+    for (const Word& w : words) ids.emplace(w.folded, 0);
+  vocabulary_.reserve(ids.size());
+  for (const auto& [w, _] : ids) vocabulary_.emplace_back(w);
   std::sort(vocabulary_.begin(), vocabulary_.end());
-  vocabulary_.erase(std::unique(vocabulary_.begin(), vocabulary_.end()), vocabulary_.end());
-  vocabulary_.shrink_to_fit();
+  for (uint32_t id = 0; id < vocabulary_.size(); ++id) ids[vocabulary_[id]] = id;
 
   std::vector<std::vector<uint32_t>> occurs(vocabulary_.size());
   verseStart_.reserve(verses_.size() + 1);
   for (std::size_t v = 0; v < split.size(); ++v) {
     verseStart_.push_back(static_cast<uint32_t>(words_.size()));
     for (const Word& w : split[v]) {
-      const auto id = static_cast<uint32_t>(
-          std::lower_bound(vocabulary_.begin(), vocabulary_.end(), w.folded) - vocabulary_.begin());
+      const uint32_t id = ids.at(w.folded);
       words_.push_back(id);
       spans_.push_back(Mark{w.begin, w.end});
       if (occurs[id].empty() || occurs[id].back() != v) occurs[id].push_back(static_cast<uint32_t>(v));

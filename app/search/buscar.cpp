@@ -1,0 +1,128 @@
+#include "app/search/buscar.h"
+
+#include "app/shell/scape.h"
+#include "app/state/state.h"
+#include "app/translation/translations.h"
+#include "engine/core/engine.h"
+
+namespace app {
+
+namespace {
+constexpr const char* kReader = "pagina1";
+
+bool blank(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+}  // namespace
+
+void buscar::design(const eng::DesignFields& f) {
+  referencia = f.fontAsset("referencia");
+  versiculo = f.fontAsset("versiculo");
+}
+
+void buscar::start() {
+  shown.clear();
+  listed = false;
+  hits.clear();
+  eng::Engine& e = engine();
+  e.find("Buttonvoltar").get<eng::Button>().addListener([this] { Clickvoltar(); });
+}
+
+std::string buscar::countText(std::string_view typed, size_t found) {
+  if (blank(typed)) return "";
+  if (found == 0) return "nada encontrado";
+  return std::to_string(found) + (found == 1 ? " vers\u00edculo" : " vers\u00edculos");
+}
+
+void buscar::update() {
+  const std::string& typed = engine().find("InputFieldbusca").get<eng::InputField>().text();
+  if (listed && typed == shown) return;
+  list(typed);
+}
+
+float buscar::textHeight(const std::string& fontAsset, int size, std::string_view text) const {
+  eng::Engine& e = engine();
+  const eng::FontAsset* fa = e.assets().font(fontAsset);
+  const eng::text::FaceId face =
+      e.fonts().face(fa ? fa->family : std::string("DejaVuSans"), fa ? fa->style : eng::text::Style::Normal);
+  return e.fonts().measureHeight(face, static_cast<float>(size), kTextWidth, text);
+}
+
+void buscar::list(const std::string& typed) {
+  eng::Engine& e = engine();
+  eng::Object& content = e.find("Resultados");
+  const content::search::BookIndex& index = e.service<Translations>().current().joshua;
+  // Mark the list as built first: a failure below must not retry every tick.
+  shown = typed;
+  listed = true;
+  hits = index.find(typed, kShownRows);
+  e.find("Textcontagem").get<eng::RichText>().setText(countText(typed, hits.size()));
+
+  for (eng::Object* old : content.children()) e.destroy(*old);
+  float y = 0;
+  auto place = [&](eng::Object& card, float height) {
+    card.setParent(&content, false);
+    card.setAnchors({0.5f, 1}, {0.5f, 1});
+    card.setPivot({0.5f, 1});
+    card.setSize({kCardWidth, height});
+    card.setAnchoredPosition({0, -y, 0});
+    y += height + kCardGap;
+  };
+  auto label = [&](const std::string& name, eng::Object& card, const std::string& font, int size, std::string text,
+                   float top, float height) -> eng::Text& {
+    eng::Object& o = e.create(name);
+    o.setParent(&card, false);
+    o.setAnchors({0.5f, 1}, {0.5f, 1});
+    o.setPivot({0.5f, 1});
+    o.setSize({kTextWidth, height});
+    o.setAnchoredPosition({0, -top, 0});
+    eng::Text& t = o.add<eng::Text>();
+    t.setFont(font);
+    t.setFontSize(size);
+    t.setText(std::move(text));
+    t.setRaycastTarget(false);
+    return t;
+  };
+
+  const size_t rows = std::min(hits.size(), kShownRows);
+  for (size_t i = 0; i < rows; ++i) {
+    const content::search::Hit& hit = hits[i];
+    const std::string& verse = index.verse(hit).text;
+    const std::string n = std::to_string(i);
+    const float refH = textHeight(referencia, kReferenceSize, index.reference(hit));
+    const float verseH = textHeight(versiculo, kVerseSize, verse);
+    eng::Object& card = e.create("Resultado" + n);
+    card.add<eng::Image>().setSprite("card");
+    card.add<eng::Button>().addListener([this, i] { Clickres(i); });
+    place(card, kPadding + refH + kGap + verseH + kPadding);
+    label("Referencia" + n, card, referencia, kReferenceSize, index.reference(hit), kPadding, refH);
+    eng::Text& t = label("Versiculo" + n, card, versiculo, kVerseSize, verse, kPadding + refH + kGap, verseH);
+    std::vector<eng::TextRange> marks;
+    for (const auto& m : hit.marks) marks.push_back({m.begin, m.end});
+    t.setMarks(std::move(marks));
+  }
+  if (hits.size() > rows) {
+    const std::string more = "Mais " + std::to_string(hits.size() - rows) + " vers\u00edculos: acrescente palavras";
+    const float h = textHeight(referencia, kReferenceSize, more);
+    eng::Object& card = e.create("Resultadomais");
+    card.add<eng::Image>().setSprite("card");
+    place(card, kPadding + h + kPadding);
+    label("Referenciamais", card, referencia, kReferenceSize, more, kPadding, h);
+  }
+  content.setSize({kCardWidth, std::max(0.0f, y - kCardGap)});
+  e.find("PanelResultados").getInChildren<eng::Scrollbar>().setValue(1);
+}
+
+void buscar::Clickres(size_t row) {
+  eng::Engine& e = engine();
+  const content::search::Verse& v = e.service<Translations>().current().joshua.verse(hits.at(row));
+  state::Scriptbutton::buttoncapi2 = v.chapter - 1;
+  // Scroll mode "keep": the reader keeps the size it had and this page's
+  // verse is brought to the top once the rows are laid out.
+  state::Scriptbutton::versi = 2;
+  if (state::pagina2::fonte <= 0) state::pagina2::fonte = kReaderSize;
+  state::buscar::versiculo = v.number;
+  e.loadPage(kReader);
+}
+
+void buscar::Clickvoltar() { engine().loadPage(scape::kHome); }
+
+}  // namespace app

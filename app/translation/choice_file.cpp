@@ -1,0 +1,70 @@
+#include "app/translation/choice_file.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "content/book.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+fs::path ChoiceFile::besidePrefs(const fs::path& prefsFile) { return prefsFile.parent_path() / kFileName; }
+
+ChoiceFile::Stored ChoiceFile::read() const {
+  Stored s;
+  std::error_code ec;
+  if (!fs::exists(path_, ec)) return s;
+  const std::string where = path_.string() + ": ";
+  std::ifstream in(path_, std::ios::binary);
+  std::ostringstream bytes;
+  if (!in || !(bytes << in.rdbuf())) {
+    s.problem = where + "cannot be read";
+    return s;
+  }
+  const auto j = nlohmann::json::parse(bytes.str(), nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    s.problem = where + "not a JSON object";
+    return s;
+  }
+  const auto it = j.find("translation");
+  if (it == j.end() || !it->is_string()) {
+    s.problem = where + "no translation named";
+    return s;
+  }
+  const std::string v = it->get<std::string>();
+  if (!content::isKnownVersion(v)) {
+    s.problem = where + "unknown translation \"" + v + "\"";
+    return s;
+  }
+  s.translation = v;
+  return s;
+}
+
+std::optional<std::string> ChoiceFile::write(const std::string& translation) const {
+  std::error_code ec;
+  if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
+  fs::path tmp = path_;
+  tmp += ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << nlohmann::json{{"translation", translation}}.dump() << '\n';
+    out.flush();
+    if (!out) {
+      fs::remove(tmp, ec);
+      return path_.string() + ": cannot be written";
+    }
+  }
+  fs::rename(tmp, path_, ec);
+  if (ec) {
+    const std::string why = ec.message();
+    fs::remove(tmp, ec);
+    return path_.string() + ": cannot be written: " + why;
+  }
+  return std::nullopt;
+}
+
+}  // namespace app

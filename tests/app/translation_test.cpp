@@ -1,0 +1,132 @@
+// The translation switch of the side menu: what it shows, what follows it,
+// the choice kept across runs in the app's own settings file, --version for
+// one run, and stored choices that cannot be used.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/app_run.h"
+
+namespace {
+
+using nlohmann::json;
+using namespace testsupport;
+namespace fs = std::filesystem;
+
+const std::string kLivre = "B\u00edblia Livre";
+const std::string kBrasileira = "Tradu\u00e7\u00e3o Brasileira";
+
+const std::string kSwitch = "tap ButtonMenu\nframes 30\ntap ButtonTraducao\nframes 1\n";
+const std::string kShowHome = "frames 1\ndump Autor\ndump TextButtonTraducao\n";
+// Chapter 5 on the reader, then the search page's count for "tb", in that run.
+const std::string kReadAndSearch =
+    "type InputFieldprocurar 5\ntap Button1\nframes 6\ndump Textcomp1\nback\nframes 2\n"
+    "tap ButtonMenu\nframes 30\ntap ButtonBuscar\nframes 2\ntype InputFieldbusca tb\nframes 1\ndump Textcontagem\n";
+
+fs::path settingsFile(const AppSandbox& box) { return box.prefsFile().parent_path() / "settings.json"; }
+
+// Which translation a run showed: home credit, menu caption, reader text,
+// search count for the other translation's code.
+void expectShown(const RunResult& r, const std::string& name, const char* code, const std::string& why) {
+  ASSERT_EQ(r.status, 0) << why << "\n" << r.err;
+  EXPECT_EQ(r.dumps("Autor").front()["richText"], name) << why;
+  EXPECT_EQ(r.dumps("TextButtonTraducao").front()["richText"], name) << why;
+  EXPECT_EQ(r.object("Textcomp1")["text"], "1 " + verseText(code, "JOS", 5, 1) + "  \n") << why;
+  EXPECT_EQ(r.object("Textcontagem")["richText"], std::string(code) == "TB" ? "658 vers\u00edculos" : "nada encontrado")
+      << why;
+}
+
+TEST(TranslationSwitch, SwitchesAtOnceAndIsRememberedAcrossRuns) {
+  AppSandbox box;
+  expectShown(box.run(kShowHome + kReadAndSearch), kLivre, "BLIVRE", "the default");
+  EXPECT_FALSE(fs::exists(settingsFile(box))) << "nothing stored before a choice";
+
+  RunResult switched = box.run(kSwitch + kShowHome);
+  ASSERT_EQ(switched.status, 0) << switched.err;
+  EXPECT_EQ(switched.object("Autor")["richText"], kBrasileira) << "the credit line follows at once";
+  EXPECT_EQ(switched.object("TextButtonTraducao")["richText"], kBrasileira);
+
+  expectShown(box.run(kShowHome + kReadAndSearch), kBrasileira, "TB", "after a restart");
+  // A bookmark save clears the preferences store, not the choice.
+  box.run("type InputFieldprocurar 3\ntap Button1\nframes 6\ntap Buttonmarcador\nframes 1\n");
+  expectShown(box.run(kShowHome + kReadAndSearch), kBrasileira, "TB", "after a bookmark save");
+
+  RunOptions livre;
+  livre.version = "BLIVRE";
+  expectShown(box.run(kShowHome + kReadAndSearch, livre), kLivre, "BLIVRE", "--version wins for the run");
+  expectShown(box.run(kShowHome + kReadAndSearch), kBrasileira, "TB", "and only for that run");
+
+  RunResult back = box.run(kSwitch + kShowHome);
+  EXPECT_EQ(back.object("Autor")["richText"], kLivre) << "the switch goes both ways";
+  expectShown(box.run(kShowHome + kReadAndSearch), kLivre, "BLIVRE", "switched back");
+}
+
+TEST(TranslationSwitch, TheReaderThenShowsTheOtherTextAtTheSizeItHad) {
+  AppSandbox box;
+  // Size 50 on chapter 5, home, switch, then the same chapter from the search page.
+  RunResult r = box.run(
+      "type InputFieldprocurar 5\ntap Button1\nframes 6\ntap Buttonsize\nframes 5\nback\nframes 2\n" + kSwitch +
+      "tap ButtonBuscar\nframes 2\ntype InputFieldbusca \"versiculo 1 do capitulo 5\"\nframes 1\n"
+      "tap Resultado0\nframes 8\ndump Textcomp1\ndump Scrollbar\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.object("Textcomp1")["text"], "1 " + verseText("TB", "JOS", 5, 1) + "  \n");
+  EXPECT_EQ(r.object("Textcomp1")["fontSize"], 50);
+}
+
+struct Stored {
+  const char* what;
+  std::string bytes;
+};
+
+TEST(TranslationSwitch, AnUnusableStoredChoiceFallsBackToTheDefaultWithADiagnostic) {
+  const Stored cases[] = {
+      {"not JSON", "{\"translation\": \"TB\""},
+      {"not an object", "[\"TB\"]"},
+      {"no translation", "{}"},
+      {"not a string", "{\"translation\": 2}"},
+      {"unknown", "{\"translation\": \"KJV\"}"},
+      {"empty", ""},
+      {"binary", std::string("\xff\x00\x01", 3)},
+  };
+  for (const Stored& c : cases) {
+    AppSandbox box;
+    writeFile(settingsFile(box), c.bytes);
+    RunResult r = box.run(kShowHome);
+    ASSERT_EQ(r.status, 0) << c.what << "\n" << r.err;
+    EXPECT_EQ(r.object("Autor")["richText"], kLivre) << c.what;
+    ASSERT_EQ(r.diag.size(), 1u) << c.what;
+    EXPECT_NE(r.diag[0].find("settings.json"), std::string::npos) << r.diag[0];
+    EXPECT_NE(r.diag[0].find("using BLIVRE"), std::string::npos) << r.diag[0];
+    // A switch replaces the damaged file with a good one.
+    box.run(kSwitch);
+    RunResult next = box.run(kShowHome);
+    EXPECT_EQ(next.object("Autor")["richText"], kBrasileira) << c.what;
+    EXPECT_TRUE(next.diag.empty()) << c.what;
+  }
+}
+
+TEST(TranslationSwitch, AStoredChoiceWhoseTextsAreGoneGivesWayToTheDefault) {
+  AppSandbox box;
+  box.run(kSwitch);
+  fs::remove_all(box.contentDir() / "biblias" / "TB");
+  RunResult r = box.run(kShowHome + kSwitch + kShowHome);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.dumps("Autor").front()["richText"], kLivre);
+  EXPECT_EQ(r.object("Autor")["richText"], kLivre) << "nothing to switch to";
+  // Each note names every missing book on a line of its own.
+  ASSERT_FALSE(r.diag.empty());
+  EXPECT_EQ(r.diag[0], "the stored translation TB cannot be loaded; using BLIVRE:");
+  EXPECT_EQ(countLines(r.diag, "translation TB cannot be switched to:"), 1);
+}
+
+TEST(TranslationSwitch, AChoiceThatCannotBeStoredStillHoldsForTheRun) {
+  AppSandbox box;
+  fs::create_directories(settingsFile(box) / "in-the-way");
+  RunResult r = box.run(kSwitch + kShowHome);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.object("Autor")["richText"], kBrasileira);
+  ASSERT_EQ(r.diag.size(), 2u);  // the unreadable file at start, the failed save
+  EXPECT_NE(r.diag[1].find("translation choice not saved"), std::string::npos) << r.diag[1];
+}
+
+}  // namespace
