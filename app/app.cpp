@@ -53,7 +53,9 @@ App::App(AppOptions options) : options_(std::move(options)) {
   state::reset();
   std::string dir = content::resolveContentDir(options_.contentDir);
   const std::string prefsPath = options_.prefsPath.value_or(envOr("JOSUE_PREFS", defaultPrefsPath()));
-  const ChoiceFile choice(ChoiceFile::besidePrefs(prefsPath));
+  const ChoiceFile choice = options_.settingsStorage
+                                ? ChoiceFile(std::shared_ptr<eng::PrefsStorage>(options_.settingsStorage()))
+                                : ChoiceFile(ChoiceFile::besidePrefs(prefsPath));
   const ChoiceFile::Stored stored = choice.read();
   const std::string fallback(content::kDefaultVersion);
   std::string version = options_.version.value_or(stored.translation.value_or(fallback));

@@ -28,6 +28,9 @@ struct AppOptions {
   // Storage other than a file for the preferences (the web host's); when set,
   // prefsPath is not used.
   std::function<std::unique_ptr<eng::PrefsStorage>()> prefsStorage;
+  // Likewise for the app's small settings file (the translation chosen),
+  // else settings.json beside the preferences file.
+  std::function<std::unique_ptr<eng::PrefsStorage>()> settingsStorage;
   std::optional<std::string> pagesDir;    // else JOSUE_PAGES, else the built-in one
   std::optional<uint32_t> shuffleSeed;    // shuffle the tick order (tests)
   Settings settings = Settings::fromEnvironment();

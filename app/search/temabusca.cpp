@@ -1,13 +1,12 @@
 #include "app/search/temabusca.h"
 
 #include "app/state/state.h"
+#include "app/theme/palette.h"
 #include "engine/core/engine.h"
 
 namespace app {
 
 namespace {
-constexpr eng::Color kNightControl{0, 255, 212, 255};
-constexpr eng::Color kDayControl{255, 235, 53, 255};
 constexpr eng::Color kCard{250, 250, 250, 255};
 constexpr eng::Color kReference{40, 40, 40, 255};
 constexpr eng::Color kVerse{20, 20, 20, 255};
@@ -27,7 +26,7 @@ void temabusca::design(const eng::DesignFields& f) {
 void temabusca::update() {
   eng::Engine& e = engine();
   const bool night = state::ligado::acion;
-  const eng::Color accent = night ? kNightControl : kDayControl;
+  const eng::Color accent = palette::kAccent(night);
   e.find("Canvasbusca").get<eng::Image>().setColor(night ? eng::Color{55, 164, 180, 255} : eng::Color{178, 177, 85, 255});
   auto& title = e.find("Titulobusca").get<eng::RichText>();
   title.setFontAsset(night ? FontAssetAA : FontAssetBB);

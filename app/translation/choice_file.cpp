@@ -16,16 +16,27 @@ fs::path ChoiceFile::besidePrefs(const fs::path& prefsFile) { return prefsFile.p
 
 ChoiceFile::Stored ChoiceFile::read() const {
   Stored s;
+  if (storage_) {
+    std::string error;
+    const std::optional<std::string> text = storage_->read(error);
+    if (!error.empty()) s.problem = path_.string() + ": cannot be read: " + error;
+    return text && error.empty() ? parse(*text) : s;
+  }
   std::error_code ec;
   if (!fs::exists(path_, ec)) return s;
-  const std::string where = path_.string() + ": ";
   std::ifstream in(path_, std::ios::binary);
   std::ostringstream bytes;
   if (!in || !(bytes << in.rdbuf())) {
-    s.problem = where + "cannot be read";
+    s.problem = path_.string() + ": cannot be read";
     return s;
   }
-  const auto j = nlohmann::json::parse(bytes.str(), nullptr, false);
+  return parse(bytes.str());
+}
+
+ChoiceFile::Stored ChoiceFile::parse(const std::string& text) const {
+  Stored s;
+  const std::string where = path_.string() + ": ";
+  const auto j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     s.problem = where + "not a JSON object";
     return s;
@@ -45,13 +56,19 @@ ChoiceFile::Stored ChoiceFile::read() const {
 }
 
 std::optional<std::string> ChoiceFile::write(const std::string& translation) const {
+  const std::string text = nlohmann::json{{"translation", translation}}.dump() + "\n";
+  if (storage_) {
+    std::string error;
+    if (storage_->write(text, error)) return std::nullopt;
+    return path_.string() + ": cannot be written: " + error;
+  }
   std::error_code ec;
   if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
   fs::path tmp = path_;
   tmp += ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << nlohmann::json{{"translation", translation}}.dump() << '\n';
+    out << text;
     out.flush();
     if (!out) {
       fs::remove(tmp, ec);

@@ -5,8 +5,11 @@
 //
 //   {"translation": "TB"}
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "engine/platform/prefs.h"
 
 namespace app {
 
@@ -18,6 +21,9 @@ class ChoiceFile {
   static std::filesystem::path besidePrefs(const std::filesystem::path& prefsFile);
 
   explicit ChoiceFile(std::filesystem::path path) : path_(std::move(path)) {}
+  // The same text kept in other storage (the web host's).
+  explicit ChoiceFile(std::shared_ptr<eng::PrefsStorage> storage)
+      : path_(storage->name()), storage_(std::move(storage)) {}
   const std::filesystem::path& path() const { return path_; }
 
   struct Stored {
@@ -33,7 +39,10 @@ class ChoiceFile {
   std::optional<std::string> write(const std::string& translation) const;
 
  private:
+  Stored parse(const std::string& text) const;
+
   std::filesystem::path path_;
+  std::shared_ptr<eng::PrefsStorage> storage_;  // null: the file at path_
 };
 
 }  // namespace app

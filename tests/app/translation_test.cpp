@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tests/support/app_run.h"
+#include "tests/support/in_process_app.h"
 
 namespace {
 
@@ -127,6 +128,45 @@ TEST(TranslationSwitch, AChoiceThatCannotBeStoredStillHoldsForTheRun) {
   EXPECT_EQ(r.object("Autor")["richText"], kBrasileira);
   ASSERT_EQ(r.diag.size(), 2u);  // the unreadable file at start, the failed save
   EXPECT_NE(r.diag[1].find("translation choice not saved"), std::string::npos) << r.diag[1];
+}
+
+// A host that keeps the settings elsewhere (the web's storage) hands in its own.
+class MemoryStorage : public eng::PrefsStorage {
+ public:
+  explicit MemoryStorage(std::optional<std::string>& text) : text_(text) {}
+  std::string name() const override { return "memory"; }
+  std::optional<std::string> read(std::string&) override { return text_; }
+  std::string keepAside() override { return ""; }
+  bool write(const std::string& text, std::string&) override {
+    text_ = text;
+    return true;
+  }
+
+ private:
+  std::optional<std::string>& text_;
+};
+
+TEST(TranslationSwitch, AHostsOwnStorageKeepsTheChoice) {
+  std::optional<std::string> stored = "{\"translation\": \"??\"}";
+  auto inMemory = [&](app::AppOptions& o) {
+    o.settingsStorage = [&] { return std::make_unique<MemoryStorage>(stored); };
+  };
+  {
+    InProcessApp a(inMemory);
+    a.start();
+    a.frames(1);
+    EXPECT_EQ(a.e().find("Autor").get<eng::RichText>().text(), kLivre);
+    a.tap("ButtonMenu");
+    a.frames(30);
+    a.tap("ButtonTraducao");
+    a.frames(1);
+    EXPECT_FALSE(fs::exists(a.prefsFile().parent_path() / "settings.json")) << "no file beside the preferences";
+  }
+  EXPECT_EQ(stored, "{\"translation\":\"TB\"}\n");
+  InProcessApp again(inMemory);
+  again.start();
+  again.frames(1);
+  EXPECT_EQ(again.e().find("Autor").get<eng::RichText>().text(), kBrasileira);
 }
 
 }  // namespace
