@@ -51,7 +51,7 @@ TEST(SearchPage, ListsWhatTheTypedWordsFind) {
       {"\"", "nada encontrado", {}},
       {"!!! ... ;;;", "nada encontrado", {}},
       {"\U0001F642\u2764\uFE0F", "nada encontrado", {}},
-      {"\x01\x02\x7f", "nada encontrado", {}},
+      {"\x01\x02\x7f", "", {}},  // the field takes no control characters
       {"   ", "", {}},
   };
   AppSandbox box;
@@ -99,7 +99,8 @@ TEST(SearchPage, FollowsEveryKeyAndBoundsALongText) {
 
 TEST(SearchPage, BackKeyAndBackButtonGoHome) {
   AppSandbox box;
-  for (const char* leave : {"back\n", "tap Buttonvoltar\n"}) {
+  // The first back key leaves the focused field, as a phone's closes its keyboard.
+  for (const char* leave : {"back\nframes 1\nback\n", "tap Buttonvoltar\n"}) {
     RunResult r = box.run(kOpenSearch + "type InputFieldbusca josue\n" + leave + "frames 2\npage\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.back(), R"({"page":"inicio"})") << leave;
