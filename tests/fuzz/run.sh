@@ -14,11 +14,11 @@ BIN=build/fuzz/tests/fuzz
 rm -rf build/fuzz/seeds
 "$BIN/fuzz_seeds" build/fuzz/seeds
 mkdir -p build/fuzz/findings
-for name in book hymnal number prefs design script; do
+for name in book hymnal number prefs design script query; do
     case $name in
         book) len=400000 ;;
         design) len=200000 ;;
-        script) len=4096 ;;
+        script|query) len=4096 ;;
         *) len=65536 ;;
     esac
     mkdir -p "build/fuzz/corpus/$name"

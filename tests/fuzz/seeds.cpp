@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
   const char* numbers[] = {"42", " -7 ", "+2147483647", "-2147483648", "2147483648", "\xC2\xA0" "12\t", "00012", "1e3", "-"};
   for (size_t i = 0; i < std::size(numbers); ++i) put(out / "number", std::to_string(i), numbers[i]);
 
+  const char* queries[] = {"josue", "\"versiculo 5 do capitulo 3\"", "cora\u00e7\u00e3o jeric", "disse-lhe", "\"terra prom",
+                           "\u201cfrase\u201d \u00abcurva\u00bb", "\U0001F642 a\u0301", "\xff\xfe\xc3 \"", "aeiou tb 7"};
+  for (size_t i = 0; i < std::size(queries); ++i) put(out / "query", std::to_string(i), queries[i]);
+
   const std::string head = R"({"format":"josue-prefs","version":1,"values":)";
   put(out / "prefs", "bookmark", head + R"({"capitulo":{"int":3},"versiculo":{"float":0.25},"fonte":{"int":40}}})");
   put(out / "prefs", "specials", head + R"({"a":{"float":"nan"},"b":{"float":"-inf"},"c":{"float":1e-45},"d":{"int":-2147483648}}})");
