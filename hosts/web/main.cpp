@@ -61,8 +61,7 @@ EMSCRIPTEN_KEEPALIVE void josue_pointer(int kind, float x, float y) {
 
 EMSCRIPTEN_KEEPALIVE void josue_wheel(float notches, float x, float y) { theHost->wheel(notches, x, y); }
 
-// The engine's keys by number: 0 back, 1 backspace, 2 left, 3 right,
-// 4 page up, 5 page down, 6 enter.
+// The engine's keys by their number in eng::Key (shell.js keeps the same list).
 EMSCRIPTEN_KEEPALIVE void josue_key(int k) {
   if (k >= 0 && k <= static_cast<int>(eng::Key::Enter)) theHost->key(static_cast<eng::Key>(k));
 }

@@ -84,18 +84,9 @@ void WebHost::wheel(float notches, float x, float y) {
   input_.wheelPos = toCanvas(x, y);
 }
 
-void WebHost::key(eng::Key k) {
-  // As in the desktop window: the arrows step chapters, the page keys scroll
-  // most of a screen, keeping a line of context.
-  constexpr float kPageScroll = 0.9f;
-  switch (k) {
-    case eng::Key::Left: pendingClick_ = "Buttonleft"; break;
-    case eng::Key::Right: pendingClick_ = "Buttonright"; break;
-    case eng::Key::PageUp: pages_ -= kPageScroll; break;
-    case eng::Key::PageDown: pages_ += kPageScroll; break;
-    default: input_.keys.push_back(k); break;
-  }
-}
+// As in the desktop window, every key goes to the engine, which gives it to a
+// focused field first and otherwise steps chapters or scrolls.
+void WebHost::key(eng::Key k) { input_.keys.push_back(k); }
 void WebHost::typed(const std::string& utf8) { input_.typed += utf8; }
 
 void WebHost::fieldText(const std::string& text) {
@@ -119,7 +110,6 @@ void WebHost::enter() {
   if (f == nullptr) return;
   for (const FieldButton& fb : kFieldButtons)
     if (f->object().name() == fb.field) pendingClick_ = fb.button;
-  input_.keys.push_back(eng::Key::Enter);
 }
 
 bool WebHost::click(const std::string& objectName) {
@@ -133,7 +123,6 @@ int WebHost::step(double now) {
   eng::Engine& engine = session_->engine();
   host::HostInput in;
   in.events = std::move(input_);
-  in.pages = std::exchange(pages_, 0.0f);
   const bool hasInput = !in.empty() || !pendingClick_.empty();
   double elapsed = last_ < 0 ? 0 : now - last_;
   last_ = now;

@@ -91,7 +91,6 @@ class WebHost {
   uint64_t describedVersion_ = 0;
   std::string lastPage_;
   std::string pendingClick_;
-  float pages_ = 0;
 };
 
 }  // namespace web

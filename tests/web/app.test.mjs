@@ -108,7 +108,11 @@ test("phone: a touch drag scrolls the chapter", async () => {
   await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: at(600) });
   for (let y = 580; y >= 300; y -= 20) await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: at(y) });
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-  await settle(page, 1200);
+  // The text glides on after the fling; the mirror follows once it rests.
+  await page.waitForFunction((top) => {
+    const e = document.querySelector('#mirror [data-name="Textcomp1"]');
+    return !e || e.getBoundingClientRect().y < top - 150;
+  }, y0, { timeout: 8000 }).catch(() => {});
   const m = await mirror(page);
   const row = m.items.find((i) => i.name === "Textcomp1");
   assert.ok(!row || row.rect.y < y0 - 150, `verse 1 moved up or out of sight (${y0} -> ${row?.rect.y})`);
@@ -300,6 +304,13 @@ test("desktop: wheel, arrow keys and Escape; the column is centred", async () =>
   await settle(page, 600);
   const row = (await mirror(page)).items.find((i) => i.name === "Textcomp1");
   assert.ok(!row || row.rect.y < y0 - 50, "the wheel scrolls");
+  await page.keyboard.press("Home");
+  await page.waitForFunction((top) => {
+    const e = document.querySelector('#mirror [data-name="Textcomp1"]');
+    return e && Math.abs(e.getBoundingClientRect().y - top) < 2;
+  }, y0, { timeout: 5000 }).catch(() => {});
+  const top = (await mirror(page)).items.find((i) => i.name === "Textcomp1");
+  assert.ok(top && Math.abs(top.rect.y - y0) < 2, "Home goes back to the top");
   await page.keyboard.press("ArrowRight");
   await page.waitForFunction(() => document.querySelector('#mirror [data-name="Textcomp0"]')?.textContent.trim() === "Josué 4");
   await page.keyboard.press("Escape");

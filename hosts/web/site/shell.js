@@ -11,7 +11,9 @@ var Module = (function () {
   const mirror = document.getElementById("mirror");
   const field = document.getElementById("field");
   const failure = document.getElementById("failure");
-  const KEY = { back: 0, backspace: 1, left: 2, right: 3, pageUp: 4, pageDown: 5, enter: 6 };
+  // The engine's key numbers, in the order of its key list (eng::Key).
+  const KEY = { back: 0, backspace: 1, left: 2, right: 3, up: 4, down: 5, pageUp: 6, pageDown: 7,
+                home: 8, end: 9, space: 10, shiftSpace: 11, enter: 12 };
   const DREW = 1, ACTIVE = 2, QUIT = 4, FOCUS = 8, SCREEN = 16;
   let M = null;          // the module, once running
   let frameRequest = 0;  // a pending animation frame
@@ -138,11 +140,14 @@ var Module = (function () {
   }, { passive: false });
 
   const keys = { Escape: KEY.back, Backspace: KEY.backspace, ArrowLeft: KEY.left, ArrowRight: KEY.right,
-                 PageUp: KEY.pageUp, PageDown: KEY.pageDown, Enter: KEY.enter };
+                 ArrowUp: KEY.up, ArrowDown: KEY.down, PageUp: KEY.pageUp, PageDown: KEY.pageDown,
+                 Home: KEY.home, End: KEY.end, Enter: KEY.enter };
   window.addEventListener("keydown", (e) => {
     if (!M || e.target === field || e.ctrlKey || e.metaKey || e.altKey) return;
     if (e.key in keys) {
       M._josue_key(keys[e.key]);
+    } else if (e.key === " ") {
+      M._josue_key(e.shiftKey ? KEY.shiftSpace : KEY.space);
     } else if (e.key.length === 1 || [...e.key].length === 1) {
       withString(e.key, (p) => M._josue_type(p));
     } else {
