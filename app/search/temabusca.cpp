@@ -27,7 +27,7 @@ void temabusca::update() {
   eng::Engine& e = engine();
   const bool night = state::ligado::acion;
   const eng::Color accent = palette::kAccent(night);
-  e.find("Canvasbusca").get<eng::Image>().setColor(night ? eng::Color{55, 164, 180, 255} : eng::Color{178, 177, 85, 255});
+  e.find("Canvasbusca").get<eng::Image>().setColor(palette::kHomeBackground(night));
   auto& title = e.find("Titulobusca").get<eng::RichText>();
   title.setFontAsset(night ? FontAssetAA : FontAssetBB);
   title.setFontMaterial(night ? FontMaterialAA : FontMaterialBB);

@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "app/state/state.h"
+#include "app/theme/palette.h"
 #include "engine/core/engine.h"
 
 namespace app {
@@ -33,7 +34,7 @@ void botaonoturno::update() {
     eng::RichText& label = button.getInChildren<eng::RichText>();
     label.setFontAsset(on ? FontAssetA : FontAssetB);
     label.setFontMaterial(on ? FontMaterialA : FontMaterialB);
-    button.get<eng::Image>().setColor(on ? eng::Color{55, 164, 180, 255} : eng::Color{180, 176, 55, 255});
+    button.get<eng::Image>().setColor(palette::kMenuButton(on));
   }
   e.find("Imagenotu").get<eng::Image>().setSprite(on ? bible1 : bible2);
 }

@@ -62,7 +62,7 @@ void ligado::update() {
   setFonts(e.find("Titulo").get<eng::RichText>(), asset, material);
   setFonts(e.find("Autor").get<eng::RichText>(), night ? FontAssetAAA : FontAssetBBB,
            night ? FontMaterialAAA : FontMaterialBBB);
-  e.find("Canvas").get<eng::Image>().setColor(night ? eng::Color{55, 164, 180, 255} : eng::Color{178, 177, 85, 255});
+  e.find("Canvas").get<eng::Image>().setColor(palette::kHomeBackground(night));
   e.find("Scrollbarlate").get<eng::Image>().setColor(night ? eng::Color{110, 171, 168, 255}
                                                            : eng::Color{165, 171, 110, 255});
   e.find("Handlelate").get<eng::Image>().setColor(palette::kAccent(night));

@@ -1,5 +1,7 @@
 #include "app/theme/menu_button.h"
 
+#include "app/theme/palette.h"
+
 namespace app {
 
 MenuLook MenuLook::fromDesign(const eng::DesignFields& f) {
@@ -11,7 +13,7 @@ void MenuLook::apply(eng::Object& button, bool night) const {
   eng::RichText& label = button.getInChildren<eng::RichText>();
   label.setFontAsset(night ? fontNight : fontDay);
   label.setFontMaterial(night ? materialNight : materialDay);
-  button.get<eng::Image>().setColor(night ? eng::Color{55, 164, 180, 255} : eng::Color{180, 176, 55, 255});
+  button.get<eng::Image>().setColor(palette::kMenuButton(night));
 }
 
 }  // namespace app

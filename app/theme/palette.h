@@ -18,6 +18,10 @@ inline constexpr Pair kAccent{{0, 255, 212, 255}, {255, 235, 53, 255}};
 inline constexpr Pair kBackground{{0, 15, 34, 255}, {255, 255, 255, 255}};
 inline constexpr Pair kScrollTrack{{110, 171, 168, 255}, {250, 183, 72, 255}};
 inline constexpr Pair kReadingText{{240, 255, 255, 255}, {0, 0, 0, 255}};
+// The home page and the pages that share its look (the search page).
+inline constexpr Pair kHomeBackground{{55, 164, 180, 255}, {178, 177, 85, 255}};
+// The side menu's buttons.
+inline constexpr Pair kMenuButton{{55, 164, 180, 255}, {180, 176, 55, 255}};
 // A laid-out verse row of the reader; rows being built wear it transparent.
 inline constexpr Pair kRowInk{{250, 250, 250, 255}, {0, 0, 0, 255}};
 

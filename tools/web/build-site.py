@@ -41,9 +41,9 @@ def faces(repo):
     text's <b>)."""
     assets = json.load(open(os.path.join(repo, "app/pages/assets.json"), encoding="utf-8"))
     names = {"DejaVuSans.ttf"}
-    for spec in assets.get("fonts", {}).values():
-        family = spec["family"]
-        names.add(family + STYLE_SUFFIX[spec.get("style", "normal").lower()] + ".ttf")
+    for font in assets.get("fonts", {}).values():
+        family = font["family"]
+        names.add(family + STYLE_SUFFIX[font.get("style", "normal").lower()] + ".ttf")
         names.add(family + ".ttf")
         names.add(family + "-Bold.ttf")
     return sorted(names)
