@@ -62,4 +62,27 @@ inline size_t lastStart(std::string_view s) {
   return last;
 }
 
+// The length of the longest beginning a and b share that ends, in both, where
+// next() ends a codepoint: what an edit from a to b keeps, so that erasing
+// the rest and typing b's rest changes whole characters only.
+inline size_t commonStart(std::string_view a, std::string_view b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size()) {
+    size_t endA = i;
+    size_t endB = i;
+    next(a, endA);
+    next(b, endB);
+    if (endA != endB || a.substr(i, endA - i) != b.substr(i, endB - i)) break;
+    i = endA;
+  }
+  return i;
+}
+
+// How many codepoints next() reads in s: the backspaces that erase it.
+inline size_t count(std::string_view s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); ++n) next(s, i);
+  return n;
+}
+
 }  // namespace eng::text::utf8

@@ -48,4 +48,38 @@ TEST(Utf8, DecodesValidAndReplacesEachMaximalInvalidSubsequence) {
   for (const Case& c : cases) EXPECT_EQ(decodeAll(c.bytes), c.want) << c.name;
 }
 
+// An HTML input's new text reaches the engine's field as backspaces over what
+// differs and the rest typed: the kept beginning must end on a character in
+// both texts, and the backspaces (each erasing what lastStart() finds) must
+// take the old text back to exactly that beginning.
+TEST(Utf8, CommonStartKeepsWholeCharactersAndCountMatchesBackspaces) {
+  struct Case {
+    const char* name;
+    std::string from, to;
+    size_t common;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", "abc", 0},
+      {"ascii", "abc", "abd", 2},
+      {"same", "Josué", "Josué", 6},
+      {"typed on", "Jos", "Josué", 3},
+      {"accents share a lead byte", "a\xC3\xA7\xC3\xA3o", "a\xC3\xA7\xC3\xBA" "car", 3},
+      {"emoji differ in the last byte", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x81", 0},
+      {"truncated sequence completed", "a\xC3", "a\xC3\xA9", 1},
+      {"invalid bytes kept", "\xFF" "a", "\xFF" "b", 1},
+  };
+  for (const Case& c : cases) {
+    const size_t common = eng::text::utf8::commonStart(c.from, c.to);
+    EXPECT_EQ(common, c.common) << c.name;
+    EXPECT_EQ(common, eng::text::utf8::commonStart(c.to, c.from)) << c.name << " (either way)";
+    std::string field = c.from;
+    for (size_t n = eng::text::utf8::count(std::string_view(c.from).substr(common)); n > 0; --n)
+      field.resize(eng::text::utf8::lastStart(field));
+    EXPECT_EQ(field, c.from.substr(0, common)) << c.name;
+  }
+  EXPECT_EQ(eng::text::utf8::count(""), 0u);
+  EXPECT_EQ(eng::text::utf8::count("\xC3\xA7\xC3\xA3o"), 3u);
+  EXPECT_EQ(eng::text::utf8::count("\xE2\x82" "A\xF0\x9F\x98\x80"), 3u);
+}
+
 }  // namespace
