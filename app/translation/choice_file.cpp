@@ -20,7 +20,13 @@ ChoiceFile::Stored ChoiceFile::read() const {
     std::string error;
     const std::optional<std::string> text = storage_->read(error);
     if (!error.empty()) s.problem = path_.string() + ": cannot be read: " + error;
-    return text && error.empty() ? parse(*text) : s;
+    if (!text || !error.empty()) return s;
+    // A damaged value would come back at every start: it is kept aside, as
+    // the preferences' storage keeps a damaged store.
+    s = parse(*text);
+    if (!s.problem.empty())
+      if (const std::string kept = storage_->keepAside(); !kept.empty()) s.problem += " (kept as " + kept + ")";
+    return s;
   }
   std::error_code ec;
   if (!fs::exists(path_, ec)) return s;

@@ -31,7 +31,8 @@ class ChoiceFile {
     std::string problem;                     // why the file was not used, if it exists
   };
   // A missing file is no problem; an unreadable or damaged one, or one that
-  // names an unknown translation, gives no choice and says why.
+  // names an unknown translation, gives no choice and says why. Other
+  // storage keeps a damaged value aside.
   Stored read() const;
 
   // Replaces the file as a whole (a crash leaves the old or the new one);

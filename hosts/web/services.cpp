@@ -51,17 +51,17 @@ bool BrowserUrlOpener::open(const std::string& url) {
   return josue_js_open(target->c_str()) != 0;
 }
 
-std::optional<std::string> LocalStoragePrefs::read(std::string& error) {
+std::optional<std::string> LocalStorageValue::read(std::string& error) {
   int failed = 0;
-  std::optional<std::string> text = takeString(josue_js_storage_get(kKey, &failed));
+  std::optional<std::string> text = takeString(josue_js_storage_get(key_.c_str(), &failed));
   if (failed != 0) error = "the browser's storage cannot be read";
   return text;
 }
 
-std::string LocalStoragePrefs::keepAside() { return takeString(josue_js_storage_keep_aside(kKey)).value_or(""); }
+std::string LocalStorageValue::keepAside() { return takeString(josue_js_storage_keep_aside(key_.c_str())).value_or(""); }
 
-bool LocalStoragePrefs::write(const std::string& text, std::string& error) {
-  if (josue_js_storage_set(kKey, text.c_str()) != 0) return true;
+bool LocalStorageValue::write(const std::string& text, std::string& error) {
+  if (josue_js_storage_set(key_.c_str(), text.c_str()) != 0) return true;
   error = "the browser refused to store it (storage full or turned off)";
   return false;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/platform/prefs.h"
 #include "engine/platform/services.h"
@@ -34,15 +35,21 @@ class BrowserUrlOpener : public eng::UrlOpener {
   std::string storeHost_;
 };
 
-// The preferences in one localStorage value; a damaged one is kept under
-// "<key>.damaged-<n>".
-class LocalStoragePrefs : public eng::PrefsStorage {
+// One stored text in one localStorage value (the preferences, the app's
+// settings); a damaged one is kept under "<key>.damaged-<n>".
+class LocalStorageValue : public eng::PrefsStorage {
  public:
-  static constexpr const char* kKey = "josue.prefs";
-  std::string name() const override { return std::string("localStorage[\"") + kKey + "\"]"; }
+  static constexpr const char* kPrefsKey = "josue.prefs";
+  static constexpr const char* kSettingsKey = "josue.settings";
+
+  explicit LocalStorageValue(std::string key) : key_(std::move(key)) {}
+  std::string name() const override { return "localStorage[\"" + key_ + "\"]"; }
   std::optional<std::string> read(std::string& error) override;
   std::string keepAside() override;
   bool write(const std::string& text, std::string& error) override;
+
+ private:
+  std::string key_;
 };
 
 }  // namespace web

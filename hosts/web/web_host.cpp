@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "engine/text/utf8.h"
 #include "hosts/sim/overlay.h"
 #include "hosts/web/mirror.h"
 
@@ -24,15 +25,22 @@ constexpr double kToastTime = 2.0;
 constexpr double kToastFade = 0.3;
 const eng::Vec2 kCanvas{800, 1280};
 
-// Every field of the app takes a number (a chapter, a hymn): the phone shows
-// its number pad. Enter in one presses the button beside it.
-struct FieldButton {
+// The chapter and hymn fields take a number: the phone shows its number pad.
+// Any other field (the book search) takes words.
+struct FieldKind {
   const char* field;
-  const char* button;
+  const char* label;  // the HTML input's accessible name
+  bool numeric;
 };
-constexpr FieldButton kFieldButtons[] = {{"InputFieldprocurar", "Button1"}, {"InputField", "Buttonhino"}};
+constexpr FieldKind kNumberFields[] = {{"InputFieldprocurar", "Número do capítulo", true},
+                                       {"InputField", "Número do hino", true}};
+constexpr FieldKind kWordField{"", "Buscar no livro", false};
 
-bool numericField(const std::string&) { return true; }
+const FieldKind& fieldKind(const std::string& name) {
+  for (const FieldKind& k : kNumberFields)
+    if (name == k.field) return k;
+  return kWordField;
+}
 
 }  // namespace
 
@@ -42,7 +50,8 @@ WebHost::WebHost(const std::string& startPage, const host::Environment& env)
   host::SessionOptions o;
   o.app.contentDir = "/content";
   o.app.pagesDir = "/pages";
-  o.app.prefsStorage = [] { return std::make_unique<LocalStoragePrefs>(); };
+  o.app.prefsStorage = [] { return std::make_unique<LocalStorageValue>(LocalStorageValue::kPrefsKey); };
+  o.app.settingsStorage = [] { return std::make_unique<LocalStorageValue>(LocalStorageValue::kSettingsKey); };
   o.startPage = startPage;
   if (auto problem = host::SessionSettings::read(env, o.settings)) throw std::runtime_error(*problem);
   // No threads in a page: the ad service's events are delivered on the
@@ -95,21 +104,16 @@ void WebHost::fieldText(const std::string& text) {
   // Erase back to the common beginning, then type the rest: the field sees
   // what a keyboard would give it (its limits and listeners apply).
   const std::string& now = f->text();
-  size_t common = 0;
-  while (common < now.size() && common < text.size() && now[common] == text[common]) ++common;
-  while (common > 0 && (static_cast<unsigned char>(now[common]) & 0xC0) == 0x80) --common;  // whole characters
-  for (size_t i = common; i < now.size(); ++i)
-    if ((static_cast<unsigned char>(now[i]) & 0xC0) != 0x80) input_.keys.push_back(eng::Key::Backspace);
+  const size_t common = eng::text::utf8::commonStart(now, text);
+  input_.keys.insert(input_.keys.end(), eng::text::utf8::count(std::string_view(now).substr(common)),
+                     eng::Key::Backspace);
   input_.typed += text.substr(common);
 }
 
 void WebHost::blurField() { session_->engine().inputRouter().setFocus(nullptr); }
 
 void WebHost::enter() {
-  const eng::InputField* f = session_->engine().focusedField();
-  if (f == nullptr) return;
-  for (const FieldButton& fb : kFieldButtons)
-    if (f->object().name() == fb.field) pendingClick_ = fb.button;
+  if (session_->engine().focusedField() != nullptr) pendingEnter_ = true;
 }
 
 bool WebHost::click(const std::string& objectName) {
@@ -123,16 +127,17 @@ int WebHost::step(double now) {
   eng::Engine& engine = session_->engine();
   host::HostInput in;
   in.events = std::move(input_);
-  const bool hasInput = !in.empty() || !pendingClick_.empty();
+  const bool hasInput = !in.empty() || pendingEnter_;
   double elapsed = last_ < 0 ? 0 : now - last_;
   last_ = now;
   input_ = {};
   session_->frame(static_cast<float>(elapsed), in, static_cast<float>(hasInput ? kMaxFrame : kIdleTick * 2));
-  // Enter's button after the frame that delivered the field's last text.
-  if (!pendingClick_.empty()) {
-    host::HostInput click;
-    click.clicks.push_back(std::exchange(pendingClick_, {}));
-    session_->frame(0, click);
+  // Enter after the frame that delivered the field's last text: the engine
+  // leaves the field and presses its button, if it has one, as on every host.
+  if (std::exchange(pendingEnter_, false)) {
+    host::HostInput enter;
+    enter.events.keys.push_back(eng::Key::Enter);
+    session_->frame(0, enter);
   }
   int result = 0;
   if (session_->quitRequested()) return kQuit;
@@ -194,7 +199,8 @@ std::string WebHost::focus() const {
   const float y = static_cast<float>(fitY_) + (kCanvas.y - r.y1) * scale_;
   nlohmann::json j = {{"name", o.name()},
                       {"text", f->text()},
-                      {"numeric", numericField(o.name())},
+                      {"numeric", fieldKind(o.name()).numeric},
+                      {"label", fieldKind(o.name()).label},
                       {"rect", {x, y, (r.x1 - r.x0) * scale_, (r.y1 - r.y0) * scale_}}};
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

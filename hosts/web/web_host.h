@@ -38,8 +38,8 @@ class WebHost {
   // The HTML input now holds text: the field follows, as typing would.
   void fieldText(const std::string& text);
   void blurField();
-  // Enter in the HTML input: the field lets go of the focus and its button
-  // is pressed, as the chapter field's "Ir".
+  // Enter in the HTML input: as Enter in the engine's field (it lets go of
+  // the focus and presses the field's button, as the chapter field's "Ir").
   void enter();
   // A button of the accessible mirror was activated.
   bool click(const std::string& objectName);
@@ -54,7 +54,7 @@ class WebHost {
   int frameY() const { return fitY_; }
   // The colour around the frame where the canvas is wider or taller.
   eng::render::Rgba surround() const { return surround_; }
-  // {"name", "text", "numeric", "rect": [x, y, w, h] device pixels} or {}.
+  // {"name", "text", "numeric", "label", "rect": [x, y, w, h] device pixels} or {}.
   std::string focus() const;
   std::string describeScreen() const;
   // Milliseconds a full redraw of the current frame takes (median of n).
@@ -90,7 +90,7 @@ class WebHost {
   std::string lastFocus_;
   uint64_t describedVersion_ = 0;
   std::string lastPage_;
-  std::string pendingClick_;
+  bool pendingEnter_ = false;
 };
 
 }  // namespace web

@@ -3,7 +3,10 @@
 // one run, and stored choices that cannot be used.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/support/app_run.h"
 #include "tests/support/in_process_app.h"
@@ -133,10 +136,14 @@ TEST(TranslationSwitch, AChoiceThatCannotBeStoredStillHoldsForTheRun) {
 // A host that keeps the settings elsewhere (the web's storage) hands in its own.
 class MemoryStorage : public eng::PrefsStorage {
  public:
-  explicit MemoryStorage(std::optional<std::string>& text) : text_(text) {}
+  MemoryStorage(std::optional<std::string>& text, std::vector<std::string>& kept) : text_(text), kept_(kept) {}
   std::string name() const override { return "memory"; }
   std::optional<std::string> read(std::string&) override { return text_; }
-  std::string keepAside() override { return ""; }
+  std::string keepAside() override {
+    kept_.push_back(text_.value_or(""));
+    text_.reset();
+    return "memory.damaged-" + std::to_string(kept_.size());
+  }
   bool write(const std::string& text, std::string&) override {
     text_ = text;
     return true;
@@ -144,18 +151,26 @@ class MemoryStorage : public eng::PrefsStorage {
 
  private:
   std::optional<std::string>& text_;
+  std::vector<std::string>& kept_;
 };
 
 TEST(TranslationSwitch, AHostsOwnStorageKeepsTheChoice) {
   std::optional<std::string> stored = "{\"translation\": \"??\"}";
+  std::vector<std::string> kept;
   auto inMemory = [&](app::AppOptions& o) {
-    o.settingsStorage = [&] { return std::make_unique<MemoryStorage>(stored); };
+    o.settingsStorage = [&] { return std::make_unique<MemoryStorage>(stored, kept); };
   };
   {
     InProcessApp a(inMemory);
     a.start();
     a.frames(1);
     EXPECT_EQ(a.e().find("Autor").get<eng::RichText>().text(), kLivre);
+    // The unknown choice is kept aside, and the diagnostic says where.
+    EXPECT_EQ(kept, std::vector<std::string>{"{\"translation\": \"??\"}"});
+    const auto& diag = a.e().diagnostics().lines();
+    EXPECT_TRUE(std::any_of(diag.begin(), diag.end(), [](const std::string& l) {
+      return l.find("unknown translation") != std::string::npos && l.find("memory.damaged-1") != std::string::npos;
+    })) << "no diagnostic names the kept value";
     a.tap("ButtonMenu");
     a.frames(30);
     a.tap("ButtonTraducao");
@@ -167,6 +182,7 @@ TEST(TranslationSwitch, AHostsOwnStorageKeepsTheChoice) {
   again.start();
   again.frames(1);
   EXPECT_EQ(again.e().find("Autor").get<eng::RichText>().text(), kBrasileira);
+  EXPECT_EQ(kept.size(), 1u) << "a good value stays where it is";
 }
 
 }  // namespace

@@ -175,8 +175,12 @@ var Module = (function () {
     field.style.width = w / dpr + "px";
     field.style.height = h / dpr + "px";
     field.style.fontSize = Math.round(h / dpr * 0.45) + "px";
+    // A number pad for chapters and hymns; the text keyboard, with its search
+    // key, for words.
+    field.type = f.numeric ? "text" : "search";
     field.inputMode = f.numeric ? "numeric" : "text";
-    field.setAttribute("aria-label", f.numeric ? "Número do capítulo" : "Texto");
+    field.enterKeyHint = f.numeric ? "go" : "search";
+    field.setAttribute("aria-label", f.label);
     if (field.value !== f.text) field.value = f.text;
     field.style.display = "block";
     if (focusedName !== f.name || document.activeElement !== field) field.focus({ preventScroll: true });
