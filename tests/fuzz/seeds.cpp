@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   put(out / "hymnal", "many", testsupport::hymnalText(all));
   put(out / "hymnal", "crlf", "\r\n# 13\r\nT\r\n\r\nl1\r\nl2\r\n\r\nm1\r\n");
 
-  const char* numbers[] = {"42", " -7 ", "+2147483647", "-2147483648", "2147483648", "\xC2\xA0" "12\t", "00012", "1e3", "-"};
+  const char* numbers[] = {"42", " -7 ", "+2147483647", "-2147483648", "2147483648", "\u00A012\t", "00012", "1e3", "-"};
   for (size_t i = 0; i < std::size(numbers); ++i) put(out / "number", std::to_string(i), numbers[i]);
 
   const char* queries[] = {"josue", "\"versiculo 5 do capitulo 3\"", "cora\u00e7\u00e3o jeric", "disse-lhe", "\"terra prom",
