@@ -29,9 +29,31 @@ bool Settings::isHostName(std::string_view host) {
   return true;
 }
 
+bool Settings::isPackageName(std::string_view id) {
+  // Like the host, it goes into URLs as it is: nothing but the name's own
+  // characters may reach them.
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  bool segmentStart = true;
+  for (const char c : id) {
+    if (c == '.') {
+      if (segmentStart) return false;
+      segmentStart = true;
+      continue;
+    }
+    if (!(letter(c) || (!segmentStart && c >= '0' && c <= '9'))) return false;
+    segmentStart = false;
+  }
+  return !segmentStart;
+}
+
 Settings Settings::fromEnvironment() {
   Settings s;
+  const std::string defaultPackage = s.packageId;
   override(s.packageId, "JOSUE_PACKAGE_ID");
+  if (!isPackageName(s.packageId)) {
+    s.problems.push_back("JOSUE_PACKAGE_ID is not a package name, using " + defaultPackage);
+    s.packageId = defaultPackage;
+  }
   const std::string defaultHost = s.storeHost;
   override(s.storeHost, "JOSUE_STORE_HOST");
   if (!isHostName(s.storeHost)) {

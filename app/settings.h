@@ -18,11 +18,15 @@ struct Settings {
 
   // JOSUE_PACKAGE_ID, JOSUE_STORE_HOST, JOSUE_BANNER_AD_UNIT,
   // JOSUE_INTERSTITIAL_AD_UNIT override the defaults when set and non-empty.
-  // A store host that is not a plain host name is refused (see problems).
+  // A store host that is not a plain host name, or a package identifier
+  // that is not a package name, is refused (see problems).
   static Settings fromEnvironment();
 
   // Letters, digits and hyphens in dot-separated labels, as DNS allows.
   static bool isHostName(std::string_view host);
+  // Dot-separated identifiers (a letter or '_', then letters, digits, '_'),
+  // as a Java package is named.
+  static bool isPackageName(std::string_view id);
 };
 
 }  // namespace app

@@ -455,6 +455,41 @@ TEST(AppLinks, OnlyAPlainHostNameIsTakenAsTheStoreHost) {
   }
 }
 
+TEST(AppLinks, OnlyAPackageNameIsTakenAsThePackageId) {
+  const std::string fallback = app::Settings{}.packageId;
+  struct Case {
+    const char* env;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"org.exemplo.leitor", true},
+      {"leitor", true},
+      {"org.exemplo_2.Leitor_", true},
+      {"_org._1", true},
+      {"org.exemplo&referrer=evil", false},
+      {"org.exemplo#x", false},
+      {"org.exemplo/../x", false},
+      {"org.exemplo leitor", false},
+      {"org.2exemplo", false},
+      {"org..exemplo", false},
+      {".org.exemplo", false},
+      {"org.exemplo.", false},
+      {"org.exemplo$x", false},
+      {"org.exempl\u00f3", false},
+      {"org.exemplo\nHost: evil", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env);
+    testsupport::EnvOverride env("JOSUE_PACKAGE_ID", c.env);
+    const app::Settings s = app::Settings::fromEnvironment();
+    EXPECT_EQ(s.packageId, c.taken ? std::string(c.env) : fallback);
+    ASSERT_EQ(s.problems.size(), c.taken ? 0u : 1u) << "a refused id is reported";
+    if (!c.taken) {
+      EXPECT_NE(s.problems[0].find("JOSUE_PACKAGE_ID"), std::string::npos) << s.problems[0];
+    }
+  }
+}
+
 TEST(AppLinks, WithoutAShareSheetTheStoreLinkFailsQuietlyAndRatingStillWorks) {
   RecordingUrls urls;
   Direct d(nullptr, app::Settings::fromEnvironment(), &urls);
