@@ -1,5 +1,5 @@
 // josue: the reader app. With --headless it runs a script of user actions
-// (tests, screenshots); otherwise it starts the desktop window's program,
+// (tests, screenshots), with --monkey seeded random ones; otherwise it starts the desktop window's program,
 // josue-window, beside it.
 #include <filesystem>
 #include <iostream>
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   bool headlessMode = false;
   for (const std::string& a : args)
-    if (a == "--headless") headlessMode = true;
+    if (a == "--headless" || a == "--monkey") headlessMode = true;
   if (headlessMode) {
     headless::Options o;
     if (auto problem = headless::parseArgs(args, o)) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/text/number.h"
+#include "hosts/headless/monkey.h"
 #include "hosts/headless/recorders.h"
 #include "hosts/headless/script_player.h"
 #include "hosts/session/host_session.h"
@@ -18,6 +19,12 @@ namespace headless {
 const char* const kUsage =
     "usage: josue --headless --script FILE [--page NAME] [--content DIR] [--version BLIVRE|TB]\n"
     "             [--prefs FILE] [--fps N] [--out DIR] [--shuffle SEED]\n"
+    "       josue --monkey SEED [--events N] [--stop-at I] [--trace] [--page NAME] [--content DIR] ...\n"
+    "The monkey plays N seeded random events (default 10000), checking the app's\n"
+    "invariants after every frame; a fault prints its seed and event index and ends\n"
+    "the run with status 3. --stop-at I replays up to event I and prints it; --trace\n"
+    "prints every event. It keeps its preferences in a fresh directory of its own\n"
+    "(starting from a copy of --prefs FILE when given).\n"
     "The simulated ad service takes JOSUE_ADS_DELAY (seconds a load takes, default 2)\n"
     "and JOSUE_ADS_FAIL (banner, interstitial or all: those loads fail). While an\n"
     "interstitial is shown it takes every tap; its close control is the 96 x 96\n"
@@ -33,9 +40,13 @@ std::optional<std::string> parseArgs(const std::vector<std::string>& args, Optio
       return args[++i];
     };
     if (a == "--headless") continue;
+    if (a == "--trace") {
+      o.trace = true;
+      continue;
+    }
     std::optional<std::string> v;
     if (a == "--script" || a == "--page" || a == "--content" || a == "--prefs" || a == "--out" || a == "--fps" ||
-        a == "--version" || a == "--shuffle") {
+        a == "--version" || a == "--shuffle" || a == "--monkey" || a == "--events" || a == "--stop-at") {
       v = value(a.c_str());
       if (!v) return a + " needs a value";
     } else {
@@ -57,16 +68,108 @@ std::optional<std::string> parseArgs(const std::vector<std::string>& args, Optio
       if (!n || *n < 0) return "--shuffle needs a seed of 0 or more";
       o.shuffleSeed = static_cast<uint32_t>(*n);
     }
+    if (a == "--monkey") {
+      auto n = eng::parseInt32(*v);
+      if (!n || *n < 0) return "--monkey needs a seed of 0 or more";
+      o.monkeySeed = static_cast<uint32_t>(*n);
+    }
+    if (a == "--events" || a == "--stop-at") {
+      auto n = eng::parseInt32(*v);
+      if (!n || *n < 0) return a + " needs a whole number of 0 or more";
+      if (a == "--events") o.monkeyEvents = *n;
+      else o.stopAt = *n;
+    }
   }
+  if (o.monkeySeed) {
+    if (!o.script.empty() || o.scriptText) return "--monkey plays no script";
+    return std::nullopt;
+  }
+  if (o.stopAt || o.trace) return "--stop-at and --trace are for --monkey";
   if (o.script.empty() && !o.scriptText) return "--script FILE is required";
   return std::nullopt;
 }
+
+namespace {
+
+// The monkey's preferences: a fresh directory of its own, so that a seed
+// replays from the same store; removed when the run ends.
+class PrivatePrefs {
+ public:
+  PrivatePrefs() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "josue-monkey-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) dir_ = pattern;
+  }
+  ~PrivatePrefs() {
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+  PrivatePrefs(const PrivatePrefs&) = delete;
+  PrivatePrefs& operator=(const PrivatePrefs&) = delete;
+  bool made() const { return !dir_.empty(); }
+  std::filesystem::path file() const { return dir_ / "prefs.json"; }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+std::string replayPrefix(const Options& o) {
+  std::string s = "josue";
+  if (o.page) s += " --page " + *o.page;
+  if (o.content) s += " --content " + *o.content;
+  if (o.version) s += " --version " + *o.version;
+  if (o.prefs) s += " --prefs " + *o.prefs;
+  if (o.fps != 60) s += " --fps " + std::to_string(o.fps);
+  return s;
+}
+
+int playMonkey(const Options& o, host::SessionOptions so, const host::HostServices& services, std::ostream& out,
+               std::ostream& err) {
+  PrivatePrefs prefs;
+  if (!prefs.made()) {
+    err << "josue: cannot make a directory for the monkey's preferences: " << std::strerror(errno) << '\n';
+    return 1;
+  }
+  if (o.prefs) {
+    std::error_code ec;
+    std::filesystem::copy_file(*o.prefs, prefs.file(), ec);
+    if (ec) {
+      err << *o.prefs << ": cannot copy the preferences: " << ec.message() << '\n';
+      return 1;
+    }
+  }
+  so.app.prefsPath = prefs.file().string();
+  MonkeyOptions mo;
+  mo.seed = *o.monkeySeed;
+  mo.events = o.monkeyEvents;
+  mo.stopAt = o.stopAt;
+  mo.trace = o.trace;
+  mo.fps = o.fps;
+  mo.replay = replayPrefix(o);
+  const SessionMaker make = [&](host::LineSink tap, uint32_t shuffle) {
+    host::SessionOptions each = so;
+    each.app.shuffleSeed = shuffle;
+    host::HostServices with = services;
+    with.diagnostics = [own = services.diagnostics, tap = std::move(tap)](const std::string& line) {
+      if (own) own(line);
+      tap(line);
+    };
+    return std::make_unique<host::HostSession>(std::move(each), std::move(with));
+  };
+  try {
+    return runMonkey(mo, make, out).failure ? 3 : 0;
+  } catch (const std::exception& e) {
+    err << "josue: " << e.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace
 
 int run(const Options& o, std::ostream& out, std::ostream& err) {
   std::string scriptText;
   if (o.scriptText) {
     scriptText = *o.scriptText;
-  } else {
+  } else if (!o.monkeySeed) {
     std::ifstream in(o.script);
     if (!in) {
       err << o.script << ": cannot read the script\n";
@@ -115,6 +218,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
   so.app.prefsPath = o.prefs;
   so.app.shuffleSeed = o.shuffleSeed;
   so.startPage = o.page.value_or(app::App::kFirstPage);
+  if (o.monkeySeed) return playMonkey(o, std::move(so), services, out, err);
   std::unique_ptr<host::HostSession> session;
   try {
     session = std::make_unique<host::HostSession>(std::move(so), std::move(services));

@@ -20,14 +20,21 @@ struct Options {
   std::optional<std::string> version;
   int fps = 60;
   std::optional<uint32_t> shuffleSeed;
+  // The monkey driver instead of a script: its seed, how many events, and
+  // the event to replay up to and print.
+  std::optional<uint32_t> monkeySeed;
+  int64_t monkeyEvents = 10000;
+  std::optional<int64_t> stopAt;
+  bool trace = false;
 };
 
-// Parses "--headless --script FILE [--page NAME] ..."; returns an error
-// message on bad arguments.
+// Parses "--headless --script FILE [--page NAME] ..." (or "--monkey SEED"
+// instead of the script); returns an error message on bad arguments.
 std::optional<std::string> parseArgs(const std::vector<std::string>& args, Options& out);
 
 // 0 when the script ran to its end or the app quit; 2 on a script error
-// (unknown command, name not found, bad number); 1 when the app cannot start.
+// (unknown command, name not found, bad number); 1 when the app cannot start;
+// 3 when the monkey driver found a fault.
 int run(const Options& options, std::ostream& out, std::ostream& err);
 
 extern const char* const kUsage;

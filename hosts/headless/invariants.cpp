@@ -1,0 +1,162 @@
+#include "hosts/headless/invariants.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "app/shell/loading.h"
+#include "app/state/state.h"
+#include "engine/core/engine.h"
+
+namespace headless {
+
+namespace {
+
+namespace st = app::state;
+
+using Problem = std::optional<std::string>;
+
+bool finite(eng::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool finite(eng::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+Problem stageCounters() {
+  if (st::pagina2::fram < 0 || st::pagina2::fram > 4)
+    return "the reader's stage counter is " + std::to_string(st::pagina2::fram) + ", outside 0..4";
+  if (st::pagina0::fram < 0 || st::pagina0::fram > 4)
+    return "the verse-array reader's stage counter is " + std::to_string(st::pagina0::fram) + ", outside 0..4";
+  if (st::AdsScript::tempomuda != 0.0f && st::AdsScript::tempomuda != 1.0f)
+    return "the loading flag is " + std::to_string(st::AdsScript::tempomuda) + ", neither 0 nor 1";
+  return std::nullopt;
+}
+
+// Positions, sizes, scroll values and glides: a value that is not finite
+// locks what it touches and may be stored again.
+Problem geometry(const eng::Engine& e) {
+  Problem p;
+  e.forEachInOrder([&](const eng::Object& o) {
+    if (p) return;
+    if (!finite(o.anchoredPosition()) || !finite(o.sizeDelta()) || !finite(o.scale()))
+      p = "object \"" + o.name() + "\" has a position, size or scale that is not finite";
+    else if (auto* bar = o.tryGet<eng::Scrollbar>(); bar && !std::isfinite(bar->value()))
+      p = "the scrollbar of \"" + o.name() + "\" has a value that is not finite";
+    else if (auto* view = o.tryGet<eng::ScrollView>(); view && !std::isfinite(view->glide.velocity()))
+      p = "the scroll view \"" + o.name() + "\" glides at a speed that is not finite";
+  });
+  return p;
+}
+
+// The loading spinner's levels are whole numbers on the 0..255 scale.
+Problem spinner(const eng::Engine& e) {
+  Problem p;
+  e.forEachInOrder([&](const eng::Object& o) {
+    for (const auto& c : o.components()) {
+      if (p || c->kind() != eng::ComponentKind::Script) continue;
+      const auto& s = static_cast<const eng::Script&>(*c);
+      if (s.className() != "loading") continue;
+      for (float level : static_cast<const app::loading&>(s).levels)
+        if (!(level >= 0 && level <= 255) || level != std::floor(level))
+          p = "a level of the loading spinner is " + std::to_string(level);
+    }
+  });
+  return p;
+}
+
+// "Textcomp" and a row index.
+bool isRowName(std::string_view name) {
+  constexpr std::string_view kPrefix = "Textcomp";
+  if (name.size() <= kPrefix.size() || name.substr(0, kPrefix.size()) != kPrefix) return false;
+  for (char c : name.substr(kPrefix.size()))
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// At rest (counter 4) on the reader page: a chapter of the book is shown,
+// one row per entry of its list, under "Panel2" in order, and no row of an
+// earlier or interrupted build is left anywhere.
+Problem readerAtRest(const eng::Engine& e) {
+  if (e.currentPage() != "pagina1" || st::pagina2::fram != 4) return std::nullopt;
+  const int32_t chapter = st::buttonscap::capitulo;
+  if (chapter < 0 || chapter >= st::buttonscap::maxcapitulo)
+    return "at rest the chapter index is " + std::to_string(chapter) + ", outside 0.." +
+           std::to_string(st::buttonscap::maxcapitulo - 1);
+  const auto& list = st::pagina2::atualist;
+  if (!list) return "at rest no chapter list is shown";
+  if (st::pagina2::atualcap != chapter)
+    return "at rest the list shown is of chapter index " + std::to_string(st::pagina2::atualcap) +
+           ", the chapter index is " + std::to_string(chapter);
+  const int32_t entries = static_cast<int32_t>(list->size());
+  if (st::pagina2::valores != entries)
+    return "at rest " + std::to_string(st::pagina2::valores) + " rows are counted for " + std::to_string(entries) +
+           " entries";
+  const eng::Object* panel = e.tryFind("Panel2");
+  if (!panel) return "the reader page has no \"Panel2\"";
+  if (panel->childCount() != entries)
+    return "at rest \"Panel2\" holds " + std::to_string(panel->childCount()) + " rows for " +
+           std::to_string(entries) + " entries";
+  for (int32_t i = 0; i < entries; ++i) {
+    const eng::Object& row = *panel->children()[static_cast<size_t>(i)];
+    if (row.name() != "Textcomp" + std::to_string(i))
+      return "at rest row " + std::to_string(i) + " of \"Panel2\" is named \"" + row.name() + "\"";
+    const eng::Text* label = row.tryGet<eng::Text>();
+    if (!label || label->text() != (*list)[static_cast<size_t>(i)])
+      return "at rest row " + std::to_string(i) + " does not show entry " + std::to_string(i) + " of the list";
+  }
+  int rows = 0;
+  e.forEachInOrder([&](const eng::Object& o) {
+    if (!o.destroyed() && isRowName(o.name())) ++rows;
+  });
+  if (rows != entries)
+    return "at rest " + std::to_string(rows) + " rows exist for " + std::to_string(entries) + " entries";
+  return std::nullopt;
+}
+
+// Every selected verse is a verse row (not the header) of a chapter of the
+// book, and its string is that verse: it begins with the verse's number.
+Problem selection(const app::Texts& texts) {
+  const app::SelectionMap& map = st::pagina2::compartdict;
+  if (st::pagina2::contar < 0 || st::pagina2::contar > map.count())
+    return "the selection counts " + std::to_string(st::pagina2::contar) + " of " + std::to_string(map.count()) +
+           " verses";
+  for (const app::VerseKey& k : map.keys()) {
+    const std::string where = "row " + std::to_string(k.row) + " of chapter index " + std::to_string(k.chapter);
+    if (k.chapter < 0 || static_cast<size_t>(k.chapter) >= texts.joshua.size())
+      return "the selection holds " + where + ", not a chapter of the book";
+    if (k.row < 1 || static_cast<size_t>(k.row) >= texts.joshua[static_cast<size_t>(k.chapter)].size())
+      return "the selection holds " + where + ", not a verse of that chapter";
+    if (map.at(k).rfind(std::to_string(k.row) + " ", 0) != 0)
+      return "the selection holds, for " + where + ", a string that is not that verse";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> checkInvariants(host::HostSession& session) {
+  eng::Engine& e = session.engine();
+  if (!e.hasPage(e.currentPage())) return "the current page \"" + e.currentPage() + "\" is not a page of the app";
+  if (auto p = stageCounters()) return p;
+  if (auto p = geometry(e)) return p;
+  if (auto p = spinner(e)) return p;
+  if (auto p = readerAtRest(e)) return p;
+  return selection(session.app().texts());
+}
+
+bool diagnosticIsExpected(const std::string& line, int32_t readerStage) {
+  if (line.find(" abandoned: ") == std::string::npos) return true;
+  // Steps that end by design: a typed chapter that is not a whole number,
+  // the send button pressed before the reader has shown any chapter, and
+  // the home theme's start on a page without the home page's buttons (a run
+  // that starts elsewhere), where only its button count is skipped.
+  static const char* const kExpected[] = {"holds no whole number", "no chapter list has been shown yet",
+                                          "page start of ligado abandoned: no object named \"Container\""};
+  for (const char* fragment : kExpected)
+    if (line.find(fragment) != std::string::npos) return true;
+  // Leaving the sharing mode recolours the rows; between the removal of the
+  // old rows and the creation of the new ones (stages 1 and 2) there are
+  // none, and the leave ends there.
+  return (readerStage == 1 || readerStage == 2) &&
+         line.rfind("click handler abandoned: no object named \"Textcomp", 0) == 0;
+}
+
+int32_t readerStage() { return st::pagina2::fram; }
+
+}  // namespace headless

@@ -1,0 +1,526 @@
+#include "hosts/headless/monkey.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+#include "engine/core/scroll_glide.h"
+#include "engine/render/framebuffer.h"
+#include "hosts/headless/invariants.h"
+
+// Present in sanitizer builds only: lets a run that a sanitizer ends still
+// say which event it was in.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
+namespace headless {
+
+namespace {
+
+// splitmix64: small, fast and the same everywhere (the standard library's
+// distributions are not), so a seed replays on any build.
+class Rng {
+ public:
+  explicit Rng(uint64_t seed) : state_(seed) {}
+  uint64_t next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
+  int between(int lo, int hi) { return lo + below(hi - lo + 1); }
+  double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+  float uniform(double lo, double hi) { return static_cast<float>(lo + (hi - lo) * unit()); }
+  bool chance(int percent) { return below(100) < percent; }
+  template <class T, size_t N>
+  const T& pick(const T (&items)[N]) {
+    return items[static_cast<size_t>(below(static_cast<int>(N)))];
+  }
+
+ private:
+  uint64_t state_;
+};
+
+// The invariant broke, or a step was abandoned that should not be.
+struct Broken {
+  std::string what;
+};
+// The app asked to quit: the user starts it again.
+struct Quitted {};
+
+std::string number(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.9g", v);
+  return buf;
+}
+
+// Bytes as printable ASCII: others as \xNN.
+std::string escaped(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c >= 0x20 && c < 0x7F && c != '\\' && c != '"') {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    }
+  }
+  return '"' + out + '"';
+}
+
+std::string utf8(uint32_t cp) {
+  std::string s;
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | (cp >> 6));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    s += static_cast<char>(0xE0 | (cp >> 12));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (cp >> 18));
+    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
+const eng::Key kKeys[] = {eng::Key::Back,   eng::Key::Backspace, eng::Key::Left,     eng::Key::Right, eng::Key::Up,
+                          eng::Key::Down,   eng::Key::PageUp,    eng::Key::PageDown, eng::Key::Home,  eng::Key::End,
+                          eng::Key::Space,  eng::Key::ShiftSpace, eng::Key::Enter};
+const char* const kKeyNames[] = {"Back", "Backspace", "Left", "Right", "Up",         "Down", "PageUp",
+                                 "PageDown", "Home", "End", "Space", "ShiftSpace", "Enter"};
+
+class Monkey;
+const Monkey* dying = nullptr;  // the run a sanitizer may end, for its last words
+
+class Monkey {
+ public:
+  Monkey(const MonkeyOptions& o, const SessionMaker& make, std::ostream& out)
+      : o_(o), make_(make), out_(out), rng_(0x6A6F737565ull ^ (uint64_t{o.seed} << 20)),
+        dt_(static_cast<float>(1.0 / o.fps)) {}
+
+  MonkeyReport run();
+  void lastWords() const {
+    std::fprintf(stderr, "monkey: seed %u, event %lld (%s) ended the process; replay with: %s\n", o_.seed,
+                 static_cast<long long>(index_), action_.c_str(), replay(index_).c_str());
+  }
+
+ private:
+  void start();
+  void restart();
+  void event();
+  void say(std::string action);
+  std::string replay(int64_t index) const {
+    return o_.replay + " --monkey " + std::to_string(o_.seed) + " --events " + std::to_string(index + 1) +
+           " --stop-at " + std::to_string(index);
+  }
+
+  // Frames, each checked.
+  void frame(const eng::FrameInput& in = {}, float dt = 0);
+  void check();
+  void pointer(eng::PointerEvent::Kind k, eng::Vec2 p);
+  void tapAt(eng::Vec2 p);
+
+  // What the user may aim at: the rects of active objects holding a kind.
+  std::vector<eng::WorldRect> targets(eng::ComponentKind kind, eng::ComponentKind orKind) const;
+  eng::Vec2 pointIn(const eng::WorldRect& r);
+  eng::Vec2 anywhere();
+  float wild();
+  std::string textUnit();
+
+  // The events.
+  void tapButton();
+  void tapAnywhere();
+  void rawPointer();
+  void stroke(bool fling);
+  void wheel();
+  void key();
+  void back();
+  void type();
+  void paste();
+  void frames();
+  void waitForAds();
+  void waitLong();
+  void draw();
+
+  const MonkeyOptions& o_;
+  const SessionMaker& make_;
+  std::ostream& out_;
+  Rng rng_;
+  float dt_;
+  std::unique_ptr<host::HostSession> session_;
+  std::vector<std::string> abandoned_;  // unexpected, since the last check
+  int32_t stageBefore_ = 0;             // the reader's stage as the frame began
+  MonkeyReport report_;
+  int64_t index_ = 0;
+  std::string action_ = "start";
+  eng::render::Framebuffer fb_;
+};
+
+void Monkey::start() {
+  abandoned_.clear();
+  stageBefore_ = 0;
+  const uint32_t shuffle = static_cast<uint32_t>(o_.seed * 2654435761u + static_cast<uint32_t>(report_.restarts));
+  session_ = make_(
+      [this](const std::string& line) {
+        if (!diagnosticIsExpected(line, stageBefore_)) abandoned_.push_back(line);
+      },
+      shuffle);
+  check();
+}
+
+void Monkey::restart() {
+  session_.reset();  // the old run ends (its ad thread stops) before the new one starts
+  ++report_.restarts;
+  start();
+}
+
+void Monkey::say(std::string action) {
+  action_ = std::move(action);
+  if (o_.trace) out_ << "monkey: event " << index_ << ": " << action_ << '\n';
+}
+
+void Monkey::check() {
+  if (!abandoned_.empty()) throw Broken{"a step was abandoned: " + abandoned_.front()};
+  if (auto p = checkInvariants(*session_)) throw Broken{*p};
+  if (o_.extraCheck)
+    if (auto p = o_.extraCheck(*session_)) throw Broken{*p};
+}
+
+void Monkey::frame(const eng::FrameInput& in, float dt) {
+  host::HostInput input;
+  input.events = in;
+  stageBefore_ = readerStage();
+  session_->frame(dt > 0 ? dt : dt_, input);
+  ++report_.frames;
+  check();
+  if (session_->quitRequested()) throw Quitted{};
+}
+
+void Monkey::pointer(eng::PointerEvent::Kind k, eng::Vec2 p) {
+  eng::FrameInput fi;
+  fi.pointer.push_back({k, p});
+  frame(fi);
+}
+
+void Monkey::tapAt(eng::Vec2 p) {
+  pointer(eng::PointerEvent::Kind::Down, p);
+  pointer(eng::PointerEvent::Kind::Up, p);
+}
+
+std::vector<eng::WorldRect> Monkey::targets(eng::ComponentKind kind, eng::ComponentKind orKind) const {
+  std::vector<eng::WorldRect> found;
+  session_->engine().forEachInOrder([&](const eng::Object& obj) {
+    if (obj.destroyed() || !obj.activeInHierarchy()) return;
+    const eng::Component* c = obj.tryGet(kind);
+    if (!c) c = obj.tryGet(orKind);
+    if (!c || !c->enabled()) return;
+    if (auto* b = obj.tryGet<eng::Button>(); b && c == b && !b->interactable()) return;
+    found.push_back(obj.worldRect());
+  });
+  return found;
+}
+
+eng::Vec2 Monkey::pointIn(const eng::WorldRect& r) {
+  // Mostly near the middle, where a finger aims; sometimes anywhere in it.
+  if (rng_.chance(60)) return eng::Vec2{(r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f};
+  return eng::Vec2{rng_.uniform(r.x0, r.x1), rng_.uniform(r.y0, r.y1)};
+}
+
+float Monkey::wild() {
+  static const float kWild[] = {1e6f, -1e6f, 1e30f, -1e30f, std::numeric_limits<float>::max(),
+                                -std::numeric_limits<float>::max(), -0.0f, 1e-30f};
+  return rng_.pick(kWild);
+}
+
+eng::Vec2 Monkey::anywhere() {
+  const eng::Vec2 canvas = session_->canvas();
+  const int r = rng_.below(100);
+  if (r < 94) return eng::Vec2{rng_.uniform(-20, canvas.x + 20), rng_.uniform(-20, canvas.y + 20)};
+  if (r < 97) return eng::Vec2{rng_.chance(50) ? 0.0f : canvas.x, rng_.chance(50) ? 0.0f : canvas.y};
+  return eng::Vec2{rng_.chance(50) ? wild() : rng_.uniform(0, canvas.x), rng_.chance(50) ? wild() : rng_.uniform(0, canvas.y)};
+}
+
+// One thing typed: digits and signs most (chapter numbers), any character,
+// bytes that are not UTF-8, control characters.
+std::string Monkey::textUnit() {
+  switch (rng_.below(10)) {
+    case 0:
+    case 1:
+    case 2:
+    case 3: {
+      static const char kChars[] = "0123456789-+ ";
+      return std::string(1, kChars[rng_.below(sizeof kChars - 1)]);
+    }
+    case 4: return std::string(1, static_cast<char>(rng_.between(0x20, 0x7E)));
+    case 5: return utf8(static_cast<uint32_t>(rng_.between(0xC0, 0xFF)));
+    case 6: {
+      uint32_t cp = static_cast<uint32_t>(rng_.between(0x80, 0x10FFFF));
+      if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
+      return utf8(cp);
+    }
+    case 7: {
+      static const char* const kBroken[] = {"\xC0\x80", "\xED\xA0\x80", "\xE2\x82", "\xF4\x90\x80\x80", "\xFF", "\x80"};
+      if (rng_.chance(50)) return std::string(1, static_cast<char>(rng_.between(0x80, 0xFF)));
+      return rng_.pick(kBroken);
+    }
+    case 8: return std::string(1, static_cast<char>(rng_.chance(90) ? rng_.between(0, 0x1F) : 0x7F));
+    default: {
+      static const char* const kNumbers[] = {"2147483647", "2147483648", "-2147483648", " 7 ", "+3", "0", "24", "25"};
+      if (rng_.chance(50)) return rng_.pick(kNumbers);
+      return std::to_string(rng_.between(-3, 30));
+    }
+  }
+}
+
+// --- the events ------------------------------------------------------------------
+
+void Monkey::tapButton() {
+  if (session_->adsOnScreen().interstitial && rng_.chance(50)) {
+    const eng::WorldRect r = session_->ads().closeControl();
+    const eng::Vec2 p{(r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f};
+    say("tap the interstitial's close control " + number(p.x) + " " + number(p.y));
+    return tapAt(p);
+  }
+  std::vector<eng::WorldRect> buttons = targets(eng::ComponentKind::Button, eng::ComponentKind::Button);
+  // Mostly those a finger can reach: the middle on the canvas.
+  if (rng_.chance(80)) {
+    const eng::Vec2 canvas = session_->canvas();
+    std::erase_if(buttons, [&](const eng::WorldRect& r) {
+      const float x = (r.x0 + r.x1) * 0.5f, y = (r.y0 + r.y1) * 0.5f;
+      return !(x >= 0 && x <= canvas.x && y >= 0 && y <= canvas.y);
+    });
+  }
+  if (buttons.empty()) return tapAnywhere();
+  const eng::Vec2 p = pointIn(buttons[static_cast<size_t>(rng_.below(static_cast<int>(buttons.size())))]);
+  say("tap a button at " + number(p.x) + " " + number(p.y));
+  tapAt(p);
+}
+
+void Monkey::tapAnywhere() {
+  const eng::Vec2 p = anywhere();
+  say("tap " + number(p.x) + " " + number(p.y));
+  tapAt(p);
+}
+
+// Presses without releases, releases without presses, both in one frame.
+void Monkey::rawPointer() {
+  using K = eng::PointerEvent::Kind;
+  static const K kKinds[] = {K::Down, K::Up, K::Move};
+  static const char* const kNames[] = {"press", "release", "move"};
+  eng::FrameInput fi;
+  std::string what = "pointer";
+  const int n = rng_.between(1, 3);
+  for (int i = 0; i < n; ++i) {
+    const int k = rng_.below(3);
+    const eng::Vec2 p = anywhere();
+    fi.pointer.push_back({kKinds[k], p});
+    what += std::string(" ") + kNames[k] + " " + number(p.x) + " " + number(p.y);
+  }
+  say(what + " (one frame)");
+  frame(fi);
+}
+
+void Monkey::stroke(bool fling) {
+  const std::vector<eng::WorldRect> scrollables = targets(eng::ComponentKind::ScrollView, eng::ComponentKind::Scrollbar);
+  const eng::Vec2 a = !scrollables.empty() && rng_.chance(60)
+                          ? pointIn(scrollables[static_cast<size_t>(rng_.below(static_cast<int>(scrollables.size())))])
+                          : anywhere();
+  eng::Vec2 b;
+  const int r = rng_.below(100);
+  if (r < 85)
+    b = eng::Vec2{a.x + rng_.uniform(-300, 300), a.y + rng_.uniform(-1500, 1500)};
+  else if (r < 95)
+    b = anywhere();
+  else
+    b = eng::Vec2{rng_.chance(50) ? a.x : wild(), wild()};
+  const float seconds = rng_.uniform(0.02, 0.8);
+  say(std::string(fling ? "fling " : "drag ") + number(a.x) + " " + number(a.y) + " " + number(b.x) + " " +
+      number(b.y) + " " + number(seconds));
+  pointer(eng::PointerEvent::Kind::Down, a);
+  const int steps = std::max(1, static_cast<int>(std::lround(seconds / dt_)));
+  for (int i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    pointer(eng::PointerEvent::Kind::Move, eng::Vec2{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+  }
+  if (!fling) {
+    // The finger rests before it lifts, as a drag (not a fling) ends.
+    const int rest = static_cast<int>(eng::DragVelocity::kRested / dt_ + 1e-3) + 1;
+    for (int i = 0; i < rest; ++i) frame();
+  }
+  pointer(eng::PointerEvent::Kind::Up, b);
+}
+
+void Monkey::wheel() {
+  const std::vector<eng::WorldRect> scrollables = targets(eng::ComponentKind::ScrollView, eng::ComponentKind::ScrollView);
+  eng::FrameInput fi;
+  fi.wheelPos = !scrollables.empty() && rng_.chance(80)
+                    ? pointIn(scrollables[static_cast<size_t>(rng_.below(static_cast<int>(scrollables.size())))])
+                    : anywhere();
+  const int r = rng_.below(100);
+  fi.wheel = r < 70 ? static_cast<float>(rng_.between(-5, 5)) : r < 95 ? rng_.uniform(-30, 30) : wild();
+  say("wheel " + number(fi.wheelPos.x) + " " + number(fi.wheelPos.y) + " " + number(fi.wheel));
+  frame(fi);
+}
+
+void Monkey::key() {
+  const int k = rng_.below(static_cast<int>(std::size(kKeys)));
+  say(std::string("key ") + kKeyNames[k]);
+  eng::FrameInput fi;
+  fi.keys.push_back(kKeys[k]);
+  frame(fi);
+}
+
+void Monkey::back() {
+  say("back");
+  eng::FrameInput fi;
+  fi.keys.push_back(eng::Key::Back);
+  frame(fi);
+}
+
+// Into a field shown (tapped first, as a user does), one thing a frame, and
+// sometimes Enter after it.
+void Monkey::type() {
+  const std::vector<eng::WorldRect> fields = targets(eng::ComponentKind::InputField, eng::ComponentKind::InputField);
+  std::vector<std::string> units(static_cast<size_t>(rng_.between(1, 8)));
+  std::string text;
+  for (std::string& u : units) text += u = textUnit();
+  const bool enter = rng_.chance(40);
+  const bool aim = !fields.empty() && rng_.chance(85);
+  const eng::Vec2 at = aim ? pointIn(fields[static_cast<size_t>(rng_.below(static_cast<int>(fields.size())))]) : eng::Vec2{};
+  say(std::string("type ") + escaped(text) + (aim ? " into the field at " + number(at.x) + " " + number(at.y) : "") +
+      (enter ? ", then Enter" : ""));
+  if (aim) tapAt(at);
+  for (const std::string& u : units) {
+    eng::FrameInput fi;
+    fi.typed = u;
+    frame(fi);
+  }
+  if (enter) {
+    eng::FrameInput fi;
+    fi.keys.push_back(eng::Key::Enter);
+    frame(fi);
+  }
+}
+
+// A whole text in one frame, into whatever has the focus.
+void Monkey::paste() {
+  std::string text;
+  const int n = rng_.between(1, 40);
+  for (int i = 0; i < n; ++i) text += textUnit();
+  say("paste " + escaped(text));
+  eng::FrameInput fi;
+  fi.typed = text;
+  frame(fi);
+}
+
+void Monkey::frames() {
+  const int n = rng_.between(1, 30);
+  say("frames " + std::to_string(n));
+  for (int i = 0; i < n; ++i) frame();
+}
+
+// Long enough for an ad to load (two seconds by default).
+void Monkey::waitForAds() {
+  const float seconds = rng_.uniform(1, 4);
+  say("wait " + number(seconds));
+  for (float passed = 0; passed < seconds - 1e-6f; passed += dt_) frame();
+}
+
+// Past the least time between two interstitials, in one-second frames (the
+// app put aside, say); the next chapter change may then show one.
+void Monkey::waitLong() {
+  const int seconds = rng_.between(500, 520);
+  say("wait " + std::to_string(seconds) + " in frames of one second");
+  for (int i = 0; i < seconds; ++i) frame({}, 1.0f);
+}
+
+void Monkey::draw() {
+  static const float kScales[] = {0.25f, 0.5f, 0.5f, 1.0f};
+  const float scale = rng_.pick(kScales);
+  const bool caret = rng_.chance(50);
+  say("draw at scale " + number(scale));
+  session_->drawApp(fb_, scale, caret);
+  session_->drawAds(fb_, scale);
+}
+
+void Monkey::event() {
+  // Weights per thousand.
+  struct Kind {
+    int weight;
+    void (Monkey::*run)();
+  };
+  static const Kind kKinds[] = {
+      {260, &Monkey::tapButton}, {110, &Monkey::tapAnywhere}, {30, &Monkey::rawPointer}, {120, &Monkey::frames},
+      {70, &Monkey::key},        {60, &Monkey::wheel},        {90, &Monkey::type},       {20, &Monkey::paste},
+      {15, &Monkey::back},       {25, &Monkey::waitForAds},   {4, &Monkey::waitLong},    {8, &Monkey::draw},
+  };
+  int total = 120 + 2;  // drags and flings (60 each), restarts (2)
+  for (const Kind& k : kKinds) total += k.weight;
+  int r = rng_.below(total);
+  for (const Kind& k : kKinds) {
+    if (r < k.weight) return (this->*k.run)();
+    r -= k.weight;
+  }
+  if (r < 60) return stroke(false);
+  if (r < 120) return stroke(true);
+  say("restart");
+  restart();
+}
+
+MonkeyReport Monkey::run() {
+  dying = this;
+  if (__sanitizer_set_death_callback) __sanitizer_set_death_callback([] {
+      if (dying) dying->lastWords();
+    });
+  auto fail = [&](const std::string& what) {
+    report_.failure = MonkeyFailure{o_.seed, index_, action_, what};
+    out_ << "monkey: seed " << o_.seed << ", event " << index_ << " (" << action_ << "): " << what << '\n'
+         << "monkey: replay with: " << replay(index_) << '\n';
+  };
+  try {
+    start();
+  } catch (const Broken& b) {
+    fail(b.what);
+  }
+  const int64_t end = o_.stopAt ? std::min(o_.events, *o_.stopAt + 1) : o_.events;
+  for (; !report_.failure && index_ < end; ++index_) {
+    try {
+      try {
+        event();
+      } catch (const Quitted&) {
+        restart();
+      }
+    } catch (const Broken& b) {
+      fail(b.what);
+    } catch (const std::exception& e) {
+      fail(std::string("an exception left the frame: ") + e.what());
+    }
+    ++report_.events;
+  }
+  if (!report_.failure) {
+    if (o_.stopAt && *o_.stopAt < o_.events)
+      out_ << "monkey: stopped after event " << *o_.stopAt << ": " << action_ << '\n';
+    out_ << "monkey: seed " << o_.seed << ": " << report_.events << " events, " << report_.frames << " frames, "
+         << report_.restarts << " restarts, every invariant held\n";
+  }
+  out_.flush();
+  dying = nullptr;
+  return report_;
+}
+
+}  // namespace
+
+MonkeyReport runMonkey(const MonkeyOptions& options, const SessionMaker& make, std::ostream& out) {
+  Monkey m(options, make, out);
+  return m.run();
+}
+
+}  // namespace headless

@@ -1,0 +1,190 @@
+// The monkey driver: its invariants catch broken states, a fault is reported
+// with its seed and event index and replays to the same event, and a short
+// run holds on every page the app can start on.
+#include "hosts/headless/monkey.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+#include "app/state/state.h"
+#include "engine/core/engine.h"
+#include "hosts/headless/invariants.h"
+#include "hosts/headless/runner.h"
+#include "tests/support/app_run.h"
+
+namespace {
+
+using namespace testsupport;
+namespace st = app::state;
+
+std::unique_ptr<host::HostSession> session(const AppSandbox& box, const std::string& page,
+                                           host::LineSink diagnostics = {}, uint32_t shuffle = 0) {
+  host::SessionOptions so;
+  so.app.contentDir = box.contentDir().string();
+  so.app.prefsPath = box.prefsFile().string();
+  so.app.shuffleSeed = shuffle;
+  so.startPage = page;
+  host::HostServices services;
+  services.diagnostics = std::move(diagnostics);
+  return std::make_unique<host::HostSession>(std::move(so), std::move(services));
+}
+
+// Each broken state, made on a reader page at rest, is named by the checks;
+// the page itself, untouched, passes them.
+TEST(MonkeyInvariants, NameEachBrokenState) {
+  AppSandbox box;
+  auto s = session(box, "pagina1");
+  for (int i = 0; i < 6; ++i) s->frame(1.0f / 60);
+  ASSERT_EQ(st::pagina2::fram, 4);
+  ASSERT_EQ(headless::checkInvariants(*s), std::nullopt);
+
+  eng::Engine& e = s->engine();
+  struct Case {
+    const char* what;
+    std::function<void()> breakIt, mendIt;
+    const char* message;
+  };
+  eng::Object& panel2 = e.find("Panel2");
+  const eng::Vec3 panelAt = panel2.anchoredPosition();
+  // The last row, so that putting it back keeps the order.
+  eng::Object& lastRow = e.find("Textcomp" + std::to_string(st::pagina2::valores - 1));
+  const Case cases[] = {
+      {"stage counter past 4", [] { st::pagina2::fram = 5; }, [] { st::pagina2::fram = 4; }, "outside 0..4"},
+      {"the other reader's counter", [] { st::pagina0::fram = -1; }, [] { st::pagina0::fram = 0; }, "outside 0..4"},
+      {"loading flag half set", [] { st::AdsScript::tempomuda = 0.5f; }, [] { st::AdsScript::tempomuda = 0; },
+       "neither 0 nor 1"},
+      {"chapter index past the book", [] { st::buttonscap::capitulo = 24; }, [] { st::buttonscap::capitulo = 0; },
+       "chapter index is 24"},
+      {"rows counted wrong", [] { ++st::pagina2::valores; }, [] { --st::pagina2::valores; }, "rows are counted"},
+      {"a row moved out of the panel", [&] { lastRow.setParent(nullptr); }, [&] { lastRow.setParent(&panel2); },
+       "rows for"},
+      {"a position that is not finite", [&] { panel2.setAnchoredPosition({0, std::nanf(""), 0}); },
+       [&] { panel2.setAnchoredPosition(panelAt); }, "not finite"},
+      {"the header selected", [] { st::pagina2::compartdict.add({0, 0}, "x"); },
+       [] { st::pagina2::compartdict.remove({0, 0}); }, "not a verse of that chapter"},
+      {"a row of a chapter past the book", [] { st::pagina2::compartdict.add({30, 2}, "2 x"); },
+       [] { st::pagina2::compartdict.remove({30, 2}); }, "not a chapter of the book"},
+      {"another verse's string", [] { st::pagina2::compartdict.add({1, 2}, "3 x"); },
+       [] { st::pagina2::compartdict.remove({1, 2}); }, "not that verse"},
+      {"more counted than selected", [] { st::pagina2::contar = 1; }, [] { st::pagina2::contar = 0; },
+       "counts 1 of 0"},
+  };
+  for (const Case& c : cases) {
+    c.breakIt();
+    const auto p = headless::checkInvariants(*s);
+    c.mendIt();
+    ASSERT_TRUE(p.has_value()) << c.what;
+    EXPECT_NE(p->find(c.message), std::string::npos) << c.what << ": " << *p;
+    EXPECT_EQ(headless::checkInvariants(*s), std::nullopt) << c.what << " mended";
+  }
+}
+
+TEST(MonkeyInvariants, OnlyTheStepsTheAppEndsOnPurposeMayBeAbandoned) {
+  struct Case {
+    const char* line;
+    int32_t stage;  // the reader's, as the frame began
+    bool expected;
+  };
+  const Case cases[] = {
+      {"click handler abandoned: \"InputFieldprocurar\" holds no whole number: \"x\"", 4, true},
+      {"click handler abandoned: no chapter list has been shown yet", 0, true},
+      {"the stored translation TB cannot be loaded; using BLIVRE", 4, true},
+      {"page start of ligado abandoned: no object named \"Container\"", 0, true},
+      {"page start of ligado abandoned: no object named \"Panel2\"", 0, false},
+      {"click handler abandoned: no object named \"Textcomp0\"", 1, true},
+      {"click handler abandoned: no object named \"Textcomp0\"", 2, true},
+      {"click handler abandoned: no object named \"Textcomp0\"", 4, false},
+      {"click handler abandoned: no object named \"Textcomp0\"", 3, false},
+      {"tick of pagina2 abandoned: no object named \"Textcomp3\"", 2, false},
+      {"click handler abandoned: bookmark not saved: disk full", 4, false},
+      {"tick of loading abandoned: object \"cir3\" has no SpriteRenderer", 4, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(headless::diagnosticIsExpected(c.line, c.stage), c.expected) << c.line << " at stage " << c.stage;
+}
+
+// A break planted in the checks (the app is not changed): the first frame on
+// the reader page. The run names the seed and the event, and a replay to
+// that event meets it there again, while one that stops just before does not.
+TEST(Monkey, APlantedBreakIsReportedWithItsSeedAndEventAndReplays) {
+  AppSandbox box;
+  headless::MonkeyOptions o;
+  o.seed = 11;
+  o.events = 5000;
+  o.replay = "josue";
+  o.extraCheck = [](host::HostSession& s) -> std::optional<std::string> {
+    if (s.engine().currentPage() == "pagina1") return std::string("planted: the reader page is shown");
+    return std::nullopt;
+  };
+  const headless::SessionMaker make = [&](host::LineSink diag, uint32_t shuffle) {
+    return session(box, "inicio", std::move(diag), shuffle);
+  };
+  std::ostringstream first;
+  const headless::MonkeyReport r = headless::runMonkey(o, make, first);
+  ASSERT_TRUE(r.failure.has_value()) << first.str();
+  const int64_t at = r.failure->event;
+  ASSERT_GT(at, 0) << "the break needs events to reach it";
+  EXPECT_EQ(r.failure->seed, 11u);
+  EXPECT_EQ(r.failure->what, "planted: the reader page is shown");
+  EXPECT_NE(first.str().find("monkey: seed 11, event " + std::to_string(at) + " ("), std::string::npos) << first.str();
+  EXPECT_NE(first.str().find("replay with: josue --monkey 11 --events " + std::to_string(at + 1) + " --stop-at " +
+                             std::to_string(at)),
+            std::string::npos)
+      << first.str();
+
+  o.stopAt = at;
+  o.trace = true;
+  std::ostringstream replay;
+  const headless::MonkeyReport again = headless::runMonkey(o, make, replay);
+  ASSERT_TRUE(again.failure.has_value()) << replay.str();
+  EXPECT_EQ(again.failure->event, at);
+  EXPECT_EQ(again.failure->action, r.failure->action);
+  EXPECT_NE(replay.str().find("monkey: event " + std::to_string(at) + ": " + r.failure->action), std::string::npos)
+      << "the trace prints the event";
+
+  o.stopAt = at - 1;
+  o.trace = false;
+  std::ostringstream before;
+  const headless::MonkeyReport shorter = headless::runMonkey(o, make, before);
+  EXPECT_FALSE(shorter.failure.has_value()) << before.str();
+  EXPECT_EQ(shorter.events, at);
+  EXPECT_NE(before.str().find("monkey: stopped after event " + std::to_string(at - 1) + ": "), std::string::npos)
+      << before.str();
+}
+
+// The command line: a short run from every page the app can start on holds
+// every invariant (the sanitizers watching), and says so.
+class MonkeyShortRun : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MonkeyShortRun, HoldsOnEveryStartPage) {
+  AppSandbox box;
+  headless::Options o;
+  ASSERT_EQ(headless::parseArgs({"--monkey", "3", "--events", "1500", "--page", GetParam()}, o), std::nullopt);
+  o.content = box.contentDir().string();
+  std::ostringstream out, err;
+  EXPECT_EQ(headless::run(o, out, err), 0) << out.str() << err.str();
+  EXPECT_NE(out.str().find("monkey: seed 3: 1500 events"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("every invariant held"), std::string::npos) << out.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(StartPages, MonkeyShortRun,
+                         ::testing::Values("inicio", "pagina1", "daniel", "eclesiastes", "busca"));
+
+TEST(MonkeyArgs, RefuseWhatTheyCannotRun) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--monkey", "x"}, "--monkey needs a seed"},
+      {{"--monkey", "1", "--events", "-2"}, "--events needs"},
+      {{"--monkey", "1", "--script", "a.txt"}, "plays no script"},
+      {{"--headless", "--script", "a.txt", "--stop-at", "3"}, "are for --monkey"},
+  };
+  for (const auto& [args, message] : cases) {
+    headless::Options o;
+    const auto p = headless::parseArgs(args, o);
+    ASSERT_TRUE(p.has_value()) << message;
+    EXPECT_NE(p->find(message), std::string::npos) << *p;
+  }
+}
+
+}  // namespace
