@@ -33,18 +33,16 @@ eng::Json readJson(const std::filesystem::path& p) {
 }
 
 // One translation's texts and its search index.
-Edition loadEdition(const std::string& dir, const std::string& version) {
+Edition loadEdition(const std::string& dir, const std::string& version, bool indexNow) {
   content::Library lib = content::loadLibrary(dir, version);
-  Edition ed;
-  ed.version = version;
-  ed.texts.joshua = content::buildJoshuaChapters(lib.joshua);
-  ed.texts.ecclesiastes = content::buildEcclesiastesArrays(lib.ecclesiastes);
+  Texts texts;
+  texts.joshua = content::buildJoshuaChapters(lib.joshua);
+  texts.ecclesiastes = content::buildEcclesiastesArrays(lib.ecclesiastes);
   content::DanielEntries daniel = content::loadDanielEntries(lib.daniel, content::hymnalPath(dir));
-  ed.texts.daniel = std::move(daniel.entries);
-  ed.texts.hymnalError = daniel.hymnalError.value_or("");
-  ed.texts.credit = std::string(content::translationName(version));
-  ed.joshua = content::search::BookIndex(lib.joshua);
-  return ed;
+  texts.daniel = std::move(daniel.entries);
+  texts.hymnalError = daniel.hymnalError.value_or("");
+  texts.credit = std::string(content::translationName(version));
+  return Edition(version, std::move(texts), std::move(lib.joshua), indexNow);
 }
 
 }  // namespace
@@ -62,23 +60,30 @@ App::App(AppOptions options) : options_(std::move(options)) {
   std::vector<std::string> notes;  // for the diagnostics channel, once the engine exists
   if (!stored.problem.empty()) notes.push_back(stored.problem + "; using " + version);
   translations_ = std::make_unique<Translations>(texts_, choice);
+  const bool indexNow = !options_.indexAtFirstSearch;
   try {
     try {
-      translations_->add(loadEdition(dir, version));
+      translations_->add(loadEdition(dir, version, indexNow));
     } catch (const content::ContentError& e) {
       // A stored choice whose texts went missing gives way to the default.
       if (options_.version || version == fallback) throw;
       notes.push_back("the stored translation " + version + " cannot be loaded; using " + fallback + ":\n" + e.what());
       version = fallback;
-      translations_->add(loadEdition(dir, version));
+      translations_->add(loadEdition(dir, version, indexNow));
     }
   } catch (const content::ContentError& e) {
     throw StartupError(std::string("cannot load the book texts from ") + dir + ":\n" + e.what());
   }
   for (const std::string_view other : content::kVersions) {
     if (other == version) continue;
+    if (options_.fetchTranslation) {
+      translations_->addLater(
+          std::string(other), [dir, indexNow](const std::string& v) { return loadEdition(dir, v, indexNow); },
+          options_.fetchTranslation);
+      continue;
+    }
     try {
-      translations_->add(loadEdition(dir, std::string(other)));
+      translations_->add(loadEdition(dir, std::string(other), indexNow));
     } catch (const content::ContentError& e) {
       notes.push_back("translation " + std::string(other) + " cannot be switched to:\n" + e.what());
     }

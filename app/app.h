@@ -31,6 +31,15 @@ struct AppOptions {
   // Likewise for the app's small settings file (the translation chosen),
   // else settings.json beside the preferences file.
   std::function<std::unique_ptr<eng::PrefsStorage>()> settingsStorage;
+  // A host that fetches the other translation's texts only when it is
+  // chosen (the web's): whether a translation's texts are in the content
+  // directory now; when not, the host starts getting them and calls
+  // translations().arrived() once they are. Set, only the translation in use
+  // is loaded at start.
+  std::function<bool(const std::string& version)> fetchTranslation;
+  // Joshua's word index built at the first search instead of at start (a
+  // host that must show its first frame sooner).
+  bool indexAtFirstSearch = false;
   std::optional<std::string> pagesDir;    // else JOSUE_PAGES, else the built-in one
   std::optional<uint32_t> shuffleSeed;    // shuffle the tick order (tests)
   Settings settings = Settings::fromEnvironment();

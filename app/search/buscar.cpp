@@ -49,7 +49,7 @@ float buscar::textHeight(const std::string& fontAsset, int size, std::string_vie
 void buscar::list(const std::string& typed) {
   eng::Engine& e = engine();
   eng::Object& content = e.find("Resultados");
-  const content::search::BookIndex& index = e.service<Translations>().current().joshua;
+  const content::search::BookIndex& index = e.service<Translations>().current().joshua();
   // Mark the list as built first: a failure below must not retry every tick.
   shown = typed;
   listed = true;
@@ -113,7 +113,7 @@ void buscar::list(const std::string& typed) {
 
 void buscar::Clickres(size_t row) {
   eng::Engine& e = engine();
-  const content::search::Verse& v = e.service<Translations>().current().joshua.verse(hits.at(row));
+  const content::search::Verse& v = e.service<Translations>().current().joshua().verse(hits.at(row));
   state::Scriptbutton::buttoncapi2 = v.chapter - 1;
   // Scroll mode "keep": the reader keeps the size it had and this page's
   // verse is brought to the top once the rows are laid out.

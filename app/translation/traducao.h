@@ -2,6 +2,8 @@
 // The side menu's translation button: its caption names the translation in
 // use, and a tap takes the other one into use, puts its name in the home
 // page's credit line and remembers the choice.
+#include <string>
+
 #include "app/theme/menu_button.h"
 #include "engine/core/script.h"
 
@@ -16,6 +18,10 @@ class traducao : public eng::Script {
   void Clicktrad();
 
   MenuLook look;
+  std::string shownVersion;  // the translation the credit line names
+
+ private:
+  void showCredit();
 };
 
 }  // namespace app

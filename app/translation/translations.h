@@ -1,46 +1,88 @@
 #pragma once
-// The translations loaded at start-up and the one in use. Switching copies
-// the chosen one's texts into the Texts the scripts read, so every page that
-// builds from them afterwards (the reader, its siblings, the home credit)
-// shows it, and remembers the choice in the app's settings file.
+// The translations the reader can switch between and the one in use.
+// Switching copies the chosen one's texts into the Texts the scripts read, so
+// every page that builds from them afterwards (the reader, its siblings, the
+// home credit) shows it, and remembers the choice in the app's settings file.
+//
+// A host may leave a translation unloaded at start (the web's texts of the
+// other translation are fetched only when it is chosen): it is loaded when
+// switched to, at once when its texts are at hand, else when the host says
+// they arrived.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/state/texts.h"
 #include "app/translation/choice_file.h"
+#include "content/book.h"
 #include "content/search/book_index.h"
 
 namespace app {
 
-struct Edition {
+class Edition {
+ public:
+  // indexNow: build Joshua's word index now (when the content loads), else
+  // at the first search (a host that starts sooner without it).
+  Edition(std::string version, Texts texts, content::Book joshua, bool indexNow);
+
   std::string version;  // "BLIVRE", "TB"
   Texts texts;
-  content::search::BookIndex joshua;  // built once, when the content loads
+  const content::search::BookIndex& joshua() const;
+
+ private:
+  mutable std::optional<content::Book> book_;  // until the index is built
+  mutable std::optional<content::search::BookIndex> index_;
 };
 
 class Translations {
  public:
+  // Loads a translation's texts; throws content::ContentError.
+  using Loader = std::function<Edition(const std::string& version)>;
+  // Whether a translation's texts are at hand; when not, the host starts
+  // getting them and calls arrived() once they are in place.
+  using Fetcher = std::function<bool(const std::string& version)>;
+
   // `shown` is the Texts service the scripts read; it must outlive this.
   Translations(Texts& shown, ChoiceFile choice) : shown_(shown), choice_(std::move(choice)) {}
 
-  void add(Edition e) { editions_.push_back(std::make_unique<Edition>(std::move(e))); }
+  void add(Edition e);
+  // A translation switched through but loaded only when chosen.
+  void addLater(const std::string& version, Loader load, Fetcher fetch);
   // Puts a loaded translation in use (without remembering it).
   void use(const std::string& version);
 
-  const Edition& current() const { return *editions_.at(current_); }
-  bool canSwitch() const { return editions_.size() > 1; }
-  // Takes the next loaded translation into use and stores the choice;
-  // returns why the choice could not be stored, if it could not.
+  const Edition& current() const { return *slots_.at(current_).edition; }
+  bool canSwitch() const { return slots_.size() > 1; }
+  // Takes the next translation into use and stores the choice; when its
+  // texts are still being fetched, the switch waits for arrived(). Returns
+  // the diagnostic to write, if something went wrong.
   std::optional<std::string> switchToNext();
+  // The host has the texts of `version` in place (or, with a fetchProblem,
+  // could not get them): a switch waiting for them happens now.
+  std::optional<std::string> arrived(const std::string& version, const std::string& fetchProblem = "");
+  // The translation a switch waits for, if one does.
+  const std::optional<std::string>& waitingFor() const { return waiting_; }
 
   const ChoiceFile& choiceFile() const { return choice_; }
 
  private:
+  struct Slot {
+    std::string version;
+    std::unique_ptr<Edition> edition;  // null until loaded
+    Loader load;
+    Fetcher fetch;
+  };
+  // Loads slot k and takes it into use; the diagnostic if that failed.
+  std::optional<std::string> loadAndSwitch(size_t k);
+  std::optional<std::string> switchTo(size_t k);
+
   Texts& shown_;
   ChoiceFile choice_;
-  std::vector<std::unique_ptr<Edition>> editions_;
+  std::vector<Slot> slots_;
   size_t current_ = 0;
+  std::optional<std::string> waiting_;
 };
 
 }  // namespace app

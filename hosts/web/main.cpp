@@ -69,6 +69,9 @@ EMSCRIPTEN_KEEPALIVE void josue_type(const char* utf8) { theHost->typed(utf8); }
 EMSCRIPTEN_KEEPALIVE void josue_field_text(const char* utf8) { theHost->fieldText(utf8); }
 EMSCRIPTEN_KEEPALIVE void josue_blur() { theHost->blurField(); }
 EMSCRIPTEN_KEEPALIVE void josue_enter() { theHost->enter(); }
+EMSCRIPTEN_KEEPALIVE void josue_translation_arrived(const char* version, const char* problem) {
+  theHost->translationArrived(version, problem ? problem : "");
+}
 EMSCRIPTEN_KEEPALIVE int josue_click(const char* name) { return theHost->click(name) ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE int josue_step(double now) {

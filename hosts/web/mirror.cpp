@@ -32,6 +32,7 @@ constexpr Named kButtonNames[] = {
     {"Buttonsair", "Sair da seleção"},
     {"Buttonhino", "Ir para o hino"},
     {"Buttoncenter", "Início"},
+    {"Buttonvoltar", "Voltar"},
 };
 
 // Rich text carries markup tags (<b>, <color=...>): a reader hears the words.

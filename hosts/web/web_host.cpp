@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <stdexcept>
 #include <vector>
 #include <cmath>
@@ -13,6 +15,11 @@
 #include "engine/text/utf8.h"
 #include "hosts/sim/overlay.h"
 #include "hosts/web/mirror.h"
+
+// Asks the shell for a translation's texts; it calls josue_translation_arrived.
+EM_JS(void, josue_js_fetch_translation, (const char* version), {
+  Module.josueShell.fetchTranslation(UTF8ToString(version));
+});
 
 namespace web {
 
@@ -24,6 +31,7 @@ constexpr double kMaxFrame = 0.1;    // longest frame time handed to the engine
 constexpr double kToastTime = 2.0;
 constexpr double kToastFade = 0.3;
 const eng::Vec2 kCanvas{800, 1280};
+constexpr const char* kContentDir = "/content";  // in the packed file system
 
 // The chapter and hymn fields take a number: the phone shows its number pad.
 // Any other field (the book search) takes words.
@@ -48,10 +56,19 @@ WebHost::WebHost(const std::string& startPage, const host::Environment& env)
     : share_([this](const std::string& m) { toast_ = {m, now_ + kToastTime}; }),
       urls_(app::Settings::fromEnvironment().storeHost) {
   host::SessionOptions o;
-  o.app.contentDir = "/content";
+  o.app.contentDir = kContentDir;
   o.app.pagesDir = "/pages";
   o.app.prefsStorage = [] { return std::make_unique<LocalStorageValue>(LocalStorageValue::kPrefsKey); };
   o.app.settingsStorage = [] { return std::make_unique<LocalStorageValue>(LocalStorageValue::kSettingsKey); };
+  // The first visit brings one translation; the other's texts are fetched
+  // when it is chosen (the shell fetches a stored choice before the start).
+  o.app.fetchTranslation = [](const std::string& version) {
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::path(kContentDir) / "biblias" / version, ec)) return true;
+    josue_js_fetch_translation(version.c_str());
+    return false;
+  };
+  o.app.indexAtFirstSearch = true;
   o.startPage = startPage;
   if (auto problem = host::SessionSettings::read(env, o.settings)) throw std::runtime_error(*problem);
   // No threads in a page: the ad service's events are delivered on the
@@ -114,6 +131,12 @@ void WebHost::blurField() { session_->engine().inputRouter().setFocus(nullptr); 
 
 void WebHost::enter() {
   if (session_->engine().focusedField() != nullptr) pendingEnter_ = true;
+}
+
+void WebHost::translationArrived(const std::string& version, const std::string& problem) {
+  if (auto diagnostic = session_->app().translations().arrived(version, problem))
+    session_->engine().diagnostics().write(*diagnostic);
+  lastChange_ = now_;
 }
 
 bool WebHost::click(const std::string& objectName) {

@@ -41,6 +41,9 @@ class WebHost {
   // Enter in the HTML input: as Enter in the engine's field (it lets go of
   // the focus and presses the field's button, as the chapter field's "Ir").
   void enter();
+  // The texts of a translation asked for are in the file system (or, with
+  // a problem, could not be fetched).
+  void translationArrived(const std::string& version, const std::string& problem);
   // A button of the accessible mirror was activated.
   bool click(const std::string& objectName);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/book.h"
 #include "tests/support/app_run.h"
 #include "tests/support/in_process_app.h"
 
@@ -186,3 +187,55 @@ TEST(TranslationSwitch, AHostsOwnStorageKeepsTheChoice) {
 }
 
 }  // namespace
+
+// A host that fetches the other translation only when it is chosen (the
+// web's): the tap asks for the texts, the switch lands when they arrive, and
+// a failed fetch leaves the translation as it was, to be asked for again.
+TEST(TranslationSwitch, TextsFetchedWhenChosenSwitchWhenTheyArrive) {
+  std::vector<std::string> asked;
+  InProcessApp a([&](app::AppOptions& o) {
+    o.fetchTranslation = [&](const std::string& v) {
+      asked.push_back(v);
+      return false;  // never at hand at once: the host brings them later
+    };
+    o.indexAtFirstSearch = true;
+  });
+  a.start();
+  a.frames(1);
+  EXPECT_TRUE(asked.empty()) << "nothing fetched at start";
+  auto credit = [&] { return a.e().find("Autor").get<eng::RichText>().text(); };
+  a.tap("ButtonMenu");
+  a.frames(30);
+
+  a.tap("ButtonTraducao");
+  a.frames(1);
+  EXPECT_EQ(asked, std::vector<std::string>{"TB"});
+  EXPECT_EQ(credit(), kLivre) << "no switch before the texts are there";
+  EXPECT_EQ(a.app().translations().arrived("TB", "offline"), "translation TB cannot be fetched: offline");
+  a.frames(1);
+  EXPECT_EQ(credit(), kLivre);
+  EXPECT_FALSE(fs::exists(a.prefsFile().parent_path() / "settings.json"));
+  EXPECT_EQ(a.app().translations().arrived("TB"), std::nullopt) << "nothing waits any more";
+  a.frames(1);
+  EXPECT_EQ(credit(), kLivre) << "an arrival nobody waits for switches nothing";
+
+  a.tap("ButtonTraducao");
+  a.frames(1);
+  EXPECT_EQ(asked.size(), 2u) << "asked again";
+  EXPECT_EQ(a.app().translations().arrived("TB"), std::nullopt);
+  a.frames(1);
+  EXPECT_EQ(credit(), kBrasileira);
+  EXPECT_EQ(a.app().translations().current().version, "TB");
+  // Its own index, built at the first search: it finds a verse of its own.
+  const std::string tbVerse = testsupport::verseText("TB", content::kJoshua, 2, 3);
+  const auto hits = a.app().translations().current().joshua().find("\"" + tbVerse + "\"");
+  ASSERT_FALSE(hits.empty()) << tbVerse;
+  EXPECT_EQ(a.app().translations().current().joshua().reference(hits.front()), "Josu\u00e9 2:3");
+  EXPECT_TRUE(fs::exists(a.prefsFile().parent_path() / "settings.json")) << "the choice is stored";
+
+  // Back to the translation loaded at start: no fetch.
+  a.tap("ButtonTraducao");
+  a.frames(1);
+  EXPECT_EQ(credit(), kLivre);
+  EXPECT_EQ(asked.size(), 2u);
+}

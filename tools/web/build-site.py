@@ -2,7 +2,8 @@
 """Packs the web app's site around the built josue.js and josue.wasm.
 
 Stages the book texts (from the content directory, never from the
-repository), the page designs and the fonts cut down to the characters the
+repository; the other translation beside the package, fetched when chosen),
+the page designs and the fonts cut down to the characters the
 texts and the interface use, packs them into one data file the app's file
 system is loaded from, copies the page's shell, writes the web app manifest
 and a service worker whose cache name follows the site's contents, so that a
@@ -18,7 +19,10 @@ import sys
 
 FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 BOOKS = ("JOS", "DAN", "ECC")
-VERSION = "BLIVRE"
+VERSION = "BLIVRE"  # packed: the first visit's translation
+# Served beside the package and fetched only when chosen (the service worker
+# keeps them too, for reading offline).
+LATER_VERSIONS = ("TB",)
 STYLE_SUFFIX = {"normal": "", "bold": "-Bold", "italic": "-Italic", "bolditalic": "-BoldItalic"}
 # The site's files the service worker caches (the shell is added below).
 BUILT = ["josue.js", "josue.wasm", "josue.data", "data.js"]
@@ -84,6 +88,21 @@ def main():
         strings_of(json.load(open(src, encoding="utf-8")), texts)
         for t in texts:
             chars.update(t)
+    later = {}
+    for version in LATER_VERSIONS:
+        if not os.path.isdir(os.path.join(content, "biblias", version)):
+            print("build-site: no %s texts in the content directory: the site has one translation" % version)
+            continue
+        os.makedirs(os.path.join(a.site, "texts", version), exist_ok=True)
+        later[version] = []
+        for book in BOOKS:
+            src = os.path.join(content, "biblias", version, book + ".json")
+            shutil.copyfile(src, os.path.join(a.site, "texts", version, book + ".json"))
+            later[version].append(book + ".json")
+            texts = []
+            strings_of(json.load(open(src, encoding="utf-8")), texts)
+            for t in texts:
+                chars.update(t)
     hymnal = os.path.join(content, "hinario.txt")
     if os.path.isfile(hymnal):
         shutil.copyfile(hymnal, os.path.join(stage, "content/hinario.txt"))
@@ -113,9 +132,17 @@ def main():
     shell = sorted(f for f in os.listdir(shell_dir) if f != "sw.js")
     for f in shell:
         shutil.copyfile(os.path.join(shell_dir, f), os.path.join(a.site, f))
+    shell_js = os.path.join(a.site, "shell.js")
+    with open(shell_js, encoding="utf-8") as fh:
+        text = fh.read()
+    if "/*@LATER@*/ {}" not in text:
+        sys.exit("build-site: shell.js has lost its list of translations fetched later")
+    with open(shell_js, "w", encoding="utf-8") as fh:
+        fh.write(text.replace("/*@LATER@*/ {}", json.dumps(later, sort_keys=True)))
 
     # The cache is named after what it holds: any change makes a new one.
     files = ["./"] + shell + BUILT
+    files += ["texts/%s/%s" % (v, f) for v in sorted(later) for f in later[v]]
     icons_dir = os.path.join(a.site, "icons")
     if os.path.isdir(icons_dir):
         files += ["icons/" + f for f in sorted(os.listdir(icons_dir))]

@@ -22,6 +22,53 @@ var Module = (function () {
   let dpr = 1;
   let firstFrame = true;
 
+  // --- the other translation's texts: fetched when chosen -----------------------
+  // Per translation, the book files the first visit does not bring (the site
+  // builder fills this in); they go to the app's file system where the packed
+  // translation's lie.
+  const LATER = /*@LATER@*/ {};
+  const fetching = {};  // version: the promise of its files
+  function fetchTexts(version) {
+    fetching[version] = fetching[version] || Promise.all(LATER[version].map((f) =>
+      fetch("texts/" + version + "/" + f).then((r) => {
+        if (!r.ok) throw new Error("texts/" + version + "/" + f + ": HTTP " + r.status);
+        return r.arrayBuffer();
+      }).then((b) => [f, new Uint8Array(b)])));
+    return fetching[version];
+  }
+  // All in one task: the app never sees half a translation.
+  const placed = new Set();
+  function placeTexts(mod, version, files) {
+    if (placed.has(version)) return;
+    placed.add(version);
+    mod.FS_createPath("/", "content/biblias/" + version, true, true);
+    for (const [name, bytes] of files) mod.FS_createDataFile("/content/biblias/" + version, name, bytes, true, true, true);
+  }
+  // A translation the reader chose before is needed for the first frame:
+  // fetched beside the wasm, before the app starts.
+  const stored = (() => {
+    try {
+      const v = JSON.parse(localStorage.getItem("josue.settings")).translation;
+      return Object.prototype.hasOwnProperty.call(LATER, v) ? v : null;
+    } catch (e) {
+      return null;
+    }
+  })();
+  if (stored) fetchTexts(stored).catch(() => {});
+  function fetchTranslation(version) {
+    fetchTexts(version).then((files) => {
+      if (!M) return;
+      placeTexts(M, version, files);
+      withString(version, (v) => M._josue_translation_arrived(v, 0));
+      requestFrame();
+    }, (e) => {
+      delete fetching[version];  // a later tap tries again
+      if (!M) return;
+      withString(version, (v) => withString(String(e.message || e), (p) => M._josue_translation_arrived(v, p)));
+      requestFrame();
+    });
+  }
+
   // --- strings in and out of the module --------------------------------------
   function withString(s, fn) {
     const n = M.lengthBytesUTF8(s) + 1;
@@ -70,6 +117,8 @@ var Module = (function () {
     if (firstFrame) {
       firstFrame = false;
       performance.mark("josue-first-frame");
+      // The offline copy is made after the first frame, not in its way.
+      setTimeout(keepOffline, 0);
     }
   }
 
@@ -312,13 +361,21 @@ var Module = (function () {
     console.error("josue: " + message);
   }
 
-  if ("serviceWorker" in navigator && location.protocol !== "file:") {
-    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("josue: no offline copy: " + e));
+  function keepOffline() {
+    if ("serviceWorker" in navigator && location.protocol !== "file:") {
+      navigator.serviceWorker.register("sw.js").catch((e) => console.warn("josue: no offline copy: " + e));
+    }
   }
 
   return {
-    josueShell: { share, openUrl, storageGet, storageSet, storageKeepAside },
+    josueShell: { share, openUrl, storageGet, storageSet, storageKeepAside, fetchTranslation },
     printErr: (s) => console.warn(s),
+    preRun: [(mod) => {
+      if (!stored) return;
+      mod.addRunDependency("texts-" + stored);
+      fetchTexts(stored).then((files) => placeTexts(mod, stored, files), (e) => console.warn("josue: " + e))
+        .finally(() => mod.removeRunDependency("texts-" + stored));
+    }],
     onRuntimeInitialized() {
       M = this;
       const query = new URLSearchParams(location.search);

@@ -1,0 +1,163 @@
+// The book search, the translation switch and the reading keys in a real
+// browser: the same shared code as on the other hosts, through the page's
+// HTML input, its storage and its keyboard.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { serve, launch, openApp, phone, desktop, mirror, tap, waitPage, waitReady } from "./harness.mjs";
+
+let server, browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function done(app) {
+  assert.deepEqual(app.errors, [], "the console shows no error");
+  await app.context.close();
+}
+
+const item = async (page, name) => (await mirror(page)).items.find((i) => i.name === name);
+const waitText = (page, name, want) => page.waitForFunction(([n, w]) =>
+  document.querySelector(`#mirror [data-name="${n}"]`)?.textContent.trim() === w, [name, want]);
+// The reader's verse rows on screen, top first.
+async function verses(page) {
+  return (await mirror(page)).items.filter((i) => /^Textcomp[1-9]/.test(i.name)).sort((a, b) => a.rect.y - b.rect.y);
+}
+
+async function openMenu(page) {
+  await tap(page, "ButtonMenu");
+  await page.waitForFunction(() => document.querySelector('#mirror [data-name="ButtonTraducao"]'));
+  await page.waitForTimeout(600);  // the menu slides in
+}
+
+async function openChapter(page, n) {
+  await tap(page, "InputFieldprocurar");
+  await page.waitForFunction(() => document.activeElement?.id === "field");
+  await page.keyboard.type(String(n));
+  await page.keyboard.press("Enter");
+  await waitPage(page, "pagina1");
+  await waitText(page, "Textcomp0", `Josué ${n}`);
+}
+
+test("phone: words typed into the real input list verses; a result opens its chapter with the verse at the top", async () => {
+  const app = await openApp(browser, server.url, phone);
+  const { page } = app;
+  await openMenu(page);
+  await tap(page, "ButtonBuscar");
+  await waitPage(page, "busca");
+  await tap(page, "InputFieldbusca");
+  await page.waitForFunction(() => document.activeElement?.id === "field");
+  const field = await page.evaluate(() => {
+    const f = document.getElementById("field");
+    return { type: f.type, mode: f.inputMode, name: f.getAttribute("aria-label") };
+  });
+  assert.deepEqual(field, { type: "search", mode: "text", name: "Buscar no livro" }, "the text keyboard, not the number pad");
+
+  await page.keyboard.type("jeric");  // a word's beginning, without its accent
+  await page.waitForFunction(() => /^\d+ versículos$/.test(
+    document.querySelector('#mirror [data-name="Textcontagem"]')?.textContent.trim() ?? ""));
+  const count = Number((await item(page, "Textcontagem")).text.trim().split(" ")[0]);
+  assert.ok(count > 1, `${count} verses found`);
+  const result = await item(page, "Resultado1");
+  const ref = /^Josué (\d+):(\d+) /.exec(result.label);
+  assert.ok(ref, `a result starts with its reference: ${result.label}`);
+  assert.match(result.label, /jeric/i, "the result holds the word");
+
+  // Enter in the search field closes the keyboard and stays on the page, as
+  // Enter in the window's field does (the field has no button to press).
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.activeElement?.id !== "field" &&
+    getComputedStyle(document.getElementById("field")).display === "none");
+  assert.equal((await mirror(page)).page, "busca");
+
+  await tap(page, "Resultado1");
+  await waitPage(page, "pagina1");
+  await page.waitForTimeout(600);
+  const [top] = await verses(page);
+  assert.ok(top.text.trim().startsWith(`${ref[2]} `), `verse ${ref[2]} at the top, not: ${top.text.slice(0, 20)}`);
+  assert.ok(result.label.includes(top.text.trim().slice(ref[2].length + 1, ref[2].length + 30)), "the same verse as the result");
+  await page.keyboard.press("Home");
+  await waitText(page, "Textcomp0", `Josué ${ref[1]}`);
+  await done(app);
+});
+
+test("phone: the translation switch fetches the other texts, the credit line follows, and the choice survives a reload", async () => {
+  const app = await openApp(browser, server.url, phone);
+  const { page } = app;
+  const fetched = [];
+  page.on("request", (r) => { if (new URL(r.url()).pathname.includes("/texts/")) fetched.push(new URL(r.url()).pathname); });
+  assert.equal((await item(page, "Autor")).text.trim(), "Bíblia Livre");
+  await openChapter(page, 1);
+  const livre = (await item(page, "Textcomp1")).text;
+  await page.keyboard.press("Escape");
+  await waitPage(page, "inicio");
+  assert.deepEqual(fetched, [], "the first visit does not fetch the other translation");
+
+  await openMenu(page);
+  await tap(page, "ButtonTraducao");
+  await waitText(page, "Autor", "Tradução Brasileira");
+  await waitText(page, "ButtonTraducao", "Tradução Brasileira");
+  assert.ok(fetched.length > 0 && fetched.every((p) => p.includes("/texts/TB/")), fetched.join(" "));
+  assert.deepEqual(JSON.parse(await page.evaluate(() => localStorage.getItem("josue.settings"))), { translation: "TB" });
+
+  await page.reload();
+  await waitReady(page);
+  assert.equal((await item(page, "Autor")).text.trim(), "Tradução Brasileira", "the stored choice at start");
+  await openChapter(page, 1);
+  const brasileira = (await item(page, "Textcomp1")).text;
+  assert.ok(brasileira.startsWith("1 ") && brasileira !== livre, "the reader shows the other translation");
+  await page.keyboard.press("Escape");
+  await waitPage(page, "inicio");
+
+  // And back: the packed translation needs no fetch.
+  await openMenu(page);
+  await tap(page, "ButtonTraducao");
+  await waitText(page, "Autor", "Bíblia Livre");
+  assert.deepEqual(JSON.parse(await page.evaluate(() => localStorage.getItem("josue.settings"))), { translation: "BLIVRE" });
+
+  // A damaged stored choice: the default, and the value kept aside.
+  await page.evaluate(() => localStorage.setItem("josue.settings", "{not json"));
+  await page.reload();
+  await waitReady(page);
+  assert.equal((await item(page, "Autor")).text.trim(), "Bíblia Livre");
+  const kept = await page.evaluate(() => [localStorage.getItem("josue.settings"), localStorage.getItem("josue.settings.damaged-1")]);
+  assert.deepEqual(kept, [null, "{not json"]);
+  await done(app);
+});
+
+test("desktop: Down and Up scroll a line, Space most of a screen, as in the window", async () => {
+  const app = await openApp(browser, server.url, desktop);
+  const { page } = app;
+  await openChapter(page, 3);
+  await page.waitForTimeout(400);
+  const y = async () => (await item(page, "Textcomp1"))?.rect.y ?? -Infinity;
+  const settled = async () => {
+    // The mirror follows a scroll once it has stopped.
+    let last = await y();
+    for (;;) {
+      await page.waitForTimeout(300);
+      const now = await y();
+      if (now === last) return now;
+      last = now;
+    }
+  };
+  const y0 = await settled();
+  await page.keyboard.press("ArrowDown");
+  const line = y0 - await settled();
+  assert.ok(line > 10 && line < 150, `Down moves the text up by a line or so (${line} px)`);
+  await page.keyboard.press("ArrowUp");
+  assert.equal(await settled(), y0, "Up takes it back");
+  const height = page.viewportSize().height;
+  await page.keyboard.press("Space");
+  await page.waitForFunction((y) => {
+    const e = document.querySelector('#mirror [data-name="Textcomp1"]');
+    return !e || e.getBoundingClientRect().y < y - 300;
+  }, y0);
+  const row = await item(page, "Textcomp1");
+  assert.ok(!row || y0 - row.rect.y > height / 2, "Space moves more than half the screen");
+  await done(app);
+});
