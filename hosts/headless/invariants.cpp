@@ -15,6 +15,8 @@ namespace st = app::state;
 
 using Problem = std::optional<std::string>;
 
+constexpr size_t kMostObjects = 5000;
+
 bool finite(eng::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 bool finite(eng::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -32,8 +34,11 @@ Problem stageCounters() {
 // locks what it touches and may be stored again.
 Problem geometry(const eng::Engine& e) {
   Problem p;
+  size_t objects = 0;
   e.forEachInOrder([&](const eng::Object& o) {
     if (p) return;
+    // Far more than any page holds: something keeps making objects.
+    if (++objects > kMostObjects) p = "more than " + std::to_string(kMostObjects) + " objects exist";
     if (!finite(o.anchoredPosition()) || !finite(o.sizeDelta()) || !finite(o.scale()))
       p = "object \"" + o.name() + "\" has a position, size or scale that is not finite";
     else if (auto* bar = o.tryGet<eng::Scrollbar>(); bar && !std::isfinite(bar->value()))
@@ -100,6 +105,11 @@ Problem readerAtRest(const eng::Engine& e) {
     if (!label || label->text() != (*list)[static_cast<size_t>(i)])
       return "at rest row " + std::to_string(i) + " does not show entry " + std::to_string(i) + " of the list";
   }
+  if (const eng::Object* view = e.tryFind("PanelScroolView")) {
+    const eng::Scrollbar* bar = view->tryGetInChildren<eng::Scrollbar>();
+    if (bar && !(bar->value() >= -1e-3f && bar->value() <= 1 + 1e-3f))
+      return "at rest the reader's scrollbar is at " + std::to_string(bar->value()) + ", outside 0..1";
+  }
   int rows = 0;
   e.forEachInOrder([&](const eng::Object& o) {
     if (!o.destroyed() && isRowName(o.name())) ++rows;
@@ -138,6 +148,29 @@ std::optional<std::string> checkInvariants(host::HostSession& session) {
   if (auto p = spinner(e)) return p;
   if (auto p = readerAtRest(e)) return p;
   return selection(session.app().texts());
+}
+
+std::optional<std::string> RunWatch::afterFrame(host::HostSession& session) {
+  const double now = session.engine().time();
+  nightLag_ = st::ligado::acion == st::botaonoturno::liga ? 0 : nightLag_ + 1;
+  if (nightLag_ > 1) return std::string("the night flag as applied has not followed the switch for two frames");
+  // The overlay runs where its panel is; left on another page, it waits for
+  // the next reader page to finish it.
+  if (st::AdsScript::tempomuda != 1.0f) {
+    overlayFor_ = 0;
+  } else if (session.engine().tryFind("Panelloading")) {
+    overlayFor_ += session.engine().deltaTime();
+    if (overlayFor_ > kOverlayLongest)
+      return "the loading overlay has run for " + std::to_string(overlayFor_) + " s";
+  }
+  const auto shown = session.adsOnScreen().interstitial;
+  if (shown && (!shownAd_ || *shownAd_ != shown->id)) {
+    if (lastAdAt_ && now - *lastAdAt_ < kLeastAdInterval)
+      return "an interstitial came " + std::to_string(now - *lastAdAt_) + " s after the one before";
+    lastAdAt_ = now;
+  }
+  shownAd_ = shown ? std::optional<int>(shown->id) : std::nullopt;
+  return std::nullopt;
 }
 
 bool diagnosticIsExpected(const std::string& line, int32_t readerStage) {

@@ -14,6 +14,24 @@ namespace headless {
 // every object's geometry.
 std::optional<std::string> checkInvariants(host::HostSession& session);
 
+// What must hold over time, frame after frame of one run of the app: the
+// night flag as applied follows the switch within a frame, the loading
+// overlay ends, and interstitials come more than 500 s apart.
+class RunWatch {
+ public:
+  static constexpr double kOverlayLongest = 5;        // seconds; about one at any rate
+  static constexpr double kLeastAdInterval = 499.9;   // the ad script's 500 s, less its float sum's error
+
+  // After each frame of the run; a new run needs a new watch.
+  std::optional<std::string> afterFrame(host::HostSession& session);
+
+ private:
+  int nightLag_ = 0;                         // frames the applied flag has differed
+  double overlayFor_ = 0;                    // seconds the overlay has run on its page
+  std::optional<int> shownAd_;               // the interstitial on screen
+  std::optional<double> lastAdAt_;           // engine time the last one appeared
+};
+
 // A diagnostics line of an abandoned step the app expects (a typed text that
 // is not a whole number, a share before any chapter was shown, leaving the
 // sharing mode while the reader has no rows); any other abandoned step is a

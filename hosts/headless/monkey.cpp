@@ -157,6 +157,7 @@ class Monkey {
   float dt_;
   std::unique_ptr<host::HostSession> session_;
   std::vector<std::string> abandoned_;  // unexpected, since the last check
+  RunWatch watch_;
   int32_t stageBefore_ = 0;             // the reader's stage as the frame began
   MonkeyReport report_;
   int64_t index_ = 0;
@@ -166,6 +167,7 @@ class Monkey {
 
 void Monkey::start() {
   abandoned_.clear();
+  watch_ = RunWatch();
   stageBefore_ = 0;
   const uint32_t shuffle = static_cast<uint32_t>(o_.seed * 2654435761u + static_cast<uint32_t>(report_.restarts));
   session_ = make_(
@@ -201,6 +203,7 @@ void Monkey::frame(const eng::FrameInput& in, float dt) {
   session_->frame(dt > 0 ? dt : dt_, input);
   ++report_.frames;
   check();
+  if (auto p = watch_.afterFrame(*session_)) throw Broken{*p};
   if (session_->quitRequested()) throw Quitted{};
 }
 

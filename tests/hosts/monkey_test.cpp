@@ -47,6 +47,7 @@ TEST(MonkeyInvariants, NameEachBrokenState) {
     const char* message;
   };
   eng::Object& panel2 = e.find("Panel2");
+  eng::Scrollbar& bar = e.find("PanelScroolView").getInChildren<eng::Scrollbar>();
   const eng::Vec3 panelAt = panel2.anchoredPosition();
   // The last row, so that putting it back keeps the order.
   eng::Object& lastRow = e.find("Textcomp" + std::to_string(st::pagina2::valores - 1));
@@ -68,6 +69,7 @@ TEST(MonkeyInvariants, NameEachBrokenState) {
        [] { st::pagina2::compartdict.remove({30, 2}); }, "not a chapter of the book"},
       {"another verse's string", [] { st::pagina2::compartdict.add({1, 2}, "3 x"); },
        [] { st::pagina2::compartdict.remove({1, 2}); }, "not that verse"},
+      {"the reader scrolled past its end", [&] { bar.setValue(1.5f); }, [&] { bar.setValue(1); }, "outside 0..1"},
       {"more counted than selected", [] { st::pagina2::contar = 1; }, [] { st::pagina2::contar = 0; },
        "counts 1 of 0"},
   };
@@ -78,6 +80,38 @@ TEST(MonkeyInvariants, NameEachBrokenState) {
     ASSERT_TRUE(p.has_value()) << c.what;
     EXPECT_NE(p->find(c.message), std::string::npos) << c.what << ": " << *p;
     EXPECT_EQ(headless::checkInvariants(*s), std::nullopt) << c.what << " mended";
+  }
+}
+
+// The checks over time: the night flag left behind the switch, and the
+// loading overlay running on past its length on the reader page.
+TEST(MonkeyInvariants, WatchTheRunFrameAfterFrame) {
+  AppSandbox box;
+  auto s = session(box, "pagina1");
+  for (int i = 0; i < 6; ++i) s->frame(1.0f / 60);
+  {
+    headless::RunWatch w;
+    EXPECT_EQ(w.afterFrame(*s), std::nullopt);
+    st::botaonoturno::liga = !st::ligado::acion;
+    EXPECT_EQ(w.afterFrame(*s), std::nullopt) << "one frame late is allowed";
+    const auto p = w.afterFrame(*s);
+    st::botaonoturno::liga = st::ligado::acion;
+    ASSERT_TRUE(p.has_value());
+    EXPECT_NE(p->find("night flag"), std::string::npos) << *p;
+  }
+  {
+    headless::RunWatch w;
+    st::AdsScript::tempomuda = 1;
+    std::optional<std::string> p;
+    int frames = 0;  // of 1/60 s, without the ticks that would end it
+    while (!p && frames < 1000) {
+      p = w.afterFrame(*s);
+      ++frames;
+    }
+    st::AdsScript::tempomuda = 0;
+    ASSERT_TRUE(p.has_value());
+    EXPECT_NE(p->find("loading overlay"), std::string::npos) << *p;
+    EXPECT_NEAR(frames, 300, 1) << "just past five seconds";
   }
 }
 
