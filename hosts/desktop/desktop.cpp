@@ -84,9 +84,11 @@ class Loop {
     SDL_Event ev;
     bool gotEvent = SDL_WaitEventTimeout(&ev, std::max(0, static_cast<int>(wait * 1000))) != 0;
 
-    const eng::Vec2 canvas = session_.canvas();
-    fit_ = window_.fit(canvas);
-    auto at = [&](int x, int y) { return window_.toCanvas(x, y, fit_, canvas); };
+    // The canvas follows the window's shape before this frame's input is
+    // mapped onto it.
+    fit_ = window_.fit();
+    if (!(fit_.canvas == session_.canvas())) session_.setCanvas(fit_.canvas);
+    auto at = [&](int x, int y) { return window_.toCanvas(x, y, fit_); };
     Collected c;
     eng::FrameInput& in = c.input.events;
     for (; gotEvent; gotEvent = SDL_PollEvent(&ev) != 0) {
@@ -192,7 +194,7 @@ class Loop {
         sim::drawToast(t, toast_.message(), toast_.opacity(now));
       }
     }
-    window_.present(anyOverlay ? composed_ : frame_, fit_);
+    window_.present(anyOverlay ? composed_ : frame_, fit_, session_.pageBackground());
     shown_ = overlay;
     presented_ = true;
     // A caret blink alone does not keep the loop at full rate.

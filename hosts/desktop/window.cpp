@@ -4,14 +4,11 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "engine/render/renderer.h"
 #include "hosts/desktop/console.h"
 
 namespace desktop {
 
 namespace {
-
-constexpr SDL_Color kBars{12, 12, 14, 255};
 
 struct SdlDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -37,15 +34,6 @@ struct Window::Parts {
   std::unique_ptr<SDL_Texture, SdlDeleter> texture;
   int texW = 0, texH = 0;
 };
-
-Fit fitCanvas(int drawW, int drawH, eng::Vec2 canvas) {
-  Fit f;
-  f.scale = std::max(0.05f, std::min(static_cast<float>(drawW) / canvas.x, static_cast<float>(drawH) / canvas.y));
-  auto [w, h] = eng::render::Renderer::frameSize(canvas, f.scale);
-  f.x = (drawW - w) / 2;
-  f.y = (drawH - h) / 2;
-  return f;
-}
 
 std::unique_ptr<Window> Window::open(const std::string& program, int width, int height) {
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
@@ -92,22 +80,22 @@ void Window::drawableSize(int& w, int& h) const {
   h = std::max(h, 1);
 }
 
-Fit Window::fit(eng::Vec2 canvas) const {
+Fit Window::fit() const {
   int w = 1, h = 1;
   drawableSize(w, h);
-  return fitCanvas(w, h, canvas);
+  return host::shapeFor(w, h);
 }
 
-eng::Vec2 Window::toCanvas(int x, int y, const Fit& fit, eng::Vec2 canvas) const {
+eng::Vec2 Window::toCanvas(int x, int y, const Fit& fit) const {
   int ww = 1, wh = 1, pw = 1, ph = 1;
   SDL_GetWindowSize(parts_->window.get(), &ww, &wh);
   drawableSize(pw, ph);
   const float dx = (static_cast<float>(x) + 0.5f) * static_cast<float>(pw) / static_cast<float>(std::max(ww, 1));
   const float dy = (static_cast<float>(y) + 0.5f) * static_cast<float>(ph) / static_cast<float>(std::max(wh, 1));
-  return eng::Vec2{(dx - static_cast<float>(fit.x)) / fit.scale, canvas.y - (dy - static_cast<float>(fit.y)) / fit.scale};
+  return host::toCanvas(fit, dx, dy);
 }
 
-void Window::present(const eng::render::Framebuffer& fb, const Fit& fit) {
+void Window::present(const eng::render::Framebuffer& fb, const Fit& fit, eng::render::Rgba bars) {
   Parts& p = *parts_;
   if (!p.texture || p.texW != fb.width() || p.texH != fb.height()) {
     p.texture.reset(SDL_CreateTexture(p.renderer.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
@@ -117,7 +105,7 @@ void Window::present(const eng::render::Framebuffer& fb, const Fit& fit) {
   }
   if (!p.texture) return;
   SDL_UpdateTexture(p.texture.get(), nullptr, fb.data(), static_cast<int>(fb.stride()));
-  SDL_SetRenderDrawColor(p.renderer.get(), kBars.r, kBars.g, kBars.b, 255);
+  SDL_SetRenderDrawColor(p.renderer.get(), bars.r, bars.g, bars.b, 255);
   SDL_RenderClear(p.renderer.get());
   const SDL_Rect dst{fit.x, fit.y, fb.width(), fb.height()};
   SDL_RenderCopy(p.renderer.get(), p.texture.get(), nullptr, &dst);

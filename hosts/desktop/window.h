@@ -2,13 +2,13 @@
 // The desktop's SDL2 window: opening it (or saying why there is none), where
 // the canvas lands in it, and presenting a frame.
 //
-// Scaling: the page designs are made for the 800 x 1280 reference canvas, so
-// the canvas keeps that size and is scaled uniformly to fit the window's
-// drawable pixels, centred, with bars on the longer side. A headless
-// screenshot is then exactly what the window shows, and the simulated ads,
-// laid over that same canvas, land where the app expects them. The frame is
-// rendered at the drawable size (device pixels), so text is sharp on a
-// high-density screen.
+// Scaling: the canvas takes the window's shape as a phone's screen would
+// (hosts/session/shape.h: 800 units wide, 1280 to 1867 tall) and is scaled
+// uniformly to fit the window's drawable pixels, centred, with bars in the
+// page's own background colour where the window is wider or taller than
+// that. A headless screenshot at the same canvas is then exactly what the
+// window shows. The frame is rendered at the drawable size (device pixels),
+// so text is sharp on a high-density screen.
 #include <SDL.h>
 
 #include <memory>
@@ -16,16 +16,12 @@
 
 #include "engine/core/types.h"
 #include "engine/render/framebuffer.h"
+#include "hosts/session/shape.h"
 
 namespace desktop {
 
-// Where the canvas lands in the drawable.
-struct Fit {
-  float scale = 1;   // device pixels per canvas unit
-  int x = 0, y = 0;  // where the frame's top-left corner lands
-};
-
-Fit fitCanvas(int drawW, int drawH, eng::Vec2 canvas);
+// The canvas and where it lands in the drawable.
+using Fit = host::Shape;
 
 class Window {
  public:
@@ -36,12 +32,12 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // The canvas fitted to the window's drawable pixels as they are now.
-  Fit fit(eng::Vec2 canvas) const;
+  // The canvas for the window's drawable pixels as they are now.
+  Fit fit() const;
   // Window points (SDL's mouse coordinates) to canvas units, y up.
-  eng::Vec2 toCanvas(int x, int y, const Fit& fit, eng::Vec2 canvas) const;
-  // Shows the frame where the fit puts it, with bars around it.
-  void present(const eng::render::Framebuffer& fb, const Fit& fit);
+  eng::Vec2 toCanvas(int x, int y, const Fit& fit) const;
+  // Shows the frame where the fit puts it, with bars of that colour around it.
+  void present(const eng::render::Framebuffer& fb, const Fit& fit, eng::render::Rgba bars);
 
  private:
   struct Parts;

@@ -13,18 +13,21 @@
 #include "hosts/headless/recorders.h"
 #include "hosts/headless/script_player.h"
 #include "hosts/session/host_session.h"
+#include "hosts/session/shape.h"
 
 namespace headless {
 
 const char* const kUsage =
     "usage: josue --headless --script FILE [--page NAME] [--content DIR] [--version BLIVRE|TB]\n"
-    "             [--prefs FILE] [--fps N] [--out DIR] [--shuffle SEED]\n"
+    "             [--prefs FILE] [--fps N] [--out DIR] [--shuffle SEED] [--canvas 800xH]\n"
     "       josue --monkey SEED [--events N] [--stop-at I] [--trace] [--page NAME] [--content DIR] ...\n"
     "The monkey plays N seeded random events (default 10000), checking the app's\n"
     "invariants after every frame; a fault prints its seed and event index and ends\n"
     "the run with status 3. --stop-at I replays up to event I and prints it; --trace\n"
     "prints every event. It keeps its preferences in a fresh directory of its own\n"
     "(starting from a copy of --prefs FILE when given).\n"
+    "--canvas runs at the shape of a taller phone: 800 wide, H from 1280 (the\n"
+    "default) to 1867 (21:9); script coordinates are canvas units of that shape.\n"
     "The simulated ad service takes JOSUE_ADS_DELAY (seconds a load takes, default 2)\n"
     "and JOSUE_ADS_FAIL (banner, interstitial or all: those loads fail). While an\n"
     "interstitial is shown it takes every tap; its close control is the 96 x 96\n"
@@ -46,7 +49,8 @@ std::optional<std::string> parseArgs(const std::vector<std::string>& args, Optio
     }
     std::optional<std::string> v;
     if (a == "--script" || a == "--page" || a == "--content" || a == "--prefs" || a == "--out" || a == "--fps" ||
-        a == "--version" || a == "--shuffle" || a == "--monkey" || a == "--events" || a == "--stop-at") {
+        a == "--version" || a == "--shuffle" || a == "--monkey" || a == "--events" || a == "--stop-at" ||
+        a == "--canvas") {
       v = value(a.c_str());
       if (!v) return a + " needs a value";
     } else {
@@ -62,6 +66,11 @@ std::optional<std::string> parseArgs(const std::vector<std::string>& args, Optio
       auto n = eng::parseInt32(*v);
       if (!n || *n < 1 || *n > 1000) return "--fps needs a whole number from 1 to 1000";
       o.fps = *n;
+    }
+    if (a == "--canvas") {
+      eng::Vec2 c;
+      if (!host::parseCanvas(v->c_str(), c)) return "--canvas needs 800xH with H from 1280 to 1867";
+      o.canvasHeight = c.y;
     }
     if (a == "--shuffle") {
       auto n = eng::parseInt32(*v);
@@ -218,6 +227,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
   so.app.prefsPath = o.prefs;
   so.app.shuffleSeed = o.shuffleSeed;
   so.startPage = o.page.value_or(app::App::kFirstPage);
+  so.canvas = {host::kCanvasWidth, o.canvasHeight};
   if (o.monkeySeed) return playMonkey(o, std::move(so), services, out, err);
   std::unique_ptr<host::HostSession> session;
   try {

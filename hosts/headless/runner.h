@@ -26,6 +26,7 @@ struct Options {
   int64_t monkeyEvents = 10000;
   std::optional<int64_t> stopAt;
   bool trace = false;
+  float canvasHeight = 1280;  // --canvas 800xH: a taller phone (1280 to 1867)
 };
 
 // Parses "--headless --script FILE [--page NAME] ..." (or "--monkey SEED"

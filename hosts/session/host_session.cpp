@@ -10,7 +10,7 @@ namespace {
 
 sim::SimulatedAdConfig adConfig(const SessionOptions& o) {
   sim::SimulatedAdConfig c = o.settings.ads;
-  c.screen = eng::EngineConfig{}.canvas;  // the ads lie over the app's canvas
+  c.screen = o.canvas;  // the ads lie over the app's canvas
   return c;
 }
 
@@ -23,6 +23,7 @@ HostSession::HostSession(SessionOptions options, HostServices services)
   options.app.ads = &ads_;
   app_ = std::make_unique<app::App>(std::move(options.app));
   eng::Engine& e = app_->engine();
+  e.setCanvasSize(options.canvas);
   if (services.appLog) e.log().setSink(std::move(services.appLog));
   if (services.diagnostics) {
     for (const std::string& line : e.diagnostics().lines()) services.diagnostics(line);
@@ -74,6 +75,28 @@ void HostSession::drawAds(eng::render::Framebuffer& fb, float scale) {
   const sim::OverlayTarget target{fb, app_->engine().fonts(), scale, canvas()};
   if (on.banner) sim::drawAdBanner(target, *on.banner);
   if (on.interstitial) sim::drawInterstitial(target, ads_.closeControl());
+}
+
+void HostSession::setCanvas(eng::Vec2 size) {
+  app_->engine().setCanvasSize(size);
+  ads_.setScreen(size);
+}
+
+eng::render::Rgba HostSession::pageBackground() const {
+  const eng::Engine& e = app_->engine();
+  const eng::Vec2 c = e.canvasSize();
+  std::optional<eng::render::Rgba> found;
+  e.forEachInOrder([&](const eng::Object& o) {
+    if (found || !o.activeInHierarchy()) return;
+    const eng::Image* image = o.tryGet<eng::Image>();
+    if (!image || !image->enabled() || image->color().a != 255) return;
+    const eng::WorldRect r = o.worldRect();
+    if (r.x0 <= 0 && r.y0 <= 0 && r.x1 >= c.x && r.y1 >= c.y) {
+      const eng::Color k = image->color();
+      found = eng::render::Rgba{k.r, k.g, k.b, 255};
+    }
+  });
+  return found.value_or(kBackground);
 }
 
 AdsOnScreen HostSession::adsOnScreen() const { return AdsOnScreen{ads_.visibleBanner(), ads_.shown()}; }

@@ -45,6 +45,9 @@ struct SessionOptions {
   app::AppOptions app;
   std::string startPage = app::App::kFirstPage;
   SessionSettings settings;  // usually SessionSettings::read(std::getenv, ...)
+  // The canvas at start (hosts/session/shape.h); a window host changes it
+  // with setCanvas() as the window changes shape.
+  eng::Vec2 canvas{800, 1280};
 };
 
 // One frame's input, in canvas units (origin bottom left, y up).
@@ -102,6 +105,12 @@ class HostSession {
   AdsOnScreen adsOnScreen() const;
 
   eng::Vec2 canvas() const { return app_->engine().canvasSize(); }
+  // A new canvas size for the app and for the ads laid over it.
+  void setCanvas(eng::Vec2 size);
+  // The colour of the current page's backdrop (the first opaque image that
+  // covers the canvas), for the bars around the canvas in a window of
+  // another shape; kBackground when the page has none.
+  eng::render::Rgba pageBackground() const;
   eng::Engine& engine() { return app_->engine(); }
   const eng::Engine& engine() const { return app_->engine(); }
   app::App& app() { return *app_; }

@@ -86,6 +86,8 @@ class SimulatedAdService : public AdService {
   std::optional<InterstitialAd> shown() const;     // the interstitial on screen
   eng::WorldRect closeControl() const;                     // where its close control is
   const SimulatedAdConfig& config() const { return config_; }
+  // The canvas changed shape: the banner and the close control follow.
+  void setScreen(eng::Vec2 screen) { config_.screen = screen; }
 
  private:
   struct Load {

@@ -1,6 +1,7 @@
 // Golden images: the home and reader pages, day and night, drawn through the
 // headless host's screenshot command from the generated test book, compared
-// with the images in tests/data/golden with a small per-pixel tolerance.
+// with the images in tests/data/golden with a small per-pixel tolerance; a
+// few at a tall phone's canvas (19.5:9) too.
 //
 // After an intended change of the look, refresh them on purpose with
 // tools/refresh-goldens.sh (it sets JOSUE_REFRESH_GOLDENS=1 for this test)
@@ -30,6 +31,7 @@ const std::string kOpen15 = "type InputFieldprocurar 15\ntap Button1\nframes 8\n
 struct Case {
   const char* name;
   std::string script;
+  int height = 1280;  // the canvas: 800 x height
 };
 
 // What gtest prints for a case (test lists, failures): its name, not its bytes.
@@ -42,6 +44,10 @@ const Case kCases[] = {
     {"reader_day", kOpen15},
     {"reader_night", kNightOn + kOpen15},
     {"reader_share_night", kNightOn + kOpen15 + "tap Buttoncompartilhar\nframes 30\ntap Textcomp2\nframes 2\n"},
+    {"home_day_tall", "frames 5\n", 1733},
+    {"reader_day_tall", kOpen15, 1733},
+    {"home_menu_tall", "tap ButtonMenu\nframes 25\n", 1733},
+    {"reader_share_night_tall", kNightOn + kOpen15 + "tap Buttoncompartilhar\nframes 30\ntap Textcomp2\nframes 2\n", 1733},
 };
 
 bool refreshing() {
@@ -69,13 +75,15 @@ TEST_P(Golden, MatchesTheReferenceImage) {
   const Case& c = GetParam();
   testsupport::AppSandbox box;
   const fs::path shot = box.root() / (std::string(c.name) + ".png");
-  const testsupport::RunResult r = box.run(c.script + "screenshot " + shot.string() + "\n");
+  testsupport::RunOptions options;
+  options.canvasHeight = static_cast<float>(c.height);
+  const testsupport::RunResult r = box.run(c.script + "screenshot " + shot.string() + "\n", options);
   ASSERT_EQ(r.status, 0) << r.err;
   Framebuffer actual;
   std::string err;
   ASSERT_TRUE(eng::render::readPng(shot.string(), actual, &err)) << err;
   ASSERT_EQ(actual.width(), 800);
-  ASSERT_EQ(actual.height(), 1280);
+  ASSERT_EQ(actual.height(), c.height);
 
   const fs::path golden = fs::path(JOSUE_TEST_DATA_DIR) / "golden" / (std::string(c.name) + ".png");
   if (refreshing()) {

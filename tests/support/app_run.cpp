@@ -91,6 +91,7 @@ RunResult AppSandbox::run(const std::string& script, const RunOptions& options) 
   o.out = out.string();
   o.fps = options.fps;
   o.shuffleSeed = options.shuffleSeed;
+  o.canvasHeight = options.canvasHeight;
   o.version = options.version;
   std::ostringstream so, se;
   RunResult r;

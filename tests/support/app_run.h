@@ -39,6 +39,7 @@ struct RunOptions {
   int fps = 60;
   std::optional<uint32_t> shuffleSeed;
   std::optional<std::string> version;
+  float canvasHeight = 1280;  // the headless host's --canvas 800xH
 };
 
 // A content directory with the generated books and a private preferences
