@@ -30,7 +30,6 @@ constexpr double kIdleTick = 0.25;   // engine tick while nothing changes (timer
 constexpr double kMaxFrame = 0.1;    // longest frame time handed to the engine
 constexpr double kToastTime = 2.0;
 constexpr double kToastFade = 0.3;
-const eng::Vec2 kCanvas{800, 1280};
 constexpr const char* kContentDir = "/content";  // in the packed file system
 
 // The chapter and hymn fields take a number: the phone shows its number pad.
@@ -86,18 +85,17 @@ WebHost::~WebHost() = default;
 void WebHost::resize(int width, int height) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
-  scale_ = std::max(0.05f, std::min(static_cast<float>(width_) / kCanvas.x, static_cast<float>(height_) / kCanvas.y));
-  auto [w, h] = eng::render::Renderer::frameSize(kCanvas, scale_);
-  fitX_ = (width_ - w) / 2;
-  fitY_ = (height_ - h) / 2;
+  // The canvas takes the screen's shape; a rotation changes it.
+  shape_ = host::shapeFor(width_, height_);
+  session_->setCanvas(shape_.canvas);
   resized_ = true;
   describedVersion_ = 0;  // the mirror's places move with the frame
   lastFocus_.clear();     // and so does the HTML input
 }
 
-eng::Vec2 WebHost::toCanvas(float x, float y) const {
-  return {(x - static_cast<float>(fitX_)) / scale_, kCanvas.y - (y - static_cast<float>(fitY_)) / scale_};
-}
+eng::Vec2 WebHost::toCanvas(float x, float y) const { return host::toCanvas(shape_, x, y); }
+
+eng::render::Rgba WebHost::surround() const { return session_->pageBackground(); }
 
 void WebHost::pointer(eng::PointerEvent::Kind kind, float x, float y) {
   if (kind == eng::PointerEvent::Kind::Down) pointerHeld_ = true;
@@ -166,15 +164,15 @@ int WebHost::step(double now) {
   if (session_->quitRequested()) return kQuit;
 
   // The HTML input overlay shows its own caret; the engine's does not blink.
-  const bool drew = session_->drawAppIfChanged(frame_, scale_, false);
+  const bool drew = session_->drawAppIfChanged(frame_, shape_.scale, false);
   const bool toastOn = !toast_.message.empty() && now < toast_.until;
   const int level = toastOn ? static_cast<int>(std::min(1.0, (toast_.until - now) / kToastFade) * 16) : 0;
   const host::AdsOnScreen ads = session_->adsOnScreen();
   if (drew || resized_ || level != toastLevel_ || !(ads == shownAds_)) {
     shown_ = frame_;
-    session_->drawAds(shown_, scale_);
+    session_->drawAds(shown_, shape_.scale);
     if (toastOn) {
-      const sim::OverlayTarget t{shown_, engine.fonts(), scale_, kCanvas};
+      const sim::OverlayTarget t{shown_, engine.fonts(), shape_.scale, session_->canvas()};
       sim::drawToast(t, toast_.message, static_cast<float>(level) / 16);
     }
     toastLevel_ = level;
@@ -218,13 +216,14 @@ std::string WebHost::focus() const {
   if (f == nullptr) return "{}";
   const eng::Object& o = f->object();
   const eng::WorldRect r = o.worldRect();
-  const float x = static_cast<float>(fitX_) + r.x0 * scale_;
-  const float y = static_cast<float>(fitY_) + (kCanvas.y - r.y1) * scale_;
+  const float scale = shape_.scale;
+  const float x = static_cast<float>(shape_.x) + r.x0 * scale;
+  const float y = static_cast<float>(shape_.y) + (engine.canvasSize().y - r.y1) * scale;
   nlohmann::json j = {{"name", o.name()},
                       {"text", f->text()},
                       {"numeric", fieldKind(o.name()).numeric},
                       {"label", fieldKind(o.name()).label},
-                      {"rect", {x, y, (r.x1 - r.x0) * scale_, (r.y1 - r.y0) * scale_}}};
+                      {"rect", {x, y, (r.x1 - r.x0) * scale, (r.y1 - r.y0) * scale}}};
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -234,7 +233,7 @@ double WebHost::timeFullFrames(int n) {
   std::vector<double> ms;
   for (int i = 0; i < std::max(n, 1); ++i) {
     const double t = emscripten_get_now();
-    session_->drawApp(frame_, scale_, false);
+    session_->drawApp(frame_, shape_.scale, false);
     ms.push_back(emscripten_get_now() - t);
   }
   std::sort(ms.begin(), ms.end());

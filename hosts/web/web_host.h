@@ -10,6 +10,7 @@
 
 #include "engine/render/framebuffer.h"
 #include "hosts/session/host_session.h"
+#include "hosts/session/shape.h"
 #include "hosts/web/services.h"
 
 namespace web {
@@ -53,10 +54,11 @@ class WebHost {
   int idleDelayMs() const;
 
   const eng::render::Framebuffer& frame() const { return shown_; }
-  int frameX() const { return fitX_; }
-  int frameY() const { return fitY_; }
-  // The colour around the frame where the canvas is wider or taller.
-  eng::render::Rgba surround() const { return surround_; }
+  int frameX() const { return shape_.x; }
+  int frameY() const { return shape_.y; }
+  // The colour around the frame where the screen is wider or taller than
+  // any phone: the current page's own background.
+  eng::render::Rgba surround() const;
   // {"name", "text", "numeric", "label", "rect": [x, y, w, h] device pixels} or {}.
   std::string focus() const;
   std::string describeScreen() const;
@@ -81,9 +83,7 @@ class WebHost {
   Toast toast_;
   int toastLevel_ = 0;
   int width_ = 800, height_ = 1280;
-  float scale_ = 1;
-  int fitX_ = 0, fitY_ = 0;
-  eng::render::Rgba surround_ = host::HostSession::kBackground;
+  host::Shape shape_;
   bool resized_ = true;
   bool pointerHeld_ = false;
   double last_ = -1;

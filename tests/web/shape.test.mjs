@@ -1,0 +1,138 @@
+// The page's shape in a real browser: a 20:9 phone shows the app edge to edge
+// (the bottom bar on the screen's bottom edge, no bars), a rotation keeps the
+// layout, and a desktop window fills the bars beside the column with the
+// page's own background colour.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { serve, launch, openApp, desktop, mirror, tap, waitPage } from "./harness.mjs";
+
+let server, browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A 20:9 phone (1080 x 2400 device pixels).
+const phone20x9 = { viewport: { width: 432, height: 960 }, deviceScaleFactor: 2.5, isMobile: true, hasTouch: true };
+
+async function done(app) {
+  assert.deepEqual(app.errors, [], "the console shows no error");
+  await app.context.close();
+}
+
+async function settle(page, ms = 400) { await page.waitForTimeout(ms); }
+
+async function header(page) {
+  return (await mirror(page)).items.find((i) => i.name === "Textcomp0")?.text.trim();
+}
+
+async function openChapter(page, n) {
+  await tap(page, "InputFieldprocurar");
+  await page.waitForFunction(() => document.activeElement?.id === "field");
+  await page.keyboard.type(String(n));
+  await page.keyboard.press("Enter");
+  await waitPage(page, "pagina1");
+  await page.waitForFunction((c) => document.querySelector('#mirror [data-name="Textcomp0"]')?.textContent.trim() === `Josué ${c}`, n);
+}
+
+// Where the frame lies on the canvas, in device pixels, and one canvas unit
+// in CSS pixels.
+async function frame(page) {
+  return page.evaluate(() => {
+    const M = window.Module, c = document.getElementById("canvas");
+    const css = c.getBoundingClientRect().width / c.width;
+    return { x: M._josue_frame_x(), y: M._josue_frame_y(), w: M._josue_frame_width(), h: M._josue_frame_height(),
+             cw: c.width, ch: c.height, css, unit: M._josue_frame_width() / 800 * css };
+  });
+}
+
+// A device pixel of the canvas as shown.
+async function pixel(page, x, y) {
+  return page.evaluate(([px, py]) => [...document.getElementById("canvas").getContext("2d")
+    .getImageData(Math.round(px), Math.round(py), 1, 1).data].slice(0, 3).join(), [x, y]);
+}
+
+// The bottom bar's buttons stand 15 units above the screen's bottom edge,
+// left to right; the chapter header near the top.
+async function assertEdgeToEdge(page, height) {
+  const m = await mirror(page);
+  const f = await frame(page);
+  const right = m.items.find((i) => i.name === "Buttonright"), left = m.items.find((i) => i.name === "Buttonleft");
+  assert.ok(right && left && right.rect.x > left.rect.x, "the bottom bar is laid out left to right");
+  const gap = height - (right.rect.y + right.rect.height);
+  assert.ok(Math.abs(gap - 15 * f.unit) < 2, `the bottom bar sits on the screen's bottom edge (${gap} px above it)`);
+  const head = m.items.find((i) => i.name === "Textcomp0");
+  assert.ok(head.rect.y < 260 * f.unit, `the chapter starts near the top (${head.rect.y})`);
+}
+
+test("20:9 phone: the app fills the screen, the bottom bar on its bottom edge, and a tap there lands", async () => {
+  const app = await openApp(browser, server.url, phone20x9);
+  const { page } = app;
+  await openChapter(page, 3);
+  await settle(page);
+  const f = await frame(page);
+  assert.deepEqual([f.x, f.y, f.w, f.h], [0, 0, f.cw, f.ch], "no bars: the frame is the whole canvas");
+  await assertEdgeToEdge(page, phone20x9.viewport.height);
+  // The next-chapter button where a finger finds it: 70 units above the
+  // bottom edge, 730 units from the left.
+  await page.touchscreen.tap(730 * f.unit, phone20x9.viewport.height - 70 * f.unit);
+  await page.waitForFunction(() => document.querySelector('#mirror [data-name="Textcomp0"]')?.textContent.trim() === "Josué 4");
+
+  // Turned on its side the column is centred with bars; turned back, the
+  // layout is as it was.
+  await page.setViewportSize({ width: 960, height: 432 });
+  await settle(page);
+  const side = await frame(page);
+  assert.ok(side.x > 0 && side.y === 0 && side.h === side.ch, "landscape: the column between bars");
+  assert.equal(await header(page), "Josué 4");
+  const m = await mirror(page);
+  const right = m.items.find((i) => i.name === "Buttonright");
+  assert.ok(right.rect.y + right.rect.height <= 432 + 1, "inside the screen");
+  await page.setViewportSize(phone20x9.viewport);
+  await settle(page);
+  const back = await frame(page);
+  assert.deepEqual([back.x, back.y, back.w, back.h], [0, 0, back.cw, back.ch]);
+  await assertEdgeToEdge(page, phone20x9.viewport.height);
+  assert.equal(await header(page), "Josué 4");
+  await done(app);
+});
+
+test("desktop: the bars beside the column take the page's background colour, day and night", async () => {
+  const app = await openApp(browser, server.url, desktop);
+  const { page } = app;
+  await settle(page);
+  const f = await frame(page);
+  assert.ok(f.x > 100, "a column between bars");
+  // The home page's backdrop just inside the column's top corner, and the bar.
+  const inside = () => pixel(page, f.x + 4, 4), bar = () => pixel(page, f.x / 2, f.ch / 2);
+  const homeDay = await inside();
+  assert.notEqual(homeDay, "16,16,16");
+  assert.equal(await bar(), homeDay, "home, day");
+  await openChapter(page, 3);
+  await settle(page);
+  assert.equal(await inside(), "255,255,255");
+  assert.equal(await bar(), "255,255,255", "reader, day");
+  await page.goBack();
+  await waitPage(page, "inicio");
+  await tap(page, "ButtonMenu");
+  await settle(page, 600);
+  await tap(page, "ButtonNoturno");
+  await settle(page, 600);
+  // The menu closes with a swipe to the left.
+  const at = (cx, cy) => ({ x: f.x * f.css + cx * f.unit, y: f.y * f.css + cy * f.unit });
+  const from = at(300, 640), to = at(40, 640);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  for (let k = 1; k <= 10; k++) await page.mouse.move(from.x + (to.x - from.x) * k / 10, from.y);
+  await page.mouse.up();
+  await settle(page, 1000);
+  const homeNight = await inside();
+  assert.notEqual(homeNight, homeDay);
+  assert.equal(await bar(), homeNight, "home, night");
+  assert.equal(await pixel(page, f.x + f.w + (f.cw - f.x - f.w) / 2, f.ch / 2), homeNight, "both bars");
+  await done(app);
+});
