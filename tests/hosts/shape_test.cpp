@@ -139,4 +139,33 @@ TEST(Shape, TheBarsTakeThePageBackdropColour) {
     }
 }
 
+// The simulated ads lie over the canvas of the shape the app runs at: the
+// banner along its top, the interstitial's close control in its top right
+// corner, from the start and after a change of shape.
+TEST(Shape, TheAdsFollowTheCanvas) {
+  for (int tall : {1280, 1867}) {
+    SCOPED_TRACE(tall);
+    AppSandbox box;
+    RunOptions o;
+    o.canvasHeight = static_cast<float>(tall);
+    const RunResult r = box.run("wait 501\ntype InputFieldprocurar 5\ntap Button1\nframes 2\nwait 1\nads\n"
+                                "tap 752 48\nframes 2\nads\nback\nframes 2\npage\n", o);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.out.size(), 3u);
+    EXPECT_EQ(r.out[0], R"({"ads":{"banner":[240.0,0.0,320.0,50.0],"interstitial":"interstitial3"}})");
+    EXPECT_EQ(r.out[1], R"({"ads":{"banner":[240.0,0.0,320.0,50.0],"interstitial":null}})") << "the close control closed it";
+    EXPECT_EQ(r.out[2], R"({"page":"inicio"})");
+  }
+  ScopedTempDir dir;
+  host::SessionOptions o = readerOn(dir, "inicio");
+  o.settings.ads.loadDelay = 0;
+  host::HostSession session(std::move(o), {});
+  session.setCanvas({800, 1733});
+  for (int i = 0; i < 4; ++i) session.frame(1.0f / 60);
+  const auto banner = session.adsOnScreen().banner;
+  ASSERT_TRUE(banner.has_value());
+  EXPECT_EQ(banner->y1, 1733);
+  EXPECT_EQ(session.ads().closeControl().y1, 1733);
+}
+
 }  // namespace
