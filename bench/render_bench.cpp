@@ -135,8 +135,10 @@ void BM_FullFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FullFrame)
     ->Args({800, 1280})
+    ->Args({800, 1867})  // a 21:9 phone's canvas at one pixel a unit
     ->Args({720, 1280})
     ->Args({1080, 1920})
+    ->Args({1080, 2520})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
