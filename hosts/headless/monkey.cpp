@@ -124,6 +124,7 @@ class Monkey {
 
   // Frames, each checked.
   void frame(const eng::FrameInput& in = {}, float dt = 0);
+  void frame(const host::HostInput& input, float dt = 0);
   void check();
   void pointer(eng::PointerEvent::Kind k, eng::Vec2 p);
   void tapAt(eng::Vec2 p);
@@ -149,6 +150,7 @@ class Monkey {
   void waitForAds();
   void waitLong();
   void draw();
+  void hostAction();
 
   const MonkeyOptions& o_;
   const SessionMaker& make_;
@@ -199,6 +201,10 @@ void Monkey::check() {
 void Monkey::frame(const eng::FrameInput& in, float dt) {
   host::HostInput input;
   input.events = in;
+  frame(input, dt);
+}
+
+void Monkey::frame(const host::HostInput& input, float dt) {
   stageBefore_ = readerStage();
   session_->frame(dt > 0 ? dt : dt_, input);
   ++report_.frames;
@@ -442,7 +448,7 @@ void Monkey::waitForAds() {
 void Monkey::waitLong() {
   const int seconds = rng_.between(500, 520);
   say("wait " + std::to_string(seconds) + " in frames of one second");
-  for (int i = 0; i < seconds; ++i) frame({}, 1.0f);
+  for (int i = 0; i < seconds; ++i) frame(eng::FrameInput{}, 1.0f);
 }
 
 void Monkey::draw() {
@@ -452,6 +458,25 @@ void Monkey::draw() {
   say("draw at scale " + number(scale));
   session_->drawApp(fb_, scale, caret);
   session_->drawAds(fb_, scale);
+}
+
+// What a desktop or web host sends besides touches: a button clicked by
+// its name (a key bound to it), pages to scroll.
+void Monkey::hostAction() {
+  host::HostInput input;
+  if (rng_.chance(50)) {
+    std::vector<std::string> names;
+    session_->engine().forEachInOrder([&](const eng::Object& obj) {
+      if (obj.tryGet<eng::Button>()) names.push_back(obj.name());
+    });
+    if (names.empty()) return frames();
+    input.clicks.push_back(names[static_cast<size_t>(rng_.below(static_cast<int>(names.size())))]);
+    say("click " + escaped(input.clicks.back()) + " by its name");
+  } else {
+    input.pages = rng_.chance(90) ? static_cast<float>(rng_.between(-3, 3)) : wild();
+    say("scroll " + number(input.pages) + " pages");
+  }
+  frame(input);
 }
 
 void Monkey::event() {
@@ -464,6 +489,7 @@ void Monkey::event() {
       {260, &Monkey::tapButton}, {110, &Monkey::tapAnywhere}, {30, &Monkey::rawPointer}, {120, &Monkey::frames},
       {70, &Monkey::key},        {60, &Monkey::wheel},        {90, &Monkey::type},       {20, &Monkey::paste},
       {15, &Monkey::back},       {25, &Monkey::waitForAds},   {4, &Monkey::waitLong},    {8, &Monkey::draw},
+      {20, &Monkey::hostAction},
   };
   int total = 120 + 2;  // drags and flings (60 each), restarts (2)
   for (const Kind& k : kKinds) total += k.weight;

@@ -188,6 +188,31 @@ TEST(Monkey, APlantedBreakIsReportedWithItsSeedAndEventAndReplays) {
       << before.str();
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// A run that a sanitizer ends (here a read after free planted in the checks)
+// still names its seed, its event and the replay.
+TEST(MonkeyDeathTest, ARunASanitizerEndsStillNamesItsEvent) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  AppSandbox box;
+  headless::MonkeyOptions o;
+  o.seed = 4;
+  o.events = 200;
+  o.replay = "josue";
+  o.extraCheck = [](host::HostSession& s) -> std::optional<std::string> {
+    if (s.engine().frameCount() < 40) return std::nullopt;
+    int* volatile gone = new int(1);
+    delete gone;
+    return std::to_string(*gone);
+  };
+  const headless::SessionMaker make = [&](host::LineSink diag, uint32_t shuffle) {
+    return session(box, "inicio", std::move(diag), shuffle);
+  };
+  std::ostringstream out;
+  EXPECT_DEATH(headless::runMonkey(o, make, out),
+               "monkey: seed 4, event [0-9]+ \\(.*\\) ended the process; replay with: josue --monkey 4 --events");
+}
+#endif
+
 // The command line: a short run from every page the app can start on holds
 // every invariant (the sanitizers watching), and says so.
 class MonkeyShortRun : public ::testing::TestWithParam<const char*> {};
