@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "app/reader/verse_row.h"
 #include "app/shell/loading.h"
 #include "app/state/state.h"
 #include "engine/core/engine.h"
@@ -102,8 +103,16 @@ Problem readerAtRest(const eng::Engine& e) {
     if (row.name() != "Textcomp" + std::to_string(i))
       return "at rest row " + std::to_string(i) + " of \"Panel2\" is named \"" + row.name() + "\"";
     const eng::Text* label = row.tryGet<eng::Text>();
+    const std::string which = "at rest row " + std::to_string(i);
     if (!label || label->text() != (*list)[static_cast<size_t>(i)])
-      return "at rest row " + std::to_string(i) + " does not show entry " + std::to_string(i) + " of the list";
+      return which + " does not show entry " + std::to_string(i) + " of the list";
+    if (label->fontSize() != st::pagina2::fonte)
+      return which + " has text size " + std::to_string(label->fontSize()) + ", the reader's is " +
+             std::to_string(st::pagina2::fonte);
+    // Red marks a verse picked for sharing, and nothing else.
+    if (label->color() == app::verse_row::kSelected &&
+        !(st::share2::compartilhamento && st::pagina2::compartdict.contains({chapter, i})))
+      return which + " is red but not selected";
   }
   if (const eng::Object* view = e.tryFind("PanelScroolView")) {
     const eng::Scrollbar* bar = view->tryGetInChildren<eng::Scrollbar>();

@@ -151,6 +151,7 @@ class Monkey {
   void waitLong();
   void draw();
   void hostAction();
+  void reshape();
 
   const MonkeyOptions& o_;
   const SessionMaker& make_;
@@ -160,6 +161,7 @@ class Monkey {
   std::unique_ptr<host::HostSession> session_;
   std::vector<std::string> abandoned_;  // unexpected, since the last check
   RunWatch watch_;
+  bool uneven_ = false;                 // this event's frames take uneven times
   int32_t stageBefore_ = 0;             // the reader's stage as the frame began
   MonkeyReport report_;
   int64_t index_ = 0;
@@ -188,6 +190,7 @@ void Monkey::restart() {
 
 void Monkey::say(std::string action) {
   action_ = std::move(action);
+  if (uneven_) action_ += ", in frames of uneven times";
   if (o_.trace) out_ << "monkey: event " << index_ << ": " << action_ << '\n';
 }
 
@@ -205,8 +208,11 @@ void Monkey::frame(const eng::FrameInput& in, float dt) {
 }
 
 void Monkey::frame(const host::HostInput& input, float dt) {
+  // A host's frames are not all alike: none, a hair, a hitch, a stall.
+  static const float kUneven[] = {0.0f, 1e-6f, 1.0f / 240, 1.0f / 30, 0.25f, 1.0f};
+  if (dt <= 0) dt = uneven_ ? rng_.pick(kUneven) : dt_;
   stageBefore_ = readerStage();
-  session_->frame(dt > 0 ? dt : dt_, input);
+  session_->frame(dt, input);
   ++report_.frames;
   check();
   if (auto p = watch_.afterFrame(*session_)) throw Broken{*p};
@@ -479,6 +485,14 @@ void Monkey::hostAction() {
   frame(input);
 }
 
+// The window or the phone changes shape (a rotation, a resize).
+void Monkey::reshape() {
+  const float height = rng_.chance(30) ? (rng_.chance(50) ? 1280.0f : 1867.0f) : static_cast<float>(rng_.between(1280, 1867));
+  say("canvas 800x" + number(height));
+  session_->setCanvas({800, height});
+  frame();
+}
+
 void Monkey::event() {
   // Weights per thousand.
   struct Kind {
@@ -489,10 +503,11 @@ void Monkey::event() {
       {260, &Monkey::tapButton}, {110, &Monkey::tapAnywhere}, {30, &Monkey::rawPointer}, {120, &Monkey::frames},
       {70, &Monkey::key},        {60, &Monkey::wheel},        {90, &Monkey::type},       {20, &Monkey::paste},
       {15, &Monkey::back},       {25, &Monkey::waitForAds},   {4, &Monkey::waitLong},    {8, &Monkey::draw},
-      {20, &Monkey::hostAction},
+      {20, &Monkey::hostAction}, {3, &Monkey::reshape},
   };
   int total = 120 + 2;  // drags and flings (60 each), restarts (2)
   for (const Kind& k : kKinds) total += k.weight;
+  uneven_ = rng_.chance(5);
   int r = rng_.below(total);
   for (const Kind& k : kKinds) {
     if (r < k.weight) return (this->*k.run)();

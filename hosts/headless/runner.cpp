@@ -128,6 +128,7 @@ std::string replayPrefix(const Options& o) {
   if (o.version) s += " --version " + *o.version;
   if (o.prefs) s += " --prefs " + *o.prefs;
   if (o.fps != 60) s += " --fps " + std::to_string(o.fps);
+  if (o.canvasHeight != host::kMinCanvasHeight) s += " --canvas 800x" + std::to_string(static_cast<int>(o.canvasHeight));
   return s;
 }
 

@@ -51,6 +51,7 @@ TEST(MonkeyInvariants, NameEachBrokenState) {
   const eng::Vec3 panelAt = panel2.anchoredPosition();
   // The last row, so that putting it back keeps the order.
   eng::Object& lastRow = e.find("Textcomp" + std::to_string(st::pagina2::valores - 1));
+  const eng::Color ink = lastRow.get<eng::Text>().color();
   const Case cases[] = {
       {"stage counter past 4", [] { st::pagina2::fram = 5; }, [] { st::pagina2::fram = 4; }, "outside 0..4"},
       {"the other reader's counter", [] { st::pagina0::fram = -1; }, [] { st::pagina0::fram = 0; }, "outside 0..4"},
@@ -69,6 +70,10 @@ TEST(MonkeyInvariants, NameEachBrokenState) {
        [] { st::pagina2::compartdict.remove({30, 2}); }, "not a chapter of the book"},
       {"another verse's string", [] { st::pagina2::compartdict.add({1, 2}, "3 x"); },
        [] { st::pagina2::compartdict.remove({1, 2}); }, "not that verse"},
+      {"a row at another text size", [&] { lastRow.get<eng::Text>().setFontSize(st::pagina2::fonte + 10); },
+       [&] { lastRow.get<eng::Text>().setFontSize(st::pagina2::fonte); }, "has text size"},
+      {"a red row not selected", [&] { lastRow.get<eng::Text>().setColor({246, 18, 9, 255}); },
+       [&] { lastRow.get<eng::Text>().setColor(ink); }, "is red but not selected"},
       {"the reader scrolled past its end", [&] { bar.setValue(1.5f); }, [&] { bar.setValue(1); }, "outside 0..1"},
       {"more counted than selected", [] { st::pagina2::contar = 1; }, [] { st::pagina2::contar = 0; },
        "counts 1 of 0"},
