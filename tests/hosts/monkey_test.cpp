@@ -11,6 +11,7 @@
 #include "app/state/state.h"
 #include "engine/core/engine.h"
 #include "hosts/headless/invariants.h"
+#include "hosts/headless/recorders.h"
 #include "hosts/headless/runner.h"
 #include "tests/support/app_run.h"
 
@@ -19,14 +20,26 @@ namespace {
 using namespace testsupport;
 namespace st = app::state;
 
+// A share sheet and a URL opener that take everything, as the headless
+// host's do (a host without them fails every share, which the monkey counts
+// as a fault).
+struct Takers {
+  headless::LineFile nowhere;  // never opened: the lines go nowhere
+  headless::RecordingShareSheet share{nowhere};
+  headless::RecordingUrlOpener urls{nowhere};
+};
+
 std::unique_ptr<host::HostSession> session(const AppSandbox& box, const std::string& page,
                                            host::LineSink diagnostics = {}, uint32_t shuffle = 0) {
+  static Takers takers;
   host::SessionOptions so;
   so.app.contentDir = box.contentDir().string();
   so.app.prefsPath = box.prefsFile().string();
   so.app.shuffleSeed = shuffle;
   so.startPage = page;
   host::HostServices services;
+  services.share = &takers.share;
+  services.urls = &takers.urls;
   services.diagnostics = std::move(diagnostics);
   return std::make_unique<host::HostSession>(std::move(so), std::move(services));
 }
