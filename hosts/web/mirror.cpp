@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "hosts/web/fields.h"
+
 namespace web {
 
 namespace {
@@ -94,7 +96,8 @@ class Walker {
     const Clip shown = clip.cut(wr);
     const bool visible = !shown.empty();
     if (const auto* f = o.tryGet<eng::InputField>(); f && f->enabled() && visible) {
-      add("field", o, f->text().empty() ? captionOf(o) : f->text(), shown);
+      const std::string shownText = f->text().empty() ? captionOf(o) : f->text();
+      add("field", o, std::string(fieldKind(o.name()).name) + (shownText.empty() ? "" : ": " + shownText), shown);
       return;
     }
     if (const auto* b = o.tryGet<eng::Button>(); b && b->enabled() && b->interactable() && visible) {

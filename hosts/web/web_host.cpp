@@ -14,6 +14,7 @@
 
 #include "engine/text/utf8.h"
 #include "hosts/sim/overlay.h"
+#include "hosts/web/fields.h"
 #include "hosts/web/mirror.h"
 
 // Asks the shell for a translation's texts; it calls josue_translation_arrived.
@@ -31,23 +32,6 @@ constexpr double kMaxFrame = 0.1;    // longest frame time handed to the engine
 constexpr double kToastTime = 2.0;
 constexpr double kToastFade = 0.3;
 constexpr const char* kContentDir = "/content";  // in the packed file system
-
-// The chapter and hymn fields take a number: the phone shows its number pad.
-// Any other field (the book search) takes words.
-struct FieldKind {
-  const char* field;
-  const char* label;  // the HTML input's accessible name
-  bool numeric;
-};
-constexpr FieldKind kNumberFields[] = {{"InputFieldprocurar", "Número do capítulo", true},
-                                       {"InputField", "Número do hino", true}};
-constexpr FieldKind kWordField{"", "Buscar no livro", false};
-
-const FieldKind& fieldKind(const std::string& name) {
-  for (const FieldKind& k : kNumberFields)
-    if (name == k.field) return k;
-  return kWordField;
-}
 
 }  // namespace
 
@@ -222,7 +206,7 @@ std::string WebHost::focus() const {
   nlohmann::json j = {{"name", o.name()},
                       {"text", f->text()},
                       {"numeric", fieldKind(o.name()).numeric},
-                      {"label", fieldKind(o.name()).label},
+                      {"label", fieldKind(o.name()).name},
                       {"rect", {x, y, (r.x1 - r.x0) * scale, (r.y1 - r.y0) * scale}}};
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -49,6 +49,9 @@ test("phone: words typed into the real input list verses; a result opens its cha
   await openMenu(page);
   await tap(page, "ButtonBuscar");
   await waitPage(page, "busca");
+  // A screen reader hears what the page is for, not a chapter number.
+  assert.match((await item(page, "InputFieldbusca")).label, /^Buscar no livro/);
+  assert.equal((await item(page, "Buttonvoltar")).label, "Voltar");
   await tap(page, "InputFieldbusca");
   await page.waitForFunction(() => document.activeElement?.id === "field");
   const field = await page.evaluate(() => {

@@ -281,7 +281,7 @@ var Module = (function () {
         });
       } else if (item.kind === "field") {
         el = document.createElement("button");
-        el.setAttribute("aria-label", "Número do capítulo" + (item.label ? ": " + item.label : ""));
+        el.setAttribute("aria-label", item.label);
         el.dataset.name = item.name;
       } else {
         el = document.createElement(item.name.startsWith("Text") && item.label.length < 40 ? "h2" : "p");

@@ -1,0 +1,25 @@
+#pragma once
+// The app's input fields as the page presents them: the keyboard a phone
+// shows for each and the name a screen reader says.
+#include <string_view>
+
+namespace web {
+
+struct FieldKind {
+  std::string_view field;
+  std::string_view name;  // accessible name, in Portuguese
+  bool numeric;           // the number pad, else the text keyboard
+};
+
+// The chapter and hymn fields take a number; any other (the book search)
+// takes words.
+inline const FieldKind& fieldKind(std::string_view objectName) {
+  static constexpr FieldKind kNumbers[] = {{"InputFieldprocurar", "Número do capítulo", true},
+                                           {"InputField", "Número do hino", true}};
+  static constexpr FieldKind kWords{"", "Buscar no livro", false};
+  for (const FieldKind& k : kNumbers)
+    if (objectName == k.field) return k;
+  return kWords;
+}
+
+}  // namespace web
