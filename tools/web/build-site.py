@@ -116,10 +116,12 @@ def main():
     with open(text_file, "w", encoding="utf-8") as fh:
         fh.write("".join(sorted(chars)))
 
+    # The engine kerns (stb_truetype reads the pair kerning) and substitutes
+    # no glyphs: of the layout features only kerning is kept.
     for face in faces(a.repo):
         subprocess.run(["pyftsubset", os.path.join(FONT_DIR, face), "--text-file=" + text_file,
                         "--output-file=" + os.path.join(stage, "fonts", face), "--no-hinting",
-                        "--layout-features=*", "--name-IDs=", "--notdef-outline"], check=True)
+                        "--layout-features=kern", "--name-IDs=", "--notdef-outline"], check=True)
 
     os.makedirs(a.site, exist_ok=True)
     emroot = os.path.dirname(os.path.realpath(shutil.which("emcc")))
