@@ -42,12 +42,18 @@ async function openJoshua(page) {
   }
   console.log(`first visit, home + Joshua 1: ${(total / 1024).toFixed(1)} KB gzip\n${rows.join("\n")}`);
   await context.close();
+  // The whole site: what the service worker keeps (the other translation too).
+  const walk = (dir) => fs.readdirSync(dir, { withFileTypes: true })
+    .flatMap((e) => e.isDirectory() ? walk(path.join(dir, e.name)) : [path.join(dir, e.name)]);
+  let all = 0;
+  for (const f of walk(site)) all += zlib.gzipSync(fs.readFileSync(f), { level: 9 }).length;
+  console.log(`whole site: ${(all / 1024).toFixed(1)} KB gzip`);
 }
 
 // 2. First frame after navigation start (fresh context each time: no cache).
 {
   const times = [];
-  for (let i = 0; i < 5; i++) {
+  for (let i = 0; i < 9; i++) {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
     await page.goto(server.url);
