@@ -40,6 +40,15 @@ def strings_of(node, out):
             strings_of(v, out)
 
 
+def copy_json(src, dst):
+    """A JSON file without its layout: the same document, less to fetch and
+    to read at start (key order kept)."""
+    with open(src, encoding="utf-8") as fh:
+        doc = json.load(fh)
+    with open(dst, "w", encoding="utf-8") as fh:
+        json.dump(doc, fh, ensure_ascii=False, separators=(",", ":"))
+
+
 def faces(repo):
     """Font files the page designs name, and the bold of each family (rich
     text's <b>)."""
@@ -83,7 +92,7 @@ def main():
     chars = interface_text(a.repo)
     for book in BOOKS:
         src = os.path.join(content, "biblias", VERSION, book + ".json")
-        shutil.copyfile(src, os.path.join(stage, "content/biblias", VERSION, book + ".json"))
+        copy_json(src, os.path.join(stage, "content/biblias", VERSION, book + ".json"))
         texts = []
         strings_of(json.load(open(src, encoding="utf-8")), texts)
         for t in texts:
@@ -97,7 +106,7 @@ def main():
         later[version] = []
         for book in BOOKS:
             src = os.path.join(content, "biblias", version, book + ".json")
-            shutil.copyfile(src, os.path.join(a.site, "texts", version, book + ".json"))
+            copy_json(src, os.path.join(a.site, "texts", version, book + ".json"))
             later[version].append(book + ".json")
             texts = []
             strings_of(json.load(open(src, encoding="utf-8")), texts)
@@ -107,7 +116,13 @@ def main():
     if os.path.isfile(hymnal):
         shutil.copyfile(hymnal, os.path.join(stage, "content/hinario.txt"))
         chars.update(open(hymnal, encoding="utf-8", errors="ignore").read())
-    shutil.copytree(os.path.join(a.repo, "app/pages"), os.path.join(stage, "pages"))
+    os.makedirs(os.path.join(stage, "pages"))
+    pages_dir = os.path.join(a.repo, "app/pages")
+    for f in sorted(os.listdir(pages_dir)):
+        if f.endswith(".json"):
+            copy_json(os.path.join(pages_dir, f), os.path.join(stage, "pages", f))
+        else:
+            shutil.copyfile(os.path.join(pages_dir, f), os.path.join(stage, "pages", f))
     # What a reader may type into a field (the fields take numbers, but any
     # printable ASCII shows).
     chars.update(chr(c) for c in range(0x20, 0x7F))
