@@ -54,7 +54,7 @@ Component& loadText(Object& o, const Json& c, const DesignReader& in) {
   auto& t = o.add<Text>();
   t.setText(c.value("text", ""));
   if (c.contains("font")) t.setFont(in.font(c["font"]));
-  if (c.contains("size")) t.setFontSize(c["size"].get<int>());
+  if (c.contains("size")) t.setFontSize(designInt(c["size"]));
   if (c.contains("style")) t.setStyle(named(kFontStyleNames, c["style"], "font style", in));
   if (c.contains("color")) t.setColor(in.color(c["color"]));
   if (c.contains("align")) t.setAlignment(named(kAlignNames, c["align"], "alignment", in));
@@ -191,7 +191,7 @@ void dumpButton(const Component& c, Json& j) { j["interactable"] = static_cast<c
 
 Component& loadInputField(Object& o, const Json& c, const DesignReader&) {
   auto& f = o.add<InputField>();
-  if (c.contains("characterLimit")) f.characterLimit = c["characterLimit"].get<int>();
+  if (c.contains("characterLimit")) f.characterLimit = designInt(c["characterLimit"]);
   return f;
 }
 

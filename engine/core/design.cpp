@@ -1,8 +1,12 @@
 #include "engine/core/design.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <stdexcept>
 
 #include "engine/core/enum_names.h"
+#include "engine/core/saturate.h"
 
 namespace eng {
 
@@ -16,6 +20,13 @@ Vec2 parseVec2(const Json& j, const std::string& where) {
   return Vec2{j[0].get<float>(), j[1].get<float>()};
 }
 }  // namespace
+
+int designInt(const Json& v) {
+  if (v.is_number_unsigned()) return static_cast<int>(std::min<uint64_t>(v.get<uint64_t>(), INT_MAX));
+  if (v.is_number_integer()) return static_cast<int>(std::clamp<int64_t>(v.get<int64_t>(), INT_MIN, INT_MAX));
+  if (v.is_number_float()) return saturatingInt(v.get<double>());
+  return v.get<int>();
+}
 
 text::Style parseFontStyle(const std::string& s, const std::string& where) {
   return parseNamed(kFontStyleNames, s, "font style", where);
@@ -49,9 +60,9 @@ Color parseColor(const Json& j, const std::string& where) {
   if (!j.is_array() || (j.size() != 3 && j.size() != 4)) fail(where, "a colour is [r, g, b] or [r, g, b, a] in bytes");
   int v[4] = {255, 255, 255, 255};
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number_integer() || j[i].get<int>() < 0 || j[i].get<int>() > 255)
+    if (!j[i].is_number_integer() || designInt(j[i]) < 0 || designInt(j[i]) > 255)
       fail(where, "colour components are whole numbers 0..255");
-    v[i] = j[i].get<int>();
+    v[i] = designInt(j[i]);
   }
   return Color{static_cast<uint8_t>(v[0]), static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[2]),
                static_cast<uint8_t>(v[3])};
@@ -136,7 +147,7 @@ int DesignFields::integer(const std::string& key, int fallback) const {
   if (!has(key)) return fallback;
   const Json& v = fields_[key];
   if (!v.is_number_integer()) fail(where_, "field \"" + key + "\" must be a whole number");
-  return v.get<int>();
+  return designInt(v);
 }
 
 }  // namespace eng

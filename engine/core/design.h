@@ -87,6 +87,10 @@ inline constexpr std::string_view kDefaultFontFamily = "DejaVuSans";
 text::FaceId labelFace(text::Fonts& fonts, const FontAsset* asset, text::Style own);
 
 Color parseColor(const Json& j, const std::string& where);
+// A number of a design as an int: integers beyond the int range and floats
+// (truncated) saturate, where a plain conversion would wrap or be undefined.
+// Anything but a number is refused as by Json::get<int>() (a type_error).
+int designInt(const Json& v);
 // "normal", "bold", "italic" or "boldItalic".
 text::Style parseFontStyle(const std::string& s, const std::string& where);
 

@@ -1,5 +1,6 @@
 #include "engine/render/raster.h"
 
+#include "engine/core/saturate.h"
 #include "engine/render/trace.h"
 
 #include <algorithm>
@@ -18,22 +19,13 @@ IRect IRect::intersect(const IRect& o) const {
   return r;
 }
 
-namespace {
-// Keeps huge or invalid coordinates from overflowing int conversions.
-int clampToInt(float v) {
-  if (!(v == v)) return 0;
-  return static_cast<int>(std::clamp(v, -1.0e8f, 1.0e8f));
-}
-}  // namespace
-
 IRect FRect::bounds() const {
-  return IRect{clampToInt(std::floor(x0)), clampToInt(std::floor(y0)), clampToInt(std::ceil(x1)),
-               clampToInt(std::ceil(y1))};
+  return IRect{pixelCoord(std::floor(x0)), pixelCoord(std::floor(y0)), pixelCoord(std::ceil(x1)), pixelCoord(std::ceil(y1))};
 }
 
 IRect FRect::rounded() const {
-  return IRect{clampToInt(std::floor(x0 + 0.5f)), clampToInt(std::floor(y0 + 0.5f)), clampToInt(std::floor(x1 + 0.5f)),
-               clampToInt(std::floor(y1 + 0.5f))};
+  return IRect{pixelCoord(std::floor(x0 + 0.5f)), pixelCoord(std::floor(y0 + 0.5f)), pixelCoord(std::floor(x1 + 0.5f)),
+               pixelCoord(std::floor(y1 + 0.5f))};
 }
 
 void blendCoverage(uint32_t* px, const uint8_t* alpha, int n, Rgba c) {
@@ -120,7 +112,7 @@ void Raster::fillBox(const FRect& r, Rgba c) {
       const uint32_t alpha = roundAlpha(cx * cy * ca);
       if (cx >= 1 && x + 1 < area.x1) {
         // Whole columns up to the last one share this row's coverage.
-        const int end = std::max(x + 1, std::min(area.x1, static_cast<int>(std::floor(r.x1))));
+        const int end = std::max(x + 1, std::min(area.x1, pixelCoord(std::floor(r.x1))));
         if (alpha >= 255) std::fill(row + x, row + end, opaque);
         else blendSpan(row + x, end - x, c, alpha);
         x = end;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/component_kinds.h"
+#include "engine/core/saturate.h"
 
 namespace eng::render {
 
@@ -35,7 +36,7 @@ Rgba buttonTint(const Object& o, Rgba c) {
 }  // namespace
 
 std::pair<int, int> Renderer::frameSize(Vec2 canvas, float scale) {
-  auto px = [scale](float v) { return std::max(1, static_cast<int>(std::lround(std::max(0.0f, v * scale)))); };
+  auto px = [scale](float v) { return std::max(1, saturatingInt(std::round(std::max(0.0f, v * scale)))); };
   return {px(canvas.x), px(canvas.y)};
 }
 

@@ -1,5 +1,7 @@
 #include "engine/render/sprites.h"
 
+#include "engine/core/saturate.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -192,7 +194,7 @@ Mask rasterizeIcon(std::string_view name, float sizePx, float weight) {
 Mask rasterizeIcon(Icon icon, float sizePx, float weight) {
   Mask m;
   const IconFn fn = iconFn(icon);
-  if (!fn || !(sizePx >= 1)) return m;
+  if (!fn || !(sizePx >= 1) || !(sizePx <= kMaxIconPx)) return m;
   const int n = static_cast<int>(std::ceil(sizePx));
   m.width = m.height = n;
   m.coverage.assign(static_cast<size_t>(n) * static_cast<size_t>(n), 0);
@@ -253,12 +255,12 @@ void SpritePainter::draw(Raster& raster, const SpriteShape& shape, const FRect& 
     raster.fillRoundRect(rect, RoundRectStyle{sh->radius * scale + feather * 0.5f, feather, 0}, tint);
   } else if (const auto* g = std::get_if<sprite::Glyph>(&shape)) {
     const float side = std::min(w, h) * std::clamp(g->scale, 0.05f, 4.0f);
-    const int size4 = static_cast<int>(std::lround(side * 4));
-    if (size4 < 4 || size4 > 4 * 4096) return;
+    const int size4 = saturatingInt(std::round(side * 4.0));
+    if (size4 < 4 || size4 > 4 * static_cast<int>(kMaxIconPx)) return;
     const int weight100 = static_cast<int>(std::lround(std::clamp(g->weight, 0.1f, 5.0f) * 100));
     const Mask& m = iconMask(g->icon, size4, weight100);
-    const int x = static_cast<int>(std::lround(cx - static_cast<float>(m.width) * 0.5f));
-    const int y = static_cast<int>(std::lround(cy - static_cast<float>(m.height) * 0.5f));
+    const int x = roundedPixel(cx - static_cast<float>(m.width) * 0.5f);
+    const int y = roundedPixel(cy - static_cast<float>(m.height) * 0.5f);
     raster.blitMask(m, x, y, tint);
   } else {
     raster.fillRect(rect, tint);

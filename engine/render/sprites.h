@@ -29,8 +29,11 @@ class SpritePainter {
   std::map<Key, Cached> masks_;
 };
 
+// The largest icon drawn, in pixels: beyond it an icon is left out.
+inline constexpr float kMaxIconPx = 4096;
+
 // Rasterises an icon into a square mask of about `sizePx` pixels (exposed for
-// tests); an unknown name gives an empty mask.
+// tests); an unknown name, or a size beyond 1..kMaxIconPx, gives an empty mask.
 Mask rasterizeIcon(Icon icon, float sizePx, float weight);
 Mask rasterizeIcon(std::string_view name, float sizePx, float weight);
 

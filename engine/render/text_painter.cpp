@@ -1,5 +1,6 @@
 #include "engine/render/text_painter.h"
 
+#include "engine/core/saturate.h"
 #include "engine/render/trace.h"
 
 #include <algorithm>
@@ -79,8 +80,9 @@ const text::Layout& TextPainter::layout(text::Fonts& fonts, const Label& label, 
 
 const TextPainter::Outline& TextPainter::outline(text::Fonts& fonts, text::FaceId face, float pixelSize, uint32_t cp,
                                                  float radius) {
-  const auto size64 = static_cast<uint32_t>(std::lround(pixelSize * 64));
-  const int radius16 = static_cast<int>(std::lround(radius * 16));
+  // The glyphs stop at their largest size long before these saturate.
+  const auto size64 = static_cast<uint32_t>(saturatingInt(std::round(pixelSize * 64.0), 0));
+  const int radius16 = saturatingInt(std::round(radius * 16.0), 0);
   OutlineKey key{face.v, size64, cp, radius16};
   auto it = outlines_.find(key);
   if (it == outlines_.end()) {
@@ -107,8 +109,8 @@ CaretSpot TextPainter::draw(Raster& raster, text::Fonts& fonts, const View& view
   size_t count = lay.lines.size();
   if (label.truncate && pitch > 0) {
     // The lines that fit wholly (to a hair) within the rect.
-    const auto fit = static_cast<size_t>(std::max(0.0f, std::floor(rectH / pitch + 1e-3f)));
-    count = std::min(count, fit);
+    const float fit = std::floor(rectH / pitch + 1e-3f);
+    if (!(fit >= static_cast<float>(count))) count = fit > 0 ? static_cast<size_t>(fit) : 0;
   }
   const float blockH = static_cast<float>(count) * pitch;
   const int a = static_cast<int>(label.align);
@@ -155,7 +157,10 @@ CaretSpot TextPainter::draw(Raster& raster, text::Fonts& fonts, const View& view
 
   const FontMaterial* mat = label.material;
   const Rgba face = mat ? multiply(label.color, Rgba{mat->face.r, mat->face.g, mat->face.b, mat->face.a}) : label.color;
-  const float outlinePx = mat ? mat->outlineWidth * sy * view.scale : 0;
+  // The dilation's cost grows with the square of its radius: a wider outline
+  // is drawn this wide.
+  constexpr float kMaxOutlinePx = 64;
+  const float outlinePx = mat ? std::min(mat->outlineWidth * sy * view.scale, kMaxOutlinePx) : 0;
   const bool hasOutline = mat && outlinePx >= 0.25f && mat->outline.a > 0;
   const bool hasShadow = mat && mat->shadow.a > 0 && (mat->shadowOffset.x != 0 || mat->shadowOffset.y != 0);
   const Rgba outlineColor =
@@ -164,8 +169,9 @@ CaretSpot TextPainter::draw(Raster& raster, text::Fonts& fonts, const View& view
   const Rgba shadowColor =
       hasShadow ? withAlphaScaled(Rgba{mat->shadow.r, mat->shadow.g, mat->shadow.b, mat->shadow.a}, label.color.a)
                 : Rgba{};
-  const int shadowDx = hasShadow ? static_cast<int>(std::lround(mat->shadowOffset.x * sx * view.scale)) : 0;
-  const int shadowDy = hasShadow ? static_cast<int>(std::lround(-mat->shadowOffset.y * sy * view.scale)) : 0;
+  const int shadowDx = hasShadow ? roundedPixel(mat->shadowOffset.x * sx * view.scale) : 0;
+  const int shadowDy = hasShadow ? roundedPixel(-mat->shadowOffset.y * sy * view.scale) : 0;
+  const int sizePx = pixelCoord(pixelSize);
 
   // Highlights first, so the glyphs stay on top of them.
   if (label.marks && !label.marks->empty() && label.markColor.a > 0) {
@@ -190,8 +196,8 @@ CaretSpot TextPainter::draw(Raster& raster, text::Fonts& fonts, const View& view
     for (size_t i = 0; i < count; ++i) {
       const text::Line& line = lay.lines[i];
       const float baseline = firstBaseline - static_cast<float>(i) * pitch;
-      const int by = static_cast<int>(std::lround(view.dy(baseline)));
-      if (by + static_cast<int>(pixelSize) < clip.y0 || by - 2 * static_cast<int>(pixelSize) > clip.y1) continue;
+      const int by = roundedPixel(view.dy(baseline));
+      if (by + sizePx < clip.y0 || by - 2 * sizePx > clip.y1) continue;
       const float x0 = lineX(line.width);
       std::string_view s = label.text.substr(line.begin, line.end - line.begin);
       if (DrawTrace* trace = raster.trace()) {
@@ -201,7 +207,7 @@ CaretSpot TextPainter::draw(Raster& raster, text::Fonts& fonts, const View& view
                         pass == Pass::Face ? face : behind ? shadowColor : outlineColor, clip);
       }
       fonts.forEachGlyph(label.face, label.size, s, [&](uint32_t cp, float gx) {
-        const int px = static_cast<int>(std::lround(view.dx(x0 + gx * sx)));
+        const int px = roundedPixel(view.dx(x0 + gx * sx));
         if (pass == Pass::Face) {
           const text::GlyphBitmap& g = fonts.glyph(label.face, pixelSize, cp);
           if (g.empty()) return;

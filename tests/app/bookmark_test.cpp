@@ -174,6 +174,26 @@ TEST(Bookmark, AStoredChapterOutsideTheBookOpensChapterOneWithWorkingNavigation)
   }
 }
 
+// Huge stored sizes reach the rows unchanged and draw (the glyphs saturate
+// at the rasteriser's largest size), pages of them scrolled, without an
+// overflow on the way to the pixels.
+TEST(Bookmark, AHugeStoredTextSizeReachesTheRowsAndDraws) {
+  for (const int stored : {30000000, INT_MAX}) {
+    AppSandbox box;
+    writeStore(box.prefsFile(), [stored](eng::Preferences& p) {
+      p.setInt("capitulo", 2);
+      p.setFloat("versiculo", 0.5f);
+      p.setInt("fonte", stored);
+    });
+    const std::string shot = (box.root() / "shot.png").string();
+    RunResult r = box.run(kContinue + "screenshot " + shot + "\ndrag 400 900 400 300 0.3\nframes 2\nscreenshot " + shot + "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.object("Textcomp0")["text"], joshuaHeader(3)) << stored;
+    EXPECT_EQ(r.object("Textcomp1")["fontSize"], stored);
+    EXPECT_GT(std::filesystem::file_size(shot), 0u) << stored;
+  }
+}
+
 TEST(Bookmark, AStoredPositionThatIsNotANumberRestoresAsTheTopAndIsNotSavedAgain) {
   for (const float stored : {std::nanf(""), HUGE_VALF, -HUGE_VALF}) {
     AppSandbox box;

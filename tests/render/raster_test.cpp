@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,52 @@ TEST(Png, RoundTripsPixels) {
     err.clear();
     EXPECT_FALSE(eng::render::writePng(fb, (path.parent_path() / "no-such-josue-dir" / "x.png").string(), &err));
     EXPECT_FALSE(err.empty());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Rectangles out to the ends of the float range (and past int's) fill the
+// pixels they cover and nothing else, without overflowing on the way.
+TEST(Raster, ExtremeCoordinatesFillWhatTheyCoverOrNothing) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float nan = std::nanf("");
+  const float big = 1e10f, p31 = 2147483648.0f, m31 = -2147483649.0f;
+  struct Case {
+    const char* what;
+    FRect r;
+    RoundRectStyle style;
+    bool filled;  // every pixel white, else none
+  } cases[] = {
+      {"past every edge", {-big, -big, big, big}, {}, true},
+      {"to the infinities", {-kInf, -kInf, kInf, kInf}, {}, true},
+      {"from -2^31-1 to 2^31", {m31, m31, p31, p31}, {}, true},
+      {"rounded, past every edge", {-big, -big, big, big}, {4, 1, 0}, true},
+      {"soft edged, past every edge", {-big, -big, big, big}, {0, 8, 0}, true},
+      {"an outline far outside", {-big, -big, big, big}, {4, 1, 3}, false},
+      {"an outline as wide as the range", {-big, -big, big, big}, {4, 1, 2 * big}, true},
+      {"beyond 2^31", {p31, p31, big, big}, {4, 1, 0}, false},
+      {"below -2^31-1", {-big, -big, m31, m31}, {}, false},
+      {"a corner radius past int", {-big, -big, big, big}, {big, 1, 0}, true},
+      {"a NaN edge", {nan, 0, 20, 20}, {}, false},
+      {"all NaN, rounded", {nan, nan, nan, nan}, {4, 1, 0}, false},
+      {"inverted", {big, big, -big, -big}, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Framebuffer fb(16, 8);
+    fb.clear(kBlack);
+    Raster r(fb);
+    r.fillRoundRect(c.r, c.style, kWhite);
+    int white = 0, black = 0;
+    for (int y = 0; y < fb.height(); ++y)
+      for (int x = 0; x < fb.width(); ++x) {
+        white += fb.at(x, y) == kWhite;
+        black += fb.at(x, y) == kBlack;
+      }
+    EXPECT_EQ(c.filled ? white : black, fb.width() * fb.height());
   }
 }
 

@@ -416,3 +416,67 @@ TEST(Renderer, MarkedStretchesOfATextLieUnderTheirWords) {
   EXPECT_GT(*std::max_element(ys2.begin(), ys2.end()) - *std::min_element(ys2.begin(), ys2.end()), 20);
   EXPECT_LE(*std::min_element(xs2.begin(), xs2.end()), static_cast<int>(r.x0) + 1) << "cccc starts the second line";
 }
+
+namespace {
+
+// Sizes, scales and places far beyond any frame: every step to a pixel
+// saturates, so each draws what reaches the frame, or nothing, without
+// overflowing (the sanitizers stop the test on an overflow). The blue dot
+// drawn last shows the frame went through.
+TEST(Renderer, HugeSizesAndGeometryDrawWithoutOverflow) {
+  const std::string longText(120, 'W');
+  auto label = [&](const std::string& size, const std::string& rect, const char* material = nullptr,
+                   const std::string& ownText = "") {
+    const std::string& text = ownText.empty() ? longText : ownText;
+    const std::string kind = material ? "richText" : "text";
+    const std::string look = material ? R"(, "fontAsset": "plain", "fontMaterial": ")" + std::string(material) + "\"" : "";
+    return R"({"name": "big", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], )" + rect + R"(}, ")" +
+           kind + R"(": {"text": ")" + text + R"(", "size": )" + size +
+           R"(, "overflow": "overflow", "color": [255, 255, 255, 255])" + look + "}}";
+  };
+  auto image = [](const std::string& rect) {
+    return R"({"name": "big", "rect": {)" + rect + R"(}, "image": {"color": [255, 0, 0, 255]}})";
+  };
+  const std::string box = R"("pos": [10, -5], "size": [180, 90])";
+  struct Case {
+    const char* what;
+    std::string object;
+    int fontSize;    // what a plain label holds (0: not a plain label)
+    bool redCorner;  // (2, 2) covered by the red image
+  } cases[] = {
+      {"a stored reader size", label("30000000", box), 30000000, false},
+      {"the largest int size", label("2147483647", box), INT_MAX, false},
+      {"a design size past the int range", label("1e10", box), INT_MAX, false},
+      {"a negative one", label("-1e10", box), INT_MIN, false},
+      // Small glyphs: an outline grown around a glyph at the largest size takes long.
+      {"a huge size with an outline and a shadow", label("30000000", box, "edged", std::string(60, '.')), 0, false},
+      {"an outline and a shadow offset past the int range", label("16", box, "wild"), 0, false},
+      {"a label scaled up", label("16", box + R"(, "scale": [1e10, 1e10])"), 16, false},
+      {"a label far away", label("16", R"("pos": [1e10, -1e10], "size": [180, 90])"), 16, false},
+      {"a huge rect", label("16", R"("pos": [10, -5], "size": [1e10, 1e10])"), 16, false},
+      {"an image past every edge", image(R"("size": [1e10, 1e10])"), 0, true},
+      {"an image scaled past them", image(R"("size": [10, 10], "scale": [3e9, 3e9])"), 0, true},
+      {"an image out beyond 2^31", image(R"("pos": [3e9, 3e9], "size": [1e10, 10])"), 0, false},
+      {"an image of negative size", image(R"("size": [-1e10, -1e10])"), 0, false},
+  };
+  const std::string assets = R"({"fonts": {"plain": {"family": "DejaVuSans"}},
+    "materials": {"edged": {"outline": [0, 255, 0, 255], "outlineWidth": 3, "shadow": [0, 0, 0, 255], "shadowOffset": [6, -6]},
+                  "wild": {"outline": [0, 255, 0, 255], "outlineWidth": 1e10, "shadow": [0, 0, 0, 255],
+                           "shadowOffset": [1e10, -1e10]}}})";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene s("[" + c.object + R"(, {"name": "dot", "rect": {"size": [4, 4]}, "image": {"color": [0, 0, 255, 255]}}])", assets);
+    if (c.fontSize != 0) {
+      EXPECT_EQ(s.find("big").get<eng::Text>().fontSize(), c.fontSize);
+    }
+    for (float scale : {1.0f, 3.0f}) {
+      const Framebuffer& fb = s.draw(scale);
+      EXPECT_EQ(fb.at(fb.width() / 2, fb.height() / 2), kBlue) << "scale " << scale;
+      if (c.redCorner) {
+        EXPECT_EQ(fb.at(2, 2), kRed) << "scale " << scale;
+      }
+    }
+  }
+}
+
+}  // namespace
