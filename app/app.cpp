@@ -112,6 +112,8 @@ App::App(AppOptions options) : options_(std::move(options)) {
   engine_->provide<Texts>(&texts_);
   engine_->provide<Translations>(translations_.get());
   engine_->provide<Settings>(&options_.settings);
+  notices_.show = options_.notice;
+  engine_->provide<Notices>(&notices_);
   // A keyboard's arrows step chapters as the arrow buttons do, on every
   // reader page that has them.
   engine_->bindKey(eng::Key::Left, "Buttonleft");

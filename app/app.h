@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/notices.h"
 #include "app/settings.h"
 #include "app/state/texts.h"
 #include "app/translation/translations.h"
@@ -48,6 +49,8 @@ struct AppOptions {
   // Not owned. Its closed events post into the engine, so the service must
   // stop delivering them before the App is destroyed.
   eng::AdService* ads = nullptr;
+  // Shows a short message for the user (a toast); empty: none is shown.
+  std::function<void(const std::string& message)> notice;
 };
 
 class App {
@@ -67,6 +70,7 @@ class App {
 
  private:
   AppOptions options_;
+  Notices notices_;
   Texts texts_;
   std::unique_ptr<Translations> translations_;
   std::unique_ptr<eng::Preferences> prefs_;

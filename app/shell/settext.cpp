@@ -1,5 +1,6 @@
 #include "app/shell/settext.h"
 
+#include "app/notices.h"
 #include "app/state/state.h"
 #include "engine/platform/float_text.h"
 
@@ -18,8 +19,12 @@ void settext::bset(eng::Engine& e) {
   prefs.setInt("capitulo", state::buttonscap::capitulo);
   prefs.setFloat("versiculo", e.find("PanelScroolView").getInChildren<eng::Scrollbar>().value());
   prefs.setInt("fonte", state::pagina2::fonte);
-  // No flash and no log lines for a save that did not reach the disk.
-  if (!prefs.flush()) eng::abortStep("bookmark not saved: " + prefs.lastError());
+  // No flash and no log lines for a save that did not reach the disk: the
+  // user is told instead.
+  if (!prefs.flush()) {
+    e.service<Notices>()(kNotSaved);
+    eng::abortStep("bookmark not saved: " + prefs.lastError());
+  }
   state::settext::tempo = 0;
   state::settext::relogio = 1;
   e.log().write(std::to_string(prefs.getInt("capitulo")));

@@ -235,6 +235,7 @@ int runDesktop(const DesktopOptions& options) {
   host::HostServices services;
   services.share = &share;
   services.urls = &urls;
+  services.notice = notify;
   std::string problem;
   services.diagnostics = diagnosticsSink(std::getenv("JOSUE_DIAGNOSTICS"), std::cerr, &problem);
   if (!problem.empty()) std::cerr << "josue: " << problem << '\n';

@@ -21,6 +21,7 @@ HostSession::HostSession(SessionOptions options, HostServices services)
   options.app.share = services.share;
   options.app.urls = services.urls;
   options.app.ads = &ads_;
+  options.app.notice = std::move(services.notice);
   app_ = std::make_unique<app::App>(std::move(options.app));
   eng::Engine& e = app_->engine();
   e.setCanvasSize(options.canvas);

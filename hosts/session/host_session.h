@@ -36,6 +36,7 @@ struct HostServices {
   LineSink appLog;                   // the app's log, line by line
   LineSink diagnostics;              // the engine's diagnostics, those of start-up included
   LineSink adCalls;                  // every call into the ad service, one line each (main thread)
+  LineSink notice;                   // a short message for the user, shown as a toast (main thread)
 };
 
 struct SessionOptions {

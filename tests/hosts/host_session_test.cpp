@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
+
+#include "app/shell/settext.h"
+#include "engine/platform/file_calls.h"
 
 #include "tests/support/app_run.h"
 #include "tests/support/env_override.h"
@@ -86,6 +92,82 @@ TEST(HostSession, KeysWaitWhileTheInterstitialCoversTheApp) {
   EXPECT_NE(r.out[0].find(R"("interstitial":"interstitial3")"), std::string::npos) << r.out[0];
   EXPECT_EQ(r.out[1], R"({"page":"pagina1"})");
   EXPECT_EQ(r.out[2], R"({"page":"inicio"})");
+}
+
+// The store's calls, each of which can be made to fail from now on.
+class BrokenCalls : public eng::FileCalls {
+ public:
+  enum class Call { none, write, fsync, rename };
+  Call failing = Call::none;
+  ssize_t write(int fd, const void* data, size_t size) override {
+    return failing == Call::write ? fail(ENOSPC) : FileCalls::write(fd, data, size);
+  }
+  int fsync(int fd) override { return failing == Call::fsync ? fail(EIO) : FileCalls::fsync(fd); }
+  int rename(const char* from, const char* to) override {
+    return failing == Call::rename ? fail(EACCES) : FileCalls::rename(from, to);
+  }
+
+ private:
+  static int fail(int error) {
+    errno = error;
+    return -1;
+  }
+};
+
+// A bookmark save that fails says so where its flash would have shown (the
+// host's toast), and its reason goes to the diagnostics; one that succeeds
+// flashes and shows nothing.
+TEST(HostSession, AFailedBookmarkSaveShowsANoticeAndReportsItsReason) {
+  struct Case {
+    BrokenCalls::Call failing;
+    const char* reason;  // in the diagnostic line; null: the save succeeds
+  } cases[] = {
+      {BrokenCalls::Call::none, nullptr},
+      {BrokenCalls::Call::write, std::strerror(ENOSPC)},
+      {BrokenCalls::Call::fsync, std::strerror(EIO)},
+      {BrokenCalls::Call::rename, std::strerror(EACCES)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason ? c.reason : "no fault");
+    ScopedTempDir dir;
+    writeBookDirectory(dir.path() / "content");
+    host::SessionOptions o;
+    o.app.contentDir = (dir.path() / "content").string();
+    o.app.prefsPath = (dir.path() / "prefs.json").string();
+    o.startPage = "pagina1";
+    std::vector<std::string> notices, diag;
+    host::HostServices services;
+    services.notice = [&](const std::string& m) { notices.push_back(m); };
+    services.diagnostics = [&](const std::string& l) { diag.push_back(l); };
+    host::HostSession session(std::move(o), std::move(services));
+    BrokenCalls calls;
+    calls.failing = c.failing;
+    session.app().prefs().useFileCalls(calls);
+    const eng::Image& bar = session.engine().find("fundo botoes").get<eng::Image>();
+    for (int i = 0; i < 6; ++i) session.frame(1.0f / 60);
+    const size_t diagBefore = diag.size();
+    host::HostInput save;
+    save.clicks.push_back("Buttonmarcador");
+    session.frame(1.0f / 60, save);
+    session.frame(1.0f / 60);
+    if (!c.reason) {
+      EXPECT_TRUE(notices.empty());
+      EXPECT_EQ(bar.color(), app::settext::kFlash);
+      EXPECT_EQ(diag.size(), diagBefore);
+      continue;
+    }
+    EXPECT_EQ(notices, std::vector<std::string>{app::settext::kNotSaved});
+    EXPECT_EQ(bar.color(), app::settext::kRest) << "no flash";
+    ASSERT_EQ(diag.size(), diagBefore + 1);
+    EXPECT_NE(diag.back().find("bookmark not saved"), std::string::npos) << diag.back();
+    EXPECT_NE(diag.back().find(c.reason), std::string::npos) << diag.back();
+    // Once the store works again, a save flashes as ever and says nothing.
+    calls.failing = BrokenCalls::Call::none;
+    session.frame(1.0f / 60, save);
+    session.frame(1.0f / 60);
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_EQ(bar.color(), app::settext::kFlash);
+  }
 }
 
 }  // namespace

@@ -184,6 +184,50 @@ test("phone: the bookmark survives a reload; a damaged stored value is kept asid
   await done(app);
 });
 
+test("phone: a bookmark the storage refuses shows \"Marcador não salvo\"; a saved one shows nothing", async () => {
+  const app = await open(phone);
+  const { page } = app;
+  await openChapter(page, 3);
+  await settle(page);
+  // Pixels of the frame's row through the middle of the toast (its box is 76
+  // high, 150 above the bottom) that hold the toast's fill over its shadow
+  // (black at a third) over what was there.
+  const row = () => page.evaluate(() => {
+    const M = window.Module, w = M._josue_frame_width(), h = M._josue_frame_height(), unit = w / 800;
+    const y = Math.round(h - 188 * unit);
+    return Array.from(new Uint8Array(M.HEAPU8.buffer, M._josue_frame_pixels() + y * w * 4, w * 4));
+  });
+  const toastPixels = (before, now) => {
+    const fill = [32, 36, 40], a = 235 / 255;
+    let n = 0;
+    for (let i = 0; i < now.length; i += 4)
+      if ([0, 1, 2].every((c) => Math.abs(now[i + c] - (fill[c] * a + before[i + c] * (170 / 255) * (1 - a))) <= 3)) n++;
+    return n;
+  };
+  const before = await row();
+  await page.evaluate(() => {
+    const set = Storage.prototype.setItem;
+    window.__refuse = true;
+    Storage.prototype.setItem = function (k, v) {
+      if (window.__refuse && k === "josue.prefs") throw new DOMException("full", "QuotaExceededError");
+      return set.call(this, k, v);
+    };
+  });
+  await tap(page, "Buttonmarcador");
+  await settle(page, 300);
+  const shown = toastPixels(before, await row());
+  assert.ok(shown > 200, `the toast's box across its row: ${shown} px`);
+  assert.equal(await page.evaluate(() => localStorage.getItem("josue.prefs")), null);
+  await settle(page, 2500);
+  assert.ok(toastPixels(before, await row()) < 20, "gone after two seconds");
+  await page.evaluate(() => { window.__refuse = false; });
+  await tap(page, "Buttonmarcador");
+  await settle(page, 300);
+  assert.ok(toastPixels(before, await row()) < 20, "a save that works shows no toast");
+  assert.notEqual(await page.evaluate(() => localStorage.getItem("josue.prefs")), null);
+  await done(app);
+});
+
 test("phone: night mode darkens the page", async () => {
   const app = await open(phone);
   const { page } = app;
