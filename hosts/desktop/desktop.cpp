@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "hosts/desktop/console.h"
 #include "hosts/desktop/services.h"
@@ -50,16 +52,29 @@ class Loop {
   Loop(Window& window, host::HostSession& session, Toast& toast, BrowserUrlOpener& urls)
       : window_(window), session_(session), toast_(toast), urls_(urls), last_(Clock::now()), lastChange_(last_) {}
 
-  void run() {
+  // Runs until the window closes or the app quits; a fault that escapes a
+  // turn ends the run, and its message is returned.
+  std::optional<std::string> run() {
     SDL_StartTextInput();
-    for (;;) {
-      const Collected c = collect();
-      if (c.quit) break;
-      runFrame(c.input);
-      if (session_.quitRequested()) break;
-      present(c.resized);
+    bool going = true;
+    std::optional<std::string> fault;
+    while (going && !fault) {
+      fault = session_.guard([&] {
+        const Collected c = collect();
+        if (c.quit) {
+          going = false;
+          return;
+        }
+        runFrame(c.input);
+        if (session_.quitRequested()) {
+          going = false;
+          return;
+        }
+        present(c.resized);
+      });
     }
     SDL_StopTextInput();
+    return fault;
   }
 
  private:
@@ -248,7 +263,10 @@ int runDesktop(const DesktopOptions& options) {
     std::cerr << "josue: " << e.what() << '\n';
     return kExitStartup;
   }
-  Loop(*window, *session, toast, urls).run();
+  if (const std::optional<std::string> fault = Loop(*window, *session, toast, urls).run()) {
+    std::cerr << "josue: the app stopped after a fault: " << *fault << '\n';
+    return kExitFault;
+  }
   return kExitOk;
 }
 

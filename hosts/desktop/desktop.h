@@ -21,6 +21,7 @@ struct DesktopOptions {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitStartup = 1;    // the app cannot start (message on stderr)
 inline constexpr int kExitNoDisplay = 3;  // no display to open a window on
+inline constexpr int kExitFault = 4;      // a frame failed; the app ended (message on stderr)
 
 // Runs until the window closes or the app quits. Prints why on stderr when
 // it cannot start.

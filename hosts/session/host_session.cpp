@@ -62,6 +62,24 @@ void HostSession::frame(float seconds, const HostInput& input, float maxEngineSt
   ads_.advance(seconds);
 }
 
+std::optional<std::string> HostSession::guard(const std::function<void()>& turn) {
+  std::string what;
+  try {
+    turn();
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+    what = "an exception of an unknown kind";
+  }
+  try {
+    app_->engine().diagnostics().write("frame abandoned, the app ends: " + what);
+  } catch (...) {
+    // The channel's own sink may be what failed; the host still has the message.
+  }
+  return what;
+}
+
 void HostSession::drawApp(eng::render::Framebuffer& fb, float scale, bool caretVisible) {
   renderer_.draw(app_->engine(), fb, eng::render::DrawOptions{scale, caretVisible, kBackground});
 }

@@ -96,6 +96,13 @@ class HostSession {
              float maxEngineStep = std::numeric_limits<float>::infinity());
   bool quitRequested() const { return app_->engine().quitRequested(); }
 
+  // Runs one turn of a host's loop (its input, frame and drawing). Anything
+  // the turn throws has got past every step's own guard, and what the app
+  // holds after it is not known: it is written to the diagnostics channel
+  // and its message returned, and the host ends the run with that message,
+  // as the headless host ends a script. Nothing thrown: nullopt.
+  std::optional<std::string> guard(const std::function<void()>& turn);
+
   // The app's frame at `scale` device pixels per canvas unit; fb is resized
   // to fit. drawAppIfChanged draws only when something drawn has changed
   // since this session's last draw, and says whether it drew.

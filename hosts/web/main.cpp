@@ -74,14 +74,10 @@ EMSCRIPTEN_KEEPALIVE void josue_translation_arrived(const char* version, const c
 }
 EMSCRIPTEN_KEEPALIVE int josue_click(const char* name) { return theHost->click(name) ? 1 : 0; }
 
-EMSCRIPTEN_KEEPALIVE int josue_step(double now) {
-  try {
-    return theHost->step(now);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "josue: %s\n", e.what());
-    return web::kQuit;
-  }
-}
+// A frame that fails ends the app; the page shows why (josue_failure), as
+// it shows a failed start.
+EMSCRIPTEN_KEEPALIVE int josue_step(double now) { return theHost->guardedStep(now); }
+EMSCRIPTEN_KEEPALIVE const char* josue_failure() { return theHost->failure().c_str(); }
 EMSCRIPTEN_KEEPALIVE int josue_idle_delay() { return theHost->idleDelayMs(); }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* josue_frame_pixels() { return theHost->frame().data(); }

@@ -128,6 +128,16 @@ bool WebHost::click(const std::string& objectName) {
   return clicked;
 }
 
+int WebHost::guardedStep(double now) {
+  if (!failure_.empty()) return kFailed;
+  int result = 0;
+  if (const auto fault = session_->guard([&] { result = step(now); })) {
+    failure_ = fault->empty() ? std::string("unknown fault") : *fault;
+    return kFailed;
+  }
+  return result;
+}
+
 int WebHost::step(double now) {
   now_ = now;
   eng::Engine& engine = session_->engine();

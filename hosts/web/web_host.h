@@ -21,6 +21,7 @@ enum StepResult : int {
   kQuit = 4,       // the app quit (the home page's back): leave the page
   kFocusMoved = 8, // the focused field (or its place) changed: see focus()
   kScreenChanged = 16,  // what the screen shows changed: see describeScreen()
+  kFailed = 32,    // a frame failed and the app ended: show failure()
 };
 
 class WebHost {
@@ -50,6 +51,11 @@ class WebHost {
 
   // Runs one engine frame at time now (seconds); a StepResult bit set.
   int step(double now);
+  // Runs step() behind the session's guard: a fault it throws is reported
+  // and ends the app, and every later call answers kFailed.
+  int guardedStep(double now);
+  // What ended the app (after kFailed).
+  const std::string& failure() const { return failure_; }
   // Milliseconds until the next step is needed when not active.
   int idleDelayMs() const;
 
@@ -94,6 +100,7 @@ class WebHost {
   uint64_t describedVersion_ = 0;
   std::string lastPage_;
   bool pendingEnter_ = false;
+  std::string failure_;
 };
 
 }  // namespace web

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -168,6 +171,43 @@ TEST(HostSession, AFailedBookmarkSaveShowsANoticeAndReportsItsReason) {
     EXPECT_EQ(notices.size(), 1u);
     EXPECT_EQ(bar.color(), app::settext::kFlash);
   }
+}
+
+// What gets past every step's own guard ends the host's turn: a
+// diagnostics sink that throws from inside the engine's report of an
+// abandoned step (a failed save) is caught at the turn's boundary and
+// reported, and the host gets the message to end the run with.
+TEST(HostSession, WhatATurnThrowsIsReportedAndEndsTheRun) {
+  ScopedTempDir dir;
+  writeBookDirectory(dir.path() / "content");
+  host::SessionOptions o;
+  o.app.contentDir = (dir.path() / "content").string();
+  o.app.prefsPath = (dir.path() / "prefs.json").string();
+  o.startPage = "pagina1";
+  std::vector<std::string> diag;
+  bool sinkBroken = false, sinkGone = false;
+  host::HostServices services;
+  services.diagnostics = [&](const std::string& l) {
+    if (sinkGone || std::exchange(sinkBroken, false)) throw std::runtime_error("the diagnostics file is gone");
+    diag.push_back(l);
+  };
+  host::HostSession session(std::move(o), std::move(services));
+  BrokenCalls calls;
+  calls.failing = BrokenCalls::Call::write;
+  session.app().prefs().useFileCalls(calls);
+  EXPECT_EQ(session.guard([&] { session.frame(1.0f / 60); }), std::nullopt);
+  sinkBroken = true;
+  host::HostInput save;
+  save.clicks.push_back("Buttonmarcador");
+  const std::optional<std::string> fault = session.guard([&] { session.frame(1.0f / 60, save); });
+  ASSERT_TRUE(fault.has_value());
+  EXPECT_EQ(*fault, "the diagnostics file is gone");
+  ASSERT_FALSE(diag.empty());
+  EXPECT_EQ(diag.back(), "frame abandoned, the app ends: the diagnostics file is gone");
+  // A sink that stays broken cannot take the report: the host still gets the message.
+  sinkGone = true;
+  EXPECT_EQ(session.guard([] { throw std::length_error("vector too long"); }), std::optional<std::string>("vector too long"));
+  EXPECT_EQ(session.guard([] { throw 7; }), std::optional<std::string>("an exception of an unknown kind"));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ var Module = (function () {
   // The engine's key numbers, in the order of its key list (eng::Key).
   const KEY = { back: 0, backspace: 1, left: 2, right: 3, up: 4, down: 5, pageUp: 6, pageDown: 7,
                 home: 8, end: 9, space: 10, shiftSpace: 11, enter: 12 };
-  const DREW = 1, ACTIVE = 2, QUIT = 4, FOCUS = 8, SCREEN = 16;
+  const DREW = 1, ACTIVE = 2, QUIT = 4, FOCUS = 8, SCREEN = 16, FAILED = 32;
   let M = null;          // the module, once running
   let frameRequest = 0;  // a pending animation frame
   let timer = 0;         // a pending idle tick
@@ -94,6 +94,7 @@ var Module = (function () {
     if (quit || !M) return;
     if (timer) { clearTimeout(timer); timer = 0; }
     const r = M._josue_step(performance.now() / 1000);
+    if (r & FAILED) { fail(M.UTF8ToString(M._josue_failure()), "O aplicativo parou."); return; }
     if (r & DREW) present();
     if (r & QUIT) { leave(); return; }
     if (r & FOCUS) followFocus();
@@ -354,9 +355,9 @@ var Module = (function () {
     }
   }
 
-  function fail(message) {
+  function fail(message, title = "O aplicativo não pôde começar.") {
     quit = true;
-    failure.textContent = "O aplicativo não pôde começar.\n\n" + message;
+    failure.textContent = title + "\n\n" + message;
     failure.style.display = "block";
     console.error("josue: " + message);
   }
