@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "app/prefs_file.h"
@@ -23,10 +24,13 @@ std::string envOr(const char* name, std::string fallback) {
 }
 
 eng::Json readJson(const std::filesystem::path& p) {
-  std::ifstream in(p);
+  std::ifstream in(p, std::ios::binary);
   if (!in) throw StartupError(p.string() + ": cannot read the page design");
+  // Parsed from the whole text: the parser reads a string several times
+  // faster than a stream, and the web's first frame waits for it.
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   try {
-    return eng::Json::parse(in);
+    return eng::Json::parse(text);
   } catch (const std::exception& e) {
     throw StartupError(p.string() + ": " + e.what());
   }
