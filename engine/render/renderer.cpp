@@ -65,6 +65,14 @@ void Renderer::draw(const Engine& engine, Framebuffer& fb, const DrawOptions& op
   raster_ = &raster;
   options_ = options;
   view_ = View{options.scale, engine.canvasSize().y};
+  // The frame is the canvas at the scale rounded to whole pixels: its last
+  // column and row reach up to half a pixel past the canvas's edge or stop
+  // short of it. Edges on the canvas's right and bottom edges (and beyond)
+  // move by that difference, so what spans the canvas, the page's backdrop
+  // first, covers the frame's last column and row wholly; else they would be
+  // blended against the clear colour, a dark seam at fractional scales.
+  const float right = engine.canvasSize().x * options.scale, bottom = engine.canvasSize().y * options.scale;
+  edge_ = Edge{right, bottom, static_cast<float>(fb.width()) - right, static_cast<float>(fb.height()) - bottom};
   stats_ = DrawStats{};
   text_.beginFrame(&engine.fonts());
   text_.resetCounters();
@@ -77,7 +85,7 @@ void Renderer::draw(const Engine& engine, Framebuffer& fb, const DrawOptions& op
     const ScrollView* sv = o.tryGet<ScrollView>();
     if (!sv || !sv->content || !o.activeInHierarchy()) return;
     const WorldRect vr = (sv->viewport ? *sv->viewport : o).worldRect();
-    contentClips_[sv->content] = FRect{view_.dx(vr.x0), view_.dy(vr.y1), view_.dx(vr.x1), view_.dy(vr.y0)}.rounded();
+    contentClips_[sv->content] = device(vr).rounded();
   });
 
   const IRect all{0, 0, fb.width(), fb.height()};
@@ -91,6 +99,14 @@ void Renderer::draw(const Engine& engine, Framebuffer& fb, const DrawOptions& op
   drawn_ = true;
   engine_ = nullptr;
   raster_ = nullptr;
+}
+
+FRect Renderer::device(const WorldRect& wr) const {
+  // Within the rasteriser's snap of the edge counts as on it.
+  constexpr float kOn = 1.0f / 256;
+  auto atX = [this](float v) { return v >= edge_.x - kOn ? v + edge_.dx : v; };
+  auto atY = [this](float v) { return v >= edge_.y - kOn ? v + edge_.dy : v; };
+  return FRect{atX(view_.dx(wr.x0)), atY(view_.dy(wr.y1)), atX(view_.dx(wr.x1)), atY(view_.dy(wr.y0))};
 }
 
 void Renderer::visit(const Object& o, const IRect& parentClip) {
@@ -110,8 +126,7 @@ void Renderer::drawObject(const Object& o) {
     switch (componentKind(comp->kind()).paint) {
       case Paint::Sprite: {
         const auto& sc = static_cast<const SpriteComponent&>(*comp);
-        const WorldRect wr = o.worldRect();
-        const FRect r{view_.dx(wr.x0), view_.dy(wr.y1), view_.dx(wr.x1), view_.dy(wr.y0)};
+        const FRect r = device(o.worldRect());
         // A button tints its object's image, not a sprite renderer.
         const Rgba c = comp->kind() == ComponentKind::Image ? buttonTint(o, rgba(sc.color())) : rgba(sc.color());
         const SpriteAsset* sp = sc.sprite().empty() ? nullptr : engine_->assets().sprite(sc.sprite());
@@ -144,7 +159,7 @@ void Renderer::drawLabel(const Object& o, const Component& comp) {
     const auto& t = static_cast<const Text&>(comp);
     // Rows whose rect lies wholly outside the clip cost no layout at all.
     if (t.verticalOverflow() == Overflow::Truncate) {
-      const IRect b = FRect{view_.dx(wr.x0), view_.dy(wr.y1), view_.dx(wr.x1), view_.dy(wr.y0)}.bounds();
+      const IRect b = device(wr).bounds();
       if (b.intersect(raster_->clip()).empty() && !(engine_->focusedField() && engine_->focusedField()->textComponent == &o))
         return;
     }

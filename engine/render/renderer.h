@@ -57,6 +57,8 @@ class Renderer {
     friend bool operator==(const State&, const State&) = default;
   };
   State stateOf(const Engine& engine, const DrawOptions& options) const;
+  // A world rect in device pixels, its edges on the canvas's far edges on the frame's.
+  FRect device(const WorldRect& wr) const;
   void visit(const Object& o, const IRect& clip);
   void drawObject(const Object& o);
   void drawLabel(const Object& o, const Component& c);
@@ -65,6 +67,10 @@ class Renderer {
   const Engine* engine_ = nullptr;
   Raster* raster_ = nullptr;
   View view_;
+  struct Edge {
+    float x = 0, y = 0;    // the canvas's right and bottom edges, device pixels
+    float dx = 0, dy = 0;  // the frame's edges less those
+  } edge_;
   DrawOptions options_;
   std::unordered_map<const Object*, IRect> contentClips_;
 

@@ -9,6 +9,7 @@
 #include "app/state/state.h"
 #include "engine/core/components.h"
 #include "engine/render/framebuffer.h"
+#include "engine/render/renderer.h"
 #include "hosts/session/host_session.h"
 #include "tests/support/app_run.h"
 #include "tests/support/test_book.h"
@@ -135,6 +136,51 @@ TEST(Shape, TheBarsTakeThePageBackdropColour) {
         EXPECT_EQ(fb.height(), static_cast<int>(tall));
         EXPECT_EQ(bars, corner);
         EXPECT_FALSE(bars == host::HostSession::kBackground);
+      }
+    }
+}
+
+// At the fractional scales of real windows and screens (a 1200 x 700
+// window, phones at device pixel ratios like 2.625, a 20:9 phone) no pixel of
+// the frame is blended against the clear colour: a frame drawn over another
+// clear colour is the same, and its right column and bottom corner show the
+// page's backdrop, at every canvas height.
+TEST(Shape, NoFramePixelShowsTheClearColourAtFractionalScales) {
+  struct Case {
+    float scale, tall;
+  };
+  const Case cases[] = {{0.546875f, 1280}, {0.547f, 1422}, {1080.0f / 800, 1778}, {2.625f, 1733},
+                        {0.7f, 1867},      {1.1f, 1501}};
+  for (const char* page : {"inicio", "pagina1"})
+    for (bool night : {false, true}) {
+      ScopedTempDir dir;
+      host::HostSession session(readerOn(dir, page), {});
+      app::state::botaonoturno::liga = night;
+      for (int i = 0; i < 8; ++i) session.frame(1.0f / 60);
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(page) + (night ? " night" : " day") + " scale " + std::to_string(c.scale) +
+                     " canvas 800x" + std::to_string(static_cast<int>(c.tall)));
+        session.setCanvas({800, c.tall});
+        session.frame(1.0f / 60);
+        eng::render::Framebuffer fb, other;
+        session.drawApp(fb, c.scale, false);
+        eng::render::Renderer renderer;
+        renderer.draw(session.engine(), other, eng::render::DrawOptions{c.scale, false, {255, 0, 255, 255}});
+        ASSERT_EQ(fb.width(), other.width());
+        ASSERT_EQ(fb.height(), other.height());
+        int differ = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < fb.height(); ++y)
+          for (int x = 0; x < fb.width(); ++x)
+            if (!(fb.at(x, y) == other.at(x, y)) && differ++ == 0) {
+              firstX = x;
+              firstY = y;
+            }
+        EXPECT_EQ(differ, 0) << "pixels that show the clear colour, the first at " << firstX << "," << firstY;
+        const eng::render::Rgba backdrop = session.pageBackground();
+        EXPECT_EQ(fb.at(fb.width() - 1, 4), backdrop) << "the right column at the top";
+        EXPECT_EQ(fb.at(fb.width() - 1, fb.height() / 2), fb.at(fb.width() - 2, fb.height() / 2))
+            << "the right column halfway down";
+        EXPECT_EQ(fb.at(0, fb.height() - 1), fb.at(0, fb.height() - 2)) << "the bottom row at the left";
       }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "tests/render/render_fixture.h"
@@ -58,6 +59,29 @@ TEST(Renderer, CanvasIsYUpAndScalesToDevicePixels) {
   EXPECT_EQ(fb.at(39, 180), kBlue);
   EXPECT_EQ(fb.at(40, 199), kBackground);
   EXPECT_EQ(fb.at(0, 179), kBackground);
+}
+
+// At a fractional scale the frame is the canvas rounded to whole pixels, so
+// its last column and row lie partly outside the canvas. A full-canvas panel
+// still covers them wholly (nothing of the clear colour shows through), and
+// a panel parked just past the right edge, as a closed side menu is, does
+// not reach into them.
+TEST(Renderer, TheFramesLastColumnAndRowAreCoveredAtFractionalScales) {
+  Scene s(R"([
+    {"name": "panel", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}, "image": {"color": [255, 0, 0, 255]}},
+    {"name": "parked", "rect": {"anchorMin": [1, 0], "anchorMax": [1, 1], "pivot": [0, 0.5], "size": [60, 0]},
+     "image": {"color": [0, 0, 255, 255]}}
+  ])");
+  for (float scale : {1.0025f, 0.7525f, 1.337f, 2.625f, 0.546875f}) {
+    SCOPED_TRACE(scale);
+    const Framebuffer& fb = s.draw(scale);
+    ASSERT_EQ(fb.width(), static_cast<int>(std::lround(200 * scale)));
+    ASSERT_EQ(fb.height(), static_cast<int>(std::lround(100 * scale)));
+    int off = 0;
+    for (int y = 0; y < fb.height(); ++y) off += fb.at(fb.width() - 1, y) != kRed;
+    for (int x = 0; x < fb.width(); ++x) off += fb.at(x, fb.height() - 1) != kRed;
+    EXPECT_EQ(off, 0) << "edge pixels not the panel's red";
+  }
 }
 
 TEST(Renderer, ScrollViewClipsItsContentToTheViewport) {
