@@ -81,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string name;
   try {
     e.assets().load(eng::Json::parse(assets), "assets");
+    // As the app does at start: a font family no face answers is refused here.
+    e.assets().loadFaces(*w.fonts);
     const eng::Json design = eng::Json::parse(page);
     e.addPage(design, "page");
     name = design.at("page").get<std::string>();
