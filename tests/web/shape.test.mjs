@@ -136,3 +136,31 @@ test("desktop: the bars beside the column take the page's background colour, day
   assert.equal(await pixel(page, f.x + f.w + (f.cw - f.x - f.w) / 2, f.ch / 2), homeNight, "both bars");
   await done(app);
 });
+
+// At fractional device pixels per unit the frame's last column and row are
+// only partly inside the canvas; they show the home page's backdrop like the
+// column and row beside them, not a darker seam.
+test("fractional scales: the frame's last column and row show the backdrop", async () => {
+  const devices = [
+    { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true },
+    { viewport: { width: 1200, height: 700 }, deviceScaleFactor: 1 },
+    { viewport: { width: 1333, height: 777 }, deviceScaleFactor: 1.5 },
+    { viewport: { width: 520, height: 890 }, deviceScaleFactor: 1 },  // the bottom row at 0.85 of a pixel
+  ];
+  for (const device of devices) {
+    const app = await openApp(browser, server.url, device);
+    await settle(app.page);
+    const seams = await app.page.evaluate(() => {
+      const M = window.Module, c = document.getElementById("canvas");
+      const x = M._josue_frame_x(), y = M._josue_frame_y(), w = M._josue_frame_width(), h = M._josue_frame_height();
+      const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+      const at = (i, j) => d.slice((j * c.width + i) * 4, (j * c.width + i) * 4 + 3).join();
+      let column = 0, row = 0;
+      for (let j = y; j < y + h; j++) if (at(x + w - 1, j) !== at(x + w - 2, j)) column++;
+      for (let i = x; i < x + w; i++) if (at(i, y + h - 1) !== at(i, y + h - 2)) row++;
+      return { column, row };
+    });
+    assert.deepEqual(seams, { column: 0, row: 0 }, `${JSON.stringify(device.viewport)} at ${device.deviceScaleFactor}`);
+    await done(app);
+  }
+});
