@@ -30,7 +30,8 @@ eng::Json readJson(const std::filesystem::path& p) {
   // faster than a stream, and the web's first frame waits for it.
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   try {
-    return eng::Json::parse(text);
+    // Through a view, as every JSON text is read, so one parser is compiled.
+    return eng::Json::parse(std::string_view(text));
   } catch (const std::exception& e) {
     throw StartupError(p.string() + ": " + e.what());
   }

@@ -15,7 +15,7 @@ constexpr std::array<int, 24> kJoshuaCounts{18, 24, 17, 24, 15, 27, 26, 35, 27, 
 constexpr std::array<int, 12> kDanielCounts{21, 49, 30, 37, 31, 28, 28, 27, 27, 21, 45, 13};
 constexpr std::array<int, 12> kEcclesiastesCounts{18, 26, 22, 16, 20, 12, 29, 17, 18, 20, 10, 14};
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 class Checker {
 public:

@@ -42,7 +42,7 @@ ChoiceFile::Stored ChoiceFile::read() const {
 ChoiceFile::Stored ChoiceFile::parse(const std::string& text) const {
   Stored s;
   const std::string where = path_.string() + ": ";
-  const auto j = nlohmann::json::parse(text, nullptr, false);
+  const auto j = nlohmann::ordered_json::parse(std::string_view(text), nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     s.problem = where + "not a JSON object";
     return s;
@@ -62,7 +62,7 @@ ChoiceFile::Stored ChoiceFile::parse(const std::string& text) const {
 }
 
 std::optional<std::string> ChoiceFile::write(const std::string& translation) const {
-  const std::string text = nlohmann::json{{"translation", translation}}.dump() + "\n";
+  const std::string text = nlohmann::ordered_json{{"translation", translation}}.dump() + "\n";
   if (storage_) {
     std::string error;
     if (storage_->write(text, error)) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cctype>
 #include <cmath>
@@ -16,12 +17,16 @@
 #include "engine/platform/float_text.h"
 #include <optional>
 #include <system_error>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace eng {
 namespace {
 
-using nlohmann::json;
+// One JSON flavour for reading and writing: each compiled flavour costs the
+// web page its own parser and serialiser.
+using json = nlohmann::ordered_json;
 
 constexpr int kVersion = 1;
 // A preferences file is a few hundred bytes; anything far larger is not ours.
@@ -173,7 +178,15 @@ std::string decode(const json& doc, const std::string& format, std::map<std::str
     return "member \"version\" is not " + std::to_string(kVersion);
   const auto values = doc.find("values");
   if (values == doc.end() || !values->is_object()) return "member \"values\" is not an object";
-  for (const auto& [key, entry] : values->items()) {
+  // Checked in key order, so the first fault named does not depend on how
+  // the file happens to order its members.
+  std::vector<std::pair<const std::string*, const json*>> members;
+  members.reserve(values->size());
+  for (auto it = values->begin(); it != values->end(); ++it) members.emplace_back(&it.key(), &it.value());
+  std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+  for (const auto& [keyRef, entryRef] : members) {
+    const std::string& key = *keyRef;
+    const json& entry = *entryRef;
     const std::string where = "values." + quoted(key);
     if (!entry.is_object() || entry.size() != 1)
       return where + " is not {\"int\": n} or {\"float\": x}";
@@ -230,7 +243,8 @@ std::string Preferences::decodeText(const std::string& text) {
   // The JSON reader would stop at a NUL and ignore the rest of the text.
   if (const auto nul = text.find('\0'); nul != std::string::npos) return "NUL byte at byte " + std::to_string(nul);
   try {
-    return decode(json::parse(text), format_, values_);
+    // Read through a view, as every JSON text is, so one parser is compiled.
+    return decode(json::parse(std::string_view(text)), format_, values_);
   } catch (const json::parse_error& e) {
     return "not valid JSON (byte " + std::to_string(e.byte) + ": " + withoutTag(e.what()) + ")";
   } catch (const json::exception& e) {  // a number beyond double, and the like

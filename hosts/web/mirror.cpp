@@ -10,7 +10,7 @@ namespace web {
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 struct Named {
   std::string_view object;

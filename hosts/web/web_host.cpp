@@ -214,12 +214,12 @@ std::string WebHost::focus() const {
   const float scale = shape_.scale;
   const float x = static_cast<float>(shape_.x) + r.x0 * scale;
   const float y = static_cast<float>(shape_.y) + (engine.canvasSize().y - r.y1) * scale;
-  nlohmann::json j = {{"name", o.name()},
+  nlohmann::ordered_json j = {{"name", o.name()},
                       {"text", f->text()},
                       {"numeric", fieldKind(o.name()).numeric},
                       {"label", fieldKind(o.name()).name},
                       {"rect", {x, y, (r.x1 - r.x0) * scale, (r.y1 - r.y0) * scale}}};
-  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::string WebHost::describeScreen() const { return web::describeScreen(session_->engine()); }
