@@ -130,6 +130,11 @@ App::App(AppOptions options) : options_(std::move(options)) {
     engine_->assets().loadFaces(*fonts_);
     for (const auto& entry : std::filesystem::directory_iterator(pages)) {
       if (entry.path().extension() != ".json" || entry.path().filename() == "assets.json") continue;
+      if (options_.designsWhenShown) {
+        const std::filesystem::path path = entry.path();
+        engine_->addPageLater(path.stem().string(), [path] { return readJson(path); }, path.string());
+        continue;
+      }
       engine_->addPage(readJson(entry.path()), entry.path().string());
     }
   } catch (const std::filesystem::filesystem_error& e) {

@@ -41,6 +41,9 @@ struct AppOptions {
   // Joshua's word index built at the first search instead of at start (a
   // host that must show its first frame sooner).
   bool indexAtFirstSearch = false;
+  // Each page design read when its page is first shown instead of at start
+  // (likewise); a fault in one is then reported as that page loads.
+  bool designsWhenShown = false;
   std::optional<std::string> pagesDir;    // else JOSUE_PAGES, else the built-in one
   std::optional<uint32_t> shuffleSeed;    // shuffle the tick order (tests)
   Settings settings = Settings::fromEnvironment();

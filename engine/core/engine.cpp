@@ -29,16 +29,32 @@ void Engine::setCanvasSize(Vec2 size) {
   }
 }
 
-void Engine::addPage(const Json& design, const std::string& where) {
+void Engine::addPage(Json design, const std::string& where) {
   if (!design.is_object() || !design.contains("page") || !design["page"].is_string() || !design.contains("objects") ||
       !design["objects"].is_array())
     throw std::runtime_error(where + ": a page design needs \"page\" (its name) and \"objects\" (a list)");
-  Json page = design;
-  page["where"] = where;
-  pages_[design["page"].get<std::string>()] = std::move(page);
+  std::string name = design["page"].get<std::string>();
+  design["where"] = where;
+  pages_[std::move(name)] = std::move(design);
 }
 
-bool Engine::hasPage(std::string_view name) const { return pages_.count(std::string(name)) != 0; }
+void Engine::addPageLater(const std::string& name, std::function<Json()> read, const std::string& where) {
+  laterPages_[name] = {std::move(read), where};
+}
+
+bool Engine::hasPage(std::string_view name) const {
+  const std::string key(name);
+  return pages_.count(key) != 0 || laterPages_.count(key) != 0;
+}
+
+void Engine::readLaterPage(const std::string& name) {
+  const auto it = laterPages_.find(name);
+  if (it == laterPages_.end()) return;
+  auto [read, where] = std::move(it->second);
+  laterPages_.erase(it);
+  addPage(read(), where);
+  if (pages_.count(name) == 0) throw std::runtime_error(where + ": the design names another page than \"" + name + "\"");
+}
 
 // --- objects -------------------------------------------------------------------
 
@@ -193,6 +209,7 @@ int Engine::countScripts(std::string_view className) const {
 void Engine::startOn(const std::string& page) { doLoadPage(page); }
 
 void Engine::doLoadPage(const std::string& name) {
+  if (pages_.count(name) == 0) readLaterPage(name);
   auto it = pages_.find(name);
   if (it == pages_.end()) {
     diag_.write("no page named \"" + name + "\"; staying on \"" + currentPage_ + "\"");

@@ -68,7 +68,11 @@ class Engine {
   Assets& assets() { return assets_; }
   const Assets& assets() const { return assets_; }
   // Registers a page design ({"page": name, "objects": [...]}).
-  void addPage(const Json& design, const std::string& where);
+  void addPage(Json design, const std::string& where);
+  // Registers a page whose design is read when the page is first loaded (a
+  // host that must show its first frame sooner); a fault in it surfaces
+  // then, naming `where`.
+  void addPageLater(const std::string& name, std::function<Json()> read, const std::string& where);
   bool hasPage(std::string_view name) const;
 
   // --- running -------------------------------------------------------------
@@ -202,12 +206,14 @@ class Engine {
   bool isBefore(const Object* a, const Object* b) const;
   void detachFromParentList(Object* obj);
   void rootListFor(Object* obj, bool add);
+  void readLaterPage(const std::string& name);
 
   Platform platform_;
   const ScriptRegistry& scripts_;
   EngineConfig config_;
   Assets assets_;
   std::unordered_map<std::string, Json> pages_;
+  std::unordered_map<std::string, std::pair<std::function<Json()>, std::string>> laterPages_;
   ObjectSlots objectSlots_;  // before objects_: outlives every object
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Object*> pageRoots_;

@@ -52,6 +52,7 @@ WebHost::WebHost(const std::string& startPage, const host::Environment& env)
     return false;
   };
   o.app.indexAtFirstSearch = true;
+  o.app.designsWhenShown = true;
   o.startPage = startPage;
   if (auto problem = host::SessionSettings::read(env, o.settings)) throw std::runtime_error(*problem);
   // No threads in a page: the ad service's events are delivered on the

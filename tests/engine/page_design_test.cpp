@@ -2,6 +2,9 @@
 // and the fault named.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include "engine/core/component_kinds.h"
 #include "tests/engine/engine_fixture.h"
 
@@ -86,6 +89,53 @@ TEST(PageDesign, SpriteFaultsAreRefusedAtLoad) {
       std::string what = e.what();
       EXPECT_NE(what.find("assets.json: sprite \"s\""), std::string::npos) << what;
       EXPECT_NE(what.find(c.fault), std::string::npos) << c.sprite << " -> " << what;
+    }
+  }
+}
+
+// A design registered to be read later is read once, when its page first
+// loads; what is wrong with it is reported then, naming its file.
+TEST(PageDesign, ALaterDesignIsReadWhenItsPageLoads) {
+  testsupport::EngineFixture f;
+  f.page(R"({"page": "home", "objects": [{"name": "h"}]})");
+  int reads = 0;
+  f.engine->addPageLater("later", [&] {
+    ++reads;
+    return eng::Json::parse(R"({"page": "later", "objects": [{"name": "x"}]})");
+  }, "later.json");
+  EXPECT_TRUE(f.engine->hasPage("later"));
+  f.engine->startOn("home");
+  EXPECT_EQ(reads, 0);
+  for (int visit = 0; visit < 2; ++visit) {
+    f.engine->loadPage("later");
+    f.engine->frame(0.016f);
+    EXPECT_EQ(f.engine->currentPage(), "later");
+    EXPECT_EQ(f.engine->find("x").name(), "x");
+    f.engine->loadPage("home");
+    f.engine->frame(0.016f);
+  }
+  EXPECT_EQ(reads, 1);
+
+  struct Case {
+    const char* what;
+    std::function<eng::Json()> read;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"a reader that fails", []() -> eng::Json { throw std::runtime_error("bad.json: unreadable"); }, "bad.json: unreadable"},
+      {"no objects", [] { return eng::Json::parse(R"({"page": "bad"})"); }, "bad.json: a page design needs"},
+      {"another page's name", [] { return eng::Json::parse(R"({"page": "other", "objects": []})"); },
+       "bad.json: the design names another page than \"bad\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::EngineFixture g;
+    g.engine->addPageLater("bad", c.read, "bad.json");
+    try {
+      g.engine->startOn("bad");
+      ADD_FAILURE() << "loaded";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
     }
   }
 }
