@@ -37,16 +37,34 @@ eng::Json readJson(const std::filesystem::path& p) {
   }
 }
 
-// One translation's texts and its search index.
-Edition loadEdition(const std::string& dir, const std::string& version, bool indexNow) {
-  content::Library lib = content::loadLibrary(dir, version);
-  Texts texts;
-  texts.joshua = content::buildJoshuaChapters(lib.joshua);
-  texts.ecclesiastes = content::buildEcclesiastesArrays(lib.ecclesiastes);
-  content::DanielEntries daniel = content::loadDanielEntries(lib.daniel, content::hymnalPath(dir));
+void putSiblings(const std::string& dir, const content::Book& danielBook, const content::Book& ecclesiastes,
+                 Texts& texts) {
+  texts.ecclesiastes = content::buildEcclesiastesArrays(ecclesiastes);
+  content::DanielEntries daniel = content::loadDanielEntries(danielBook, content::hymnalPath(dir));
   texts.daniel = std::move(daniel.entries);
   texts.hymnalError = daniel.hymnalError.value_or("");
+}
+
+// One translation's texts and its search index. With `later` set, only
+// Joshua is read now; the sibling books when first needed, and what is
+// wrong with the hymnal then goes to `later`.
+Edition loadEdition(const std::string& dir, const std::string& version, bool indexNow,
+                    const std::function<void(const std::string&)>& later = {}) {
+  Texts texts;
   texts.credit = std::string(content::translationName(version));
+  if (later) {
+    content::Book joshua = content::loadBook(dir, version, content::kJoshua);
+    texts.joshua = content::buildJoshuaChapters(joshua);
+    texts.readSiblings = [dir, version, later](Texts& t) {
+      putSiblings(dir, content::loadBook(dir, version, content::kDaniel),
+                  content::loadBook(dir, version, content::kEcclesiastes), t);
+      if (!t.hymnalError.empty()) later(t.hymnalError);
+    };
+    return Edition(version, std::move(texts), std::move(joshua), indexNow);
+  }
+  content::Library lib = content::loadLibrary(dir, version);
+  texts.joshua = content::buildJoshuaChapters(lib.joshua);
+  putSiblings(dir, lib.daniel, lib.ecclesiastes, texts);
   return Edition(version, std::move(texts), std::move(lib.joshua), indexNow);
 }
 
@@ -66,15 +84,17 @@ App::App(AppOptions options) : options_(std::move(options)) {
   if (!stored.problem.empty()) notes.push_back(stored.problem + "; using " + version);
   translations_ = std::make_unique<Translations>(texts_, choice);
   const bool indexNow = !options_.indexAtFirstSearch;
+  std::function<void(const std::string&)> later;
+  if (options_.siblingsWhenShown) later = [this](const std::string& note) { engine_->diagnostics().write(note); };
   try {
     try {
-      translations_->add(loadEdition(dir, version, indexNow));
+      translations_->add(loadEdition(dir, version, indexNow, later));
     } catch (const content::ContentError& e) {
       // A stored choice whose texts went missing gives way to the default.
       if (options_.version || version == fallback) throw;
       notes.push_back("the stored translation " + version + " cannot be loaded; using " + fallback + ":\n" + e.what());
       version = fallback;
-      translations_->add(loadEdition(dir, version, indexNow));
+      translations_->add(loadEdition(dir, version, indexNow, later));
     }
   } catch (const content::ContentError& e) {
     throw StartupError(std::string("cannot load the book texts from ") + dir + ":\n" + e.what());
@@ -83,7 +103,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
     if (other == version) continue;
     if (options_.fetchTranslation) {
       translations_->addLater(
-          std::string(other), [dir, indexNow](const std::string& v) { return loadEdition(dir, v, indexNow); },
+          std::string(other), [dir, indexNow, later](const std::string& v) { return loadEdition(dir, v, indexNow, later); },
           options_.fetchTranslation);
       continue;
     }

@@ -44,6 +44,9 @@ struct AppOptions {
   // Each page design read when its page is first shown instead of at start
   // (likewise); a fault in one is then reported as that page loads.
   bool designsWhenShown = false;
+  // Daniel, Ecclesiastes and the hymnal read when their pages first need
+  // them instead of at start (likewise); a fault is reported then.
+  bool siblingsWhenShown = false;
   std::optional<std::string> pagesDir;    // else JOSUE_PAGES, else the built-in one
   std::optional<uint32_t> shuffleSeed;    // shuffle the tick order (tests)
   Settings settings = Settings::fromEnvironment();

@@ -28,7 +28,7 @@ void pagina0::start() {
 const std::vector<std::string>& pagina0::chapter(int32_t index) const {
   // The chapter the shared index names; an index outside the book shows the
   // second chapter, as the page always did before it followed the index.
-  const auto& book = engine().service<Texts>().ecclesiastes;
+  const auto& book = withSiblings(engine().service<Texts>()).ecclesiastes;
   if (index >= 0 && index < static_cast<int32_t>(book.size())) return book[static_cast<size_t>(index)];
   return book.at(static_cast<size_t>(kDefaultChapter));
 }

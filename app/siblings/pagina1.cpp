@@ -18,7 +18,7 @@ void pagina1::start() {
   fonte = kStartSize;
   state::pagina1::capitulo = state::Scriptbutton::buttoncapi2;
   label(e).setFontSize(kStartSize);
-  des = e.service<Texts>().daniel;
+  des = withSiblings(e.service<Texts>()).daniel;
   // The buttons wrap at the entries actually loaded: 480 with a hymnal,
   // the 12 chapters without one.
   state::pagina1::maxcapitulo = static_cast<int32_t>(des.size());

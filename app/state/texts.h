@@ -1,6 +1,7 @@
 #pragma once
 // The texts the readers show, loaded from the content directory at start-up
 // and handed to the scripts as an engine service.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,20 @@ struct Texts {
   std::vector<std::vector<std::string>> ecclesiastes;  // 12 verse arrays, header first
   std::string credit;                                  // the translation, for the home page
   std::string hymnalError;                             // why the hymnal was refused, if it was
+  // Set by a host that shows its first frame sooner without them: reads
+  // daniel, ecclesiastes and hymnalError; throws content::ContentError.
+  std::function<void(Texts&)> readSiblings;
 };
+
+// The texts with the sibling books in, read now if they were left for later.
+// A read that fails is tried again at the next need, and reported again.
+inline Texts& withSiblings(Texts& t) {
+  if (t.readSiblings) {
+    const auto read = t.readSiblings;
+    read(t);
+    t.readSiblings = nullptr;
+  }
+  return t;
+}
 
 }  // namespace app

@@ -53,6 +53,7 @@ WebHost::WebHost(const std::string& startPage, const host::Environment& env)
   };
   o.app.indexAtFirstSearch = true;
   o.app.designsWhenShown = true;
+  o.app.siblingsWhenShown = true;
   o.startPage = startPage;
   if (auto problem = host::SessionSettings::read(env, o.settings)) throw std::runtime_error(*problem);
   // No threads in a page: the ad service's events are delivered on the

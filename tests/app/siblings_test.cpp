@@ -256,4 +256,30 @@ TEST_F(SiblingInProcess, VerseArrayFollowsTheSharedIndexAndTapsAddOneMarkerEach)
   EXPECT_EQ(e().find("Panel2").childCount(), 30) << "at rest";
 }
 
+// A host that shows its first frame sooner (the web's) reads the sibling
+// books when their pages first need them: the same texts, and a fault in a
+// file is reported then, naming it, while the home page runs on.
+TEST(SiblingsWhenShown, AreReadWhenTheirPageOpensAndAFaultNamesTheFile) {
+  const auto later = [](app::AppOptions& o) {
+    o.siblingsWhenShown = true;
+    o.designsWhenShown = true;
+  };
+  {
+    InProcessApp a(later);
+    a.start("daniel");
+    a.frames(1);
+    EXPECT_EQ(a.e().find("Textodaniel").get<eng::Text>().text(), danielChapter(1, 21, false));
+  }
+  InProcessApp a(later);
+  writeFile(a.contentDir() / "biblias" / "BLIVRE" / "DAN.json", "{ not json");  // after the start
+  a.start();
+  a.frames(1);
+  a.e().loadPage("daniel");
+  a.frames(1);
+  const auto& diag = a.e().diagnostics().lines();
+  EXPECT_TRUE(std::any_of(diag.begin(), diag.end(), [](const std::string& l) {
+    return l.find("DAN.json: malformed JSON") != std::string::npos;
+  })) << (diag.empty() ? "" : diag.back());
+}
+
 }  // namespace
