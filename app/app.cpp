@@ -28,7 +28,9 @@ eng::Json readJson(const std::filesystem::path& p) {
   if (!in) throw StartupError(p.string() + ": cannot read the page design");
   // Parsed from the whole text: the parser reads a string several times
   // faster than a stream, and the web's first frame waits for it.
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ostringstream bytes;  // not istreambuf_iterator: GCC's null-dereference check trips on it
+  bytes << in.rdbuf();
+  const std::string text = bytes.str();
   try {
     // Through a view, as every JSON text is read, so one parser is compiled.
     return eng::Json::parse(std::string_view(text));
