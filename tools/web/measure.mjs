@@ -75,7 +75,14 @@ async function openJoshua(page) {
   await page.waitForTimeout(1500);
   const r = await page.evaluate(() => {
     const M = window.Module, c = document.getElementById("canvas"), ctx = c.getContext("2d");
-    const draw = M._josue_time_full_frames(31);
+    // The engine's first frames run on V8's baseline wasm code; its optimised
+    // code comes in the background. Measure once that has landed: warm-up
+    // batches, then the median of five batches' medians.
+    for (let i = 0; i < 4; i++) M._josue_time_full_frames(31);
+    const batches = [];
+    for (let i = 0; i < 5; i++) batches.push(M._josue_time_full_frames(31));
+    batches.sort((a, b) => a - b);
+    const draw = batches[2];
     const w = M._josue_frame_width(), h = M._josue_frame_height();
     const up = [];
     for (let i = 0; i < 31; i++) {
