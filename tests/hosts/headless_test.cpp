@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "hosts/headless/runner.h"
@@ -101,8 +100,9 @@ TEST(HeadlessOutput, PlantedLinksAreNotFollowed) {
   EXPECT_EQ(headless::run(o, so, se), 1);
   EXPECT_NE(se.str().find("log.txt: cannot create the output file"), std::string::npos) << se.str();
   std::ifstream in(victim);
-  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(kept, "precious");
+  std::ostringstream kept;
+  kept << in.rdbuf();
+  EXPECT_EQ(kept.str(), "precious");
 }
 
 }  // namespace
