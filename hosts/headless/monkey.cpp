@@ -9,6 +9,7 @@
 #include "engine/core/scroll_glide.h"
 #include "engine/render/framebuffer.h"
 #include "hosts/headless/invariants.h"
+#include "hosts/headless/stroke.h"
 
 // Present in sanitizer builds only: lets a run that a sanitizer ends still
 // say which event it was in.
@@ -359,18 +360,9 @@ void Monkey::stroke(bool fling) {
   const float seconds = rng_.uniform(0.02, 0.8);
   say(std::string(fling ? "fling " : "drag ") + number(a.x) + " " + number(a.y) + " " + number(b.x) + " " +
       number(b.y) + " " + number(seconds));
-  pointer(eng::PointerEvent::Kind::Down, a);
-  const int steps = std::max(1, static_cast<int>(std::lround(seconds / dt_)));
-  for (int i = 1; i <= steps; ++i) {
-    const float t = static_cast<float>(i) / static_cast<float>(steps);
-    pointer(eng::PointerEvent::Kind::Move, eng::Vec2{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
-  }
-  if (!fling) {
-    // The finger rests before it lifts, as a drag (not a fling) ends.
-    const int rest = static_cast<int>(eng::DragVelocity::kRested / dt_ + 1e-3) + 1;
-    for (int i = 0; i < rest; ++i) frame();
-  }
-  pointer(eng::PointerEvent::Kind::Up, b);
+  strokeFinger(
+      a, b, seconds, dt_, fling, [this](eng::PointerEvent::Kind k, eng::Vec2 at) { pointer(k, at); },
+      [this] { frame(); });
 }
 
 void Monkey::wheel() {

@@ -10,6 +10,7 @@
 #include "engine/text/number.h"
 #include "engine/text/utf8.h"
 #include "hosts/headless/dump.h"
+#include "hosts/headless/stroke.h"
 
 namespace headless {
 
@@ -145,23 +146,12 @@ void ScriptPlayer::tap(const Words& args) {
 void ScriptPlayer::drag(const Words& args) { stroke(args, false); }
 void ScriptPlayer::fling(const Words& args) { stroke(args, true); }
 
-// A drag ends with the finger at rest, so what it moved stays where it was
-// put; a fling lifts the finger while it moves, so text glides on.
 void ScriptPlayer::stroke(const Words& args, bool fling) {
   const eng::Vec2 a = canvasPoint(decimal(args[0]), decimal(args[1]));
   const eng::Vec2 b = canvasPoint(decimal(args[2]), decimal(args[3]));
-  const double seconds = decimal(args[4]);
-  pointer(eng::PointerEvent::Kind::Down, a);
-  const int steps = std::max(1, static_cast<int>(std::lround(seconds / dt_)));
-  for (int i = 1; i <= steps; ++i) {
-    const float t = static_cast<float>(i) / static_cast<float>(steps);
-    pointer(eng::PointerEvent::Kind::Move, eng::Vec2{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
-  }
-  if (!fling) {
-    const int rest = static_cast<int>(eng::DragVelocity::kRested / dt_ + 1e-3) + 1;
-    for (int i = 0; i < rest; ++i) frame();
-  }
-  pointer(eng::PointerEvent::Kind::Up, b);
+  strokeFinger(
+      a, b, decimal(args[4]), dt_, fling, [this](eng::PointerEvent::Kind k, eng::Vec2 at) { pointer(k, at); },
+      [this] { frame(); });
 }
 
 void ScriptPlayer::type(const Words& args) {
