@@ -1,35 +1,17 @@
 // The web app in a real browser: Debian's Chromium in a phone viewport (touch,
 // device pixel ratio 2.75) and in a desktop one. Each test opens its own
 // browser context (own storage) on the same served site.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { serve, launch, openApp, phone, desktop, mirror, tap, waitPage, waitReady, centreOf, repo, site } from "./harness.mjs";
+import { siteAndBrowser, done, openApp, phone, desktop, mirror, tap, waitPage, waitReady, centreOf, repo, site } from "./harness.mjs";
 
-let server, browser;
-const opened = [];
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const env = siteAndBrowser();
 
-async function open(device, opts) {
-  const app = await openApp(browser, server.url, device, opts);
-  opened.push(app);
-  return app;
-}
-async function done(app) {
-  assert.deepEqual(app.errors, [], "the console shows no error");
-  await app.context.close();
-}
-
+const open = (device, opts) => openApp(env.browser, env.server.url, device, opts);
 async function openChapter(page, n) {
   await tap(page, "InputFieldprocurar");
   await page.waitForFunction(() => document.activeElement?.id === "field");
@@ -262,12 +244,12 @@ test("phone: night mode darkens the page", async () => {
 });
 
 test("phone: the browser's back goes home, then leaves the app", async () => {
-  const context = await browser.newContext(phone);
+  const context = await env.browser.newContext(phone);
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
-  await page.goto(server.url + "icons/icon-192.png");
-  await page.goto(server.url + "?JOSUE_ADS_FAIL=all");
+  await page.goto(env.server.url + "icons/icon-192.png");
+  await page.goto(env.server.url + "?JOSUE_ADS_FAIL=all");
   await waitReady(page);
   await openChapter(page, 5);
   await page.goBack();

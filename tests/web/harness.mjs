@@ -5,6 +5,8 @@ import { execFileSync } from "node:child_process";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
+import { before, after } from "node:test";
+import assert from "node:assert/strict";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repo = path.resolve(here, "../..");
@@ -94,4 +96,25 @@ export async function centreOf(page, objectName) {
 export async function tap(page, objectName) {
   const c = await centreOf(page, objectName);
   await page.mouse.click(c.x, c.y);
+}
+
+// One served site and one browser for a test file's tests: started before
+// them, closed after.
+export function siteAndBrowser() {
+  const env = {};
+  before(async () => {
+    env.server = await serve();
+    env.browser = await launch();
+  });
+  after(async () => {
+    await env.browser?.close();
+    env.server?.close();
+  });
+  return env;
+}
+
+// Ends a test's app: nothing went to the console's errors.
+export async function done(app) {
+  assert.deepEqual(app.errors, [], "the console shows no error");
+  await app.context.close();
 }

@@ -1,24 +1,11 @@
 // The book search, the translation switch and the reading keys in a real
 // browser: the same shared code as on the other hosts, through the page's
 // HTML input, its storage and its keyboard.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { serve, launch, openApp, phone, desktop, mirror, tap, waitPage, waitReady } from "./harness.mjs";
+import { siteAndBrowser, done, openApp, phone, desktop, mirror, tap, waitPage, waitReady } from "./harness.mjs";
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
-
-async function done(app) {
-  assert.deepEqual(app.errors, [], "the console shows no error");
-  await app.context.close();
-}
+const env = siteAndBrowser();
 
 const item = async (page, name) => (await mirror(page)).items.find((i) => i.name === name);
 const waitText = (page, name, want) => page.waitForFunction(([n, w]) =>
@@ -44,7 +31,7 @@ async function openChapter(page, n) {
 }
 
 test("phone: words typed into the real input list verses; a result opens its chapter with the verse at the top", async () => {
-  const app = await openApp(browser, server.url, phone);
+  const app = await openApp(env.browser, env.server.url, phone);
   const { page } = app;
   await openMenu(page);
   await tap(page, "ButtonBuscar");
@@ -89,7 +76,7 @@ test("phone: words typed into the real input list verses; a result opens its cha
 });
 
 test("phone: the translation switch fetches the other texts, the credit line follows, and the choice survives a reload", async () => {
-  const app = await openApp(browser, server.url, phone);
+  const app = await openApp(env.browser, env.server.url, phone);
   const { page } = app;
   const fetched = [];
   page.on("request", (r) => { if (new URL(r.url()).pathname.includes("/texts/")) fetched.push(new URL(r.url()).pathname); });
@@ -133,7 +120,7 @@ test("phone: the translation switch fetches the other texts, the credit line fol
 });
 
 test("desktop: Down and Up scroll a line, Space most of a screen, as in the window", async () => {
-  const app = await openApp(browser, server.url, desktop);
+  const app = await openApp(env.browser, env.server.url, desktop);
   const { page } = app;
   await openChapter(page, 3);
   await page.waitForTimeout(400);

@@ -2,27 +2,14 @@
 // (the bottom bar on the screen's bottom edge, no bars), a rotation keeps the
 // layout, and a desktop window fills the bars beside the column with the
 // page's own background colour.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { serve, launch, openApp, desktop, mirror, tap, waitPage } from "./harness.mjs";
+import { siteAndBrowser, done, openApp, desktop, mirror, tap, waitPage } from "./harness.mjs";
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const env = siteAndBrowser();
 
 // A 20:9 phone (1080 x 2400 device pixels).
 const phone20x9 = { viewport: { width: 432, height: 960 }, deviceScaleFactor: 2.5, isMobile: true, hasTouch: true };
-
-async function done(app) {
-  assert.deepEqual(app.errors, [], "the console shows no error");
-  await app.context.close();
-}
 
 async function settle(page, ms = 400) { await page.waitForTimeout(ms); }
 
@@ -70,7 +57,7 @@ async function assertEdgeToEdge(page, height) {
 }
 
 test("20:9 phone: the app fills the screen, the bottom bar on its bottom edge, and a tap there lands", async () => {
-  const app = await openApp(browser, server.url, phone20x9);
+  const app = await openApp(env.browser, env.server.url, phone20x9);
   const { page } = app;
   await openChapter(page, 3);
   await settle(page);
@@ -102,7 +89,7 @@ test("20:9 phone: the app fills the screen, the bottom bar on its bottom edge, a
 });
 
 test("desktop: the bars beside the column take the page's background colour, day and night", async () => {
-  const app = await openApp(browser, server.url, desktop);
+  const app = await openApp(env.browser, env.server.url, desktop);
   const { page } = app;
   await settle(page);
   const f = await frame(page);
@@ -148,7 +135,7 @@ test("fractional scales: the frame's last column and row show the backdrop", asy
     { viewport: { width: 520, height: 890 }, deviceScaleFactor: 1 },  // the bottom row at 0.85 of a pixel
   ];
   for (const device of devices) {
-    const app = await openApp(browser, server.url, device);
+    const app = await openApp(env.browser, env.server.url, device);
     await settle(app.page);
     const seams = await app.page.evaluate(() => {
       const M = window.Module, c = document.getElementById("canvas");
