@@ -105,7 +105,8 @@ App::App(AppOptions options) : options_(std::move(options)) {
     if (other == version) continue;
     if (options_.fetchTranslation) {
       translations_->addLater(
-          std::string(other), [dir, indexNow, later](const std::string& v) { return loadEdition(dir, v, indexNow, later); },
+          std::string(other),
+          [dir, indexNow, later](const std::string& v) { return loadEdition(dir, v, indexNow, later); },
           options_.fetchTranslation);
       continue;
     }
@@ -119,8 +120,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
 
   prefs_ = options_.prefsStorage ? std::make_unique<eng::Preferences>(options_.prefsStorage(), kPrefsFormat)
                                  : std::make_unique<eng::Preferences>(prefsPath, kPrefsFormat);
-  fonts_ = std::make_unique<eng::text::Fonts>(
-      std::vector<std::string>{envOr("JOSUE_FONTS", ENG_DEFAULT_FONT_DIR)});
+  fonts_ = std::make_unique<eng::text::Fonts>(std::vector<std::string>{envOr("JOSUE_FONTS", ENG_DEFAULT_FONT_DIR)});
   registerScripts(registry_);
 
   eng::Platform platform;
@@ -154,7 +154,8 @@ App::App(AppOptions options) : options_(std::move(options)) {
       if (entry.path().extension() != ".json" || entry.path().filename() == "assets.json") continue;
       if (options_.designsWhenShown) {
         const std::filesystem::path path = entry.path();
-        engine_->addPageLater(path.stem().string(), [path] { return readJson(path); }, path.string());
+        engine_->addPageLater(
+            path.stem().string(), [path] { return readJson(path); }, path.string());
         continue;
       }
       engine_->addPage(readJson(entry.path()), entry.path().string());

@@ -25,7 +25,7 @@ struct AppOptions {
   std::optional<std::string> contentDir;  // else the content lookup's default
   // The translation for this run; else the stored choice, else the default.
   std::optional<std::string> version;
-  std::optional<std::string> prefsPath;   // else JOSUE_PREFS, else the XDG default
+  std::optional<std::string> prefsPath;  // else JOSUE_PREFS, else the XDG default
   // Storage other than a file for the preferences (the web host's); when set,
   // prefsPath is not used.
   std::function<std::unique_ptr<eng::PrefsStorage>()> prefsStorage;
@@ -47,8 +47,8 @@ struct AppOptions {
   // Daniel, Ecclesiastes and the hymnal read when their pages first need
   // them instead of at start (likewise); a fault is reported then.
   bool siblingsWhenShown = false;
-  std::optional<std::string> pagesDir;    // else JOSUE_PAGES, else the built-in one
-  std::optional<uint32_t> shuffleSeed;    // shuffle the tick order (tests)
+  std::optional<std::string> pagesDir;  // else JOSUE_PAGES, else the built-in one
+  std::optional<uint32_t> shuffleSeed;  // shuffle the tick order (tests)
   Settings settings = Settings::fromEnvironment();
   eng::ShareSheet* share = nullptr;
   eng::UrlOpener* urls = nullptr;

@@ -192,12 +192,14 @@ struct CairoFrame::Impl {
           } else if (o.style.stroke > 0) {
             const double w = o.style.stroke;
             setColor(cr, o.color);
-            roundedPath(cr, r.x0 + w / 2, r.y0 + w / 2, r.x1 - w / 2, r.y1 - w / 2, std::max(0.0, o.style.radius - w / 2));
+            roundedPath(cr, r.x0 + w / 2, r.y0 + w / 2, r.x1 - w / 2, r.y1 - w / 2,
+                        std::max(0.0, o.style.radius - w / 2));
             cairo_set_line_width(cr, w);
             cairo_stroke(cr);
           } else {
             setColor(cr, o.color);
-            roundedPath(cr, r.x0, r.y0, r.x1, r.y1, std::min({static_cast<double>(o.style.radius), r.width() / 2.0, r.height() / 2.0}));
+            roundedPath(cr, r.x0, r.y0, r.x1, r.y1,
+                        std::min({static_cast<double>(o.style.radius), r.width() / 2.0, r.height() / 2.0}));
             cairo_fill(cr);
           }
           break;

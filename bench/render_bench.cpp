@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/app.h"
@@ -88,19 +88,22 @@ void BM_FullFrame(benchmark::State& state) {
   // JOSUE_BENCH_FRAMES=DIR keeps both frames, to compare them by eye, and
   // the list of operations.
   if (const char* dir = std::getenv("JOSUE_BENCH_FRAMES"); dir && *dir) {
-    const std::string stem = std::string(dir) + "/frame_" + std::to_string(fb.width()) + "x" + std::to_string(fb.height());
+    const std::string stem =
+        std::string(dir) + "/frame_" + std::to_string(fb.width()) + "x" + std::to_string(fb.height());
     eng::render::writePng(fb, stem + "_ours.png");
     peer.writePng(stem + "_cairo.png");
     std::ofstream list(stem + "_ops.txt");
     for (const bench::FrameOp& op : recorded.ops) {
-      list << static_cast<int>(op.kind) << " rgba " << int{op.color.r} << ',' << int{op.color.g} << ',' << int{op.color.b}
-           << ',' << int{op.color.a} << " clip " << op.clip.x0 << ',' << op.clip.y0 << ',' << op.clip.x1 << ','
-           << op.clip.y1;
+      list << static_cast<int>(op.kind) << " rgba " << int{op.color.r} << ',' << int{op.color.g} << ','
+           << int{op.color.b} << ',' << int{op.color.a} << " clip " << op.clip.x0 << ',' << op.clip.y0 << ','
+           << op.clip.x1 << ',' << op.clip.y1;
       if (op.kind == bench::FrameOp::Kind::RoundRect)
         list << " rect " << op.rect.x0 << ',' << op.rect.y0 << ',' << op.rect.x1 << ',' << op.rect.y1 << " radius "
              << op.style.radius << " feather " << op.style.feather << " stroke " << op.style.stroke;
-      if (op.kind == bench::FrameOp::Kind::Mask) list << " mask " << op.x << ',' << op.y << ' ' << op.mask.width << 'x' << op.mask.height;
-      if (op.kind == bench::FrameOp::Kind::TextLine) list << " text " << op.pixelSize << "px at " << op.penX << ',' << op.baseline << ' ' << op.text;
+      if (op.kind == bench::FrameOp::Kind::Mask)
+        list << " mask " << op.x << ',' << op.y << ' ' << op.mask.width << 'x' << op.mask.height;
+      if (op.kind == bench::FrameOp::Kind::TextLine)
+        list << " text " << op.pixelSize << "px at " << op.penX << ',' << op.baseline << ' ' << op.text;
       list << '\n';
     }
   }

@@ -81,8 +81,8 @@ void runQuery(benchmark::State& state, size_t marked) {
     found = hits.size();
     benchmark::DoNotOptimize(hits.data());
   }
-  state.SetLabel(source().label + ", " + std::to_string(found) + " verses: " +
-                 (q.size() > 40 ? std::to_string(q.size()) + " bytes of words, quotes and emoji" : q));
+  state.SetLabel(source().label + ", " + std::to_string(found) +
+                 " verses: " + (q.size() > 40 ? std::to_string(q.size()) + " bytes of words, quotes and emoji" : q));
 }
 void BM_SearchQuery(benchmark::State& state) { runQuery(state, kPageRows); }
 BENCHMARK(BM_SearchQuery)->DenseRange(0, 12)->Unit(benchmark::kMicrosecond);

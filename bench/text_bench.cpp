@@ -59,8 +59,8 @@ size_t codepoints(std::string_view s) {
 // characters, most of them short, about 150 on average; each ends in '\n'
 // like the book's rows.
 std::vector<std::string> makeRows() {
-  constexpr std::array<const char*, 24> onsets = {"",  "",  "b",  "c",  "d",  "f",  "g",  "j",  "l",  "m",  "n",  "p",
-                                                  "r", "s", "t",  "v",  "ch", "lh", "nh", "qu", "br", "pr", "tr", "gr"};
+  constexpr std::array<const char*, 24> onsets = {"",  "",  "b", "c", "d",  "f",  "g",  "j",  "l",  "m",  "n",  "p",
+                                                  "r", "s", "t", "v", "ch", "lh", "nh", "qu", "br", "pr", "tr", "gr"};
   constexpr std::array<const char*, 20> vowels = {"a", "a", "e", "e", "i", "o", "o", "u", "a", "e",
                                                   "á", "é", "í", "ó", "ú", "â", "ê", "ô", "ã", "o"};
   constexpr std::array<const char*, 10> codas = {"", "", "", "", "s", "r", "m", "l", "n", "s"};
@@ -91,14 +91,17 @@ std::vector<std::string> makeRows() {
         row += "”";
         quoted = false;
       }
-      if (p < 10) row += ",";
+      if (p < 10)
+        row += ",";
       else if (p < 14) {
         row += ".";
         sentenceStart = true;
-      } else if (p < 15) row += ";";
+      } else if (p < 15)
+        row += ";";
     }
     if (quoted) row += "”";
-    while (codepoints(row) + 2 > target) row.erase(row.find_last_of(' ') == std::string::npos ? row.size() - 1 : row.find_last_of(' '));
+    while (codepoints(row) + 2 > target)
+      row.erase(row.find_last_of(' ') == std::string::npos ? row.size() - 1 : row.find_last_of(' '));
     while (codepoints(row) + 2 < target) row += 'a';
     row += ".\n";
     rows.push_back(std::move(row));
@@ -242,7 +245,8 @@ void BM_PangoAllRows(benchmark::State& state) {
   for (const std::string& row : corpus.rows) {
     pango_layout_set_text(layout, row.data(), static_cast<int>(row.size()));
     const int pangoLines = pango_layout_get_line_count(layout);
-    const auto ourLines = static_cast<int>(std::lround(corpus.fonts.measureHeight(corpus.face, kSize, kWidth, row) / lineHeight));
+    const auto ourLines =
+        static_cast<int>(std::lround(corpus.fonts.measureHeight(corpus.face, kSize, kWidth, row) / lineHeight));
     sameLines += pangoLines == ourLines ? 1 : 0;
   }
 
@@ -261,4 +265,3 @@ BENCHMARK(BM_PangoAllRows)->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace
-

@@ -18,190 +18,171 @@ constexpr std::array<int, 12> kEcclesiastesCounts{18, 26, 22, 16, 20, 12, 29, 17
 using json = nlohmann::ordered_json;
 
 class Checker {
-public:
-    explicit Checker(const std::string& source) : source_(source) {}
+ public:
+  explicit Checker(const std::string& source) : source_(source) {}
 
-    [[noreturn]] void fail(const std::string& fault) const
-    {
-        throw ContentError(source_ + ": " + fault);
+  [[noreturn]] void fail(const std::string& fault) const { throw ContentError(source_ + ": " + fault); }
+
+  const json& member(const json& object, const char* key, const std::string& where) const {
+    const auto it = object.find(key);
+    if (it == object.end()) fail(where + " has no \"" + key + "\"");
+    return *it;
+  }
+
+  int integer(const json& object, const char* key, const std::string& where) const {
+    const json& value = member(object, key, where);
+    if (!value.is_number_integer()) fail(where + ": \"" + key + "\" is not a whole number");
+    const auto n = value.get<long long>();
+    if (n < -1000000 || n > 1000000) fail(where + ": \"" + key + "\" is out of range");
+    return static_cast<int>(n);
+  }
+
+  const std::string& string(const json& object, const char* key, const std::string& where) const {
+    const json& value = member(object, key, where);
+    if (!value.is_string()) fail(where + ": \"" + key + "\" is not a string");
+    return value.get_ref<const std::string&>();
+  }
+
+  const json& array(const json& object, const char* key, const std::string& where) const {
+    const json& value = member(object, key, where);
+    if (!value.is_array()) fail(where + ": \"" + key + "\" is not an array");
+    return value;
+  }
+
+  void object(const json& value, const std::string& where) const {
+    if (!value.is_object()) fail(where + " is not an object");
+  }
+
+  // Numbers must run 1, 2, 3, ... Looks ahead in `items` to tell a number
+  // that comes later (out of order) from one that is not there (missing).
+  void sequence(const json& items, std::size_t index, int actual, const std::string& what) const {
+    const int expected = static_cast<int>(index) + 1;
+    if (actual == expected) return;
+    if (actual < 1) fail(what + " number " + std::to_string(actual) + " is not positive");
+    if (actual < expected) fail(what + " " + std::to_string(actual) + " is repeated");
+    for (std::size_t i = index + 1; i < items.size(); ++i) {
+      const json& item = items[i];
+      if (item.is_object() && item.contains("number") && item["number"] == expected) {
+        fail(what + " " + std::to_string(actual) + " is out of order (expected " + std::to_string(expected) + ")");
+      }
     }
+    fail(what + " " + std::to_string(expected) + " is missing");
+  }
 
-    const json& member(const json& object, const char* key, const std::string& where) const
-    {
-        const auto it = object.find(key);
-        if (it == object.end()) fail(where + " has no \"" + key + "\"");
-        return *it;
-    }
-
-    int integer(const json& object, const char* key, const std::string& where) const
-    {
-        const json& value = member(object, key, where);
-        if (!value.is_number_integer()) fail(where + ": \"" + key + "\" is not a whole number");
-        const auto n = value.get<long long>();
-        if (n < -1000000 || n > 1000000) fail(where + ": \"" + key + "\" is out of range");
-        return static_cast<int>(n);
-    }
-
-    const std::string& string(const json& object, const char* key, const std::string& where) const
-    {
-        const json& value = member(object, key, where);
-        if (!value.is_string()) fail(where + ": \"" + key + "\" is not a string");
-        return value.get_ref<const std::string&>();
-    }
-
-    const json& array(const json& object, const char* key, const std::string& where) const
-    {
-        const json& value = member(object, key, where);
-        if (!value.is_array()) fail(where + ": \"" + key + "\" is not an array");
-        return value;
-    }
-
-    void object(const json& value, const std::string& where) const
-    {
-        if (!value.is_object()) fail(where + " is not an object");
-    }
-
-    // Numbers must run 1, 2, 3, ... Looks ahead in `items` to tell a number
-    // that comes later (out of order) from one that is not there (missing).
-    void sequence(const json& items, std::size_t index, int actual, const std::string& what) const
-    {
-        const int expected = static_cast<int>(index) + 1;
-        if (actual == expected) return;
-        if (actual < 1) fail(what + " number " + std::to_string(actual) + " is not positive");
-        if (actual < expected) fail(what + " " + std::to_string(actual) + " is repeated");
-        for (std::size_t i = index + 1; i < items.size(); ++i) {
-            const json& item = items[i];
-            if (item.is_object() && item.contains("number") && item["number"] == expected) {
-                fail(what + " " + std::to_string(actual) + " is out of order (expected " +
-                     std::to_string(expected) + ")");
-            }
-        }
-        fail(what + " " + std::to_string(expected) + " is missing");
-    }
-
-private:
-    const std::string& source_;
+ private:
+  const std::string& source_;
 };
 
-} // namespace
+}  // namespace
 
-std::size_t Book::verseCount() const
-{
-    std::size_t n = 0;
-    for (const auto& chapter : chapters) n += chapter.size();
-    return n;
+std::size_t Book::verseCount() const {
+  std::size_t n = 0;
+  for (const auto& chapter : chapters) n += chapter.size();
+  return n;
 }
 
-std::span<const int> verseCounts(std::string_view code)
-{
-    if (code == kJoshua) return kJoshuaCounts;
-    if (code == kDaniel) return kDanielCounts;
-    if (code == kEcclesiastes) return kEcclesiastesCounts;
-    return {};
+std::span<const int> verseCounts(std::string_view code) {
+  if (code == kJoshua) return kJoshuaCounts;
+  if (code == kDaniel) return kDanielCounts;
+  if (code == kEcclesiastes) return kEcclesiastesCounts;
+  return {};
 }
 
-bool isKnownVersion(std::string_view version)
-{
-    for (const std::string_view known : kVersions)
-        if (version == known) return true;
-    return false;
+bool isKnownVersion(std::string_view version) {
+  for (const std::string_view known : kVersions)
+    if (version == known) return true;
+  return false;
 }
 
-std::filesystem::path bookPath(const std::filesystem::path& dir, std::string_view version,
-                               std::string_view code)
-{
-    return dir / "biblias" / std::string(version) / (std::string(code) + ".json");
+std::filesystem::path bookPath(const std::filesystem::path& dir, std::string_view version, std::string_view code) {
+  return dir / "biblias" / std::string(version) / (std::string(code) + ".json");
 }
 
-Book loadBook(const std::filesystem::path& dir, std::string_view version, std::string_view code)
-{
-    const std::filesystem::path path = bookPath(dir, version, code);
-    const std::string source = path.string();
-    if (!isKnownVersion(version)) throw ContentError(source + ": unknown version \"" + std::string(version) + "\"");
-    if (verseCounts(code).empty()) throw ContentError(source + ": unknown book \"" + std::string(code) + "\"");
+Book loadBook(const std::filesystem::path& dir, std::string_view version, std::string_view code) {
+  const std::filesystem::path path = bookPath(dir, version, code);
+  const std::string source = path.string();
+  if (!isKnownVersion(version)) throw ContentError(source + ": unknown version \"" + std::string(version) + "\"");
+  if (verseCounts(code).empty()) throw ContentError(source + ": unknown book \"" + std::string(code) + "\"");
 
-    return parseBook(text::readFile(path), version, code, source);
+  return parseBook(text::readFile(path), version, code, source);
 }
 
 Book parseBook(std::string_view jsonText, std::string_view version, std::string_view code,
-               const std::string& sourceName)
-{
-    const Checker check(sourceName);
-    const std::span<const int> counts = verseCounts(code);
-    if (counts.empty()) check.fail("unknown book \"" + std::string(code) + "\"");
+               const std::string& sourceName) {
+  const Checker check(sourceName);
+  const std::span<const int> counts = verseCounts(code);
+  if (counts.empty()) check.fail("unknown book \"" + std::string(code) + "\"");
 
-    // Checked on the raw bytes so the offset points into the file itself.
-    if (const auto bad = text::firstInvalidUtf8(jsonText)) {
-        check.fail("invalid UTF-8 at byte " + std::to_string(*bad));
+  // Checked on the raw bytes so the offset points into the file itself.
+  if (const auto bad = text::firstInvalidUtf8(jsonText)) {
+    check.fail("invalid UTF-8 at byte " + std::to_string(*bad));
+  }
+
+  // The JSON reader stops at a NUL and would ignore the rest of the file.
+  if (const auto nul = jsonText.find('\0'); nul != std::string_view::npos) {
+    check.fail("NUL byte at byte " + std::to_string(nul));
+  }
+
+  json doc;
+  try {
+    doc = json::parse(jsonText);
+  } catch (const json::exception& e) {
+    // e.what() carries the kind of fault and where: bad syntax, or a
+    // number beyond what a double holds.
+    check.fail(std::string("malformed JSON: ") + e.what());
+  }
+
+  check.object(doc, "top level");
+  const std::string& fileCode = check.string(doc, "code", "top level");
+  if (fileCode != code) check.fail("book code is \"" + fileCode + "\", expected \"" + std::string(code) + "\"");
+
+  Book book;
+  book.version = std::string(version);
+  book.code = fileCode;
+  book.name = check.string(doc, "name", "top level");
+  const json& chapters = check.array(doc, "chapters", "top level");
+  book.chapters.reserve(counts.size());
+
+  for (std::size_t ci = 0; ci < chapters.size(); ++ci) {
+    const json& chapter = chapters[ci];
+    const std::string chapterWhere = "chapter entry " + std::to_string(ci + 1);
+    check.object(chapter, chapterWhere);
+    const int chapterNumber = check.integer(chapter, "number", chapterWhere);
+    check.sequence(chapters, ci, chapterNumber, "chapter");
+    if (ci >= counts.size()) {
+      check.fail("has more than " + std::to_string(counts.size()) + " chapters");
     }
+    const std::string cname = "chapter " + std::to_string(chapterNumber);
+    const json& verses = check.array(chapter, "verses", cname);
 
-    // The JSON reader stops at a NUL and would ignore the rest of the file.
-    if (const auto nul = jsonText.find('\0'); nul != std::string_view::npos) {
-        check.fail("NUL byte at byte " + std::to_string(nul));
+    std::vector<std::string> texts;
+    texts.reserve(verses.size());
+    for (std::size_t vi = 0; vi < verses.size(); ++vi) {
+      const json& verse = verses[vi];
+      const std::string verseWhere = cname + ", verse entry " + std::to_string(vi + 1);
+      check.object(verse, verseWhere);
+      const int verseNumber = check.integer(verse, "number", verseWhere);
+      check.sequence(verses, vi, verseNumber, cname + ", verse");
+      const std::string vname = cname + ", verse " + std::to_string(verseNumber);
+      const std::string& raw = check.string(verse, "text", vname);
+      // Two memchr scans: find_first_of with a set of two tests the set for every byte.
+      if (raw.find('\n') != std::string::npos || raw.find('\r') != std::string::npos) {
+        check.fail(vname + ": line break inside the text");
+      }
+      const std::string_view trimmed = text::trimBlanks(raw);
+      if (trimmed.empty()) check.fail(vname + ": empty text");
+      texts.emplace_back(trimmed);
     }
-
-    json doc;
-    try {
-        doc = json::parse(jsonText);
-    } catch (const json::exception& e) {
-        // e.what() carries the kind of fault and where: bad syntax, or a
-        // number beyond what a double holds.
-        check.fail(std::string("malformed JSON: ") + e.what());
+    const int expected = counts[ci];
+    if (static_cast<int>(texts.size()) != expected) {
+      check.fail(cname + " has " + std::to_string(texts.size()) + " verses, expected " + std::to_string(expected));
     }
-
-    check.object(doc, "top level");
-    const std::string& fileCode = check.string(doc, "code", "top level");
-    if (fileCode != code) check.fail("book code is \"" + fileCode + "\", expected \"" + std::string(code) + "\"");
-
-    Book book;
-    book.version = std::string(version);
-    book.code = fileCode;
-    book.name = check.string(doc, "name", "top level");
-    const json& chapters = check.array(doc, "chapters", "top level");
-    book.chapters.reserve(counts.size());
-
-    for (std::size_t ci = 0; ci < chapters.size(); ++ci) {
-        const json& chapter = chapters[ci];
-        const std::string chapterWhere = "chapter entry " + std::to_string(ci + 1);
-        check.object(chapter, chapterWhere);
-        const int chapterNumber = check.integer(chapter, "number", chapterWhere);
-        check.sequence(chapters, ci, chapterNumber, "chapter");
-        if (ci >= counts.size()) {
-            check.fail("has more than " + std::to_string(counts.size()) + " chapters");
-        }
-        const std::string cname = "chapter " + std::to_string(chapterNumber);
-        const json& verses = check.array(chapter, "verses", cname);
-
-        std::vector<std::string> texts;
-        texts.reserve(verses.size());
-        for (std::size_t vi = 0; vi < verses.size(); ++vi) {
-            const json& verse = verses[vi];
-            const std::string verseWhere = cname + ", verse entry " + std::to_string(vi + 1);
-            check.object(verse, verseWhere);
-            const int verseNumber = check.integer(verse, "number", verseWhere);
-            check.sequence(verses, vi, verseNumber, cname + ", verse");
-            const std::string vname = cname + ", verse " + std::to_string(verseNumber);
-            const std::string& raw = check.string(verse, "text", vname);
-            // Two memchr scans: find_first_of with a set of two tests the set for every byte.
-            if (raw.find('\n') != std::string::npos || raw.find('\r') != std::string::npos) {
-                check.fail(vname + ": line break inside the text");
-            }
-            const std::string_view trimmed = text::trimBlanks(raw);
-            if (trimmed.empty()) check.fail(vname + ": empty text");
-            texts.emplace_back(trimmed);
-        }
-        const int expected = counts[ci];
-        if (static_cast<int>(texts.size()) != expected) {
-            check.fail(cname + " has " + std::to_string(texts.size()) + " verses, expected " +
-                       std::to_string(expected));
-        }
-        book.chapters.push_back(std::move(texts));
-    }
-    if (book.chapters.size() != counts.size()) {
-        check.fail("has " + std::to_string(book.chapters.size()) + " chapters, expected " +
-                   std::to_string(counts.size()));
-    }
-    return book;
+    book.chapters.push_back(std::move(texts));
+  }
+  if (book.chapters.size() != counts.size()) {
+    check.fail("has " + std::to_string(book.chapters.size()) + " chapters, expected " + std::to_string(counts.size()));
+  }
+  return book;
 }
 
-} // namespace content
+}  // namespace content

@@ -23,12 +23,12 @@ inline constexpr std::string_view kVersions[] = {"BLIVRE", "TB"};
 // One validated book. chapters[c][v] is the trimmed text of verse v + 1 of
 // chapter c + 1; every count matches verseCounts(code).
 struct Book {
-    std::string version;
-    std::string code;
-    std::string name;
-    std::vector<std::vector<std::string>> chapters;
+  std::string version;
+  std::string code;
+  std::string name;
+  std::vector<std::vector<std::string>> chapters;
 
-    std::size_t verseCount() const;
+  std::size_t verseCount() const;
 };
 
 // Verses per chapter of a known book; empty for an unknown code.
@@ -38,8 +38,7 @@ std::span<const int> verseCounts(std::string_view code);
 bool isKnownVersion(std::string_view version);
 
 // <dir>/biblias/<version>/<code>.json
-std::filesystem::path bookPath(const std::filesystem::path& dir, std::string_view version,
-                               std::string_view code);
+std::filesystem::path bookPath(const std::filesystem::path& dir, std::string_view version, std::string_view code);
 
 // Loads and validates one book file. Either the whole book loads or a
 // ContentError names the file and the first fault found: unreadable file,
@@ -49,7 +48,6 @@ std::filesystem::path bookPath(const std::filesystem::path& dir, std::string_vie
 Book loadBook(const std::filesystem::path& dir, std::string_view version, std::string_view code);
 
 // The same checks on text already in memory; sourceName is used in messages.
-Book parseBook(std::string_view json, std::string_view version, std::string_view code,
-               const std::string& sourceName);
+Book parseBook(std::string_view json, std::string_view version, std::string_view code, const std::string& sourceName);
 
-} // namespace content
+}  // namespace content

@@ -34,4 +34,4 @@ std::vector<std::string> buildDanielChapterEntries(const Book& daniel);
 // BLIVRE, "Tradução Brasileira" for TB, empty for anything else.
 std::string_view translationName(std::string_view version);
 
-} // namespace content
+}  // namespace content

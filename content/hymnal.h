@@ -34,15 +34,15 @@
 namespace content {
 
 struct Hymn {
-    int number = 0;
-    std::string title;
-    std::vector<std::vector<std::string>> stanzas; // lines as written, trimmed
+  int number = 0;
+  std::string title;
+  std::vector<std::vector<std::string>> stanzas;  // lines as written, trimmed
 };
 
 struct Hymnal {
-    std::map<int, Hymn> hymns;
+  std::map<int, Hymn> hymns;
 
-    const Hymn* find(int number) const;
+  const Hymn* find(int number) const;
 };
 
 Hymnal parseHymnal(std::string_view text, const std::string& sourceName);
@@ -69,9 +69,9 @@ int hymnNumberForEntry(int entry);
 std::vector<std::string> buildDanielEntries(const Book& daniel, const Hymnal* hymnal);
 
 struct DanielEntries {
-    std::vector<std::string> entries;
-    std::optional<std::string> hymnalError; // why the hymns are absent, if they failed to load
-    std::vector<int> missingHymns;          // numbers shown as formatMissingHymn
+  std::vector<std::string> entries;
+  std::optional<std::string> hymnalError;  // why the hymns are absent, if they failed to load
+  std::vector<int> missingHymns;           // numbers shown as formatMissingHymn
 };
 
 // Builds the entries from a hymnal file that may be absent. No file: the 12
@@ -82,4 +82,4 @@ DanielEntries loadDanielEntries(const Book& daniel, const std::filesystem::path&
 // Default place of the collection inside a content directory.
 std::filesystem::path hymnalPath(const std::filesystem::path& contentDir);
 
-} // namespace content
+}  // namespace content

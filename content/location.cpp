@@ -6,34 +6,32 @@
 
 namespace content {
 
-std::string resolveContentDir(std::optional<std::string> cliOption)
-{
-    return resolveContentDir(std::move(cliOption), [](const char* name) -> std::optional<std::string> {
-        const char* value = std::getenv(name);
-        if (!value) return std::nullopt;
-        return std::string(value);
-    });
+std::string resolveContentDir(std::optional<std::string> cliOption) {
+  return resolveContentDir(std::move(cliOption), [](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    if (!value) return std::nullopt;
+    return std::string(value);
+  });
 }
 
-std::string resolveContentDir(std::optional<std::string> cliOption, const EnvLookup& env)
-{
-    if (cliOption && !cliOption->empty()) return *cliOption;
-    if (auto fromEnv = env("JOSUE_CONTENT"); fromEnv && !fromEnv->empty()) return *fromEnv;
+std::string resolveContentDir(std::optional<std::string> cliOption, const EnvLookup& env) {
+  if (cliOption && !cliOption->empty()) return *cliOption;
+  if (auto fromEnv = env("JOSUE_CONTENT"); fromEnv && !fromEnv->empty()) return *fromEnv;
 
-    std::vector<std::filesystem::path> candidates;
-    // The XDG rules say a relative XDG_DATA_HOME is to be ignored.
-    if (auto xdg = env("XDG_DATA_HOME"); xdg && std::filesystem::path(*xdg).is_absolute()) {
-        candidates.push_back(std::filesystem::path(*xdg) / "josue" / "content");
-    } else if (auto home = env("HOME"); home && !home->empty()) {
-        candidates.push_back(std::filesystem::path(*home) / ".local" / "share" / "josue" / "content");
-    }
-    candidates.emplace_back("/usr/share/josue/content");
+  std::vector<std::filesystem::path> candidates;
+  // The XDG rules say a relative XDG_DATA_HOME is to be ignored.
+  if (auto xdg = env("XDG_DATA_HOME"); xdg && std::filesystem::path(*xdg).is_absolute()) {
+    candidates.push_back(std::filesystem::path(*xdg) / "josue" / "content");
+  } else if (auto home = env("HOME"); home && !home->empty()) {
+    candidates.push_back(std::filesystem::path(*home) / ".local" / "share" / "josue" / "content");
+  }
+  candidates.emplace_back("/usr/share/josue/content");
 
-    for (const auto& dir : candidates) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(dir, ec)) return dir.string();
-    }
-    return candidates.front().string();
+  for (const auto& dir : candidates) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) return dir.string();
+  }
+  return candidates.front().string();
 }
 
-} // namespace content
+}  // namespace content

@@ -19,4 +19,4 @@ using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 std::string resolveContentDir(std::optional<std::string> cliOption);
 std::string resolveContentDir(std::optional<std::string> cliOption, const EnvLookup& env);
 
-} // namespace content
+}  // namespace content

@@ -30,4 +30,4 @@ std::string readFile(const std::filesystem::path& path);
 // Parses a positive decimal number with nothing around it; nullopt otherwise.
 std::optional<int> parsePositive(std::string_view s);
 
-} // namespace content::text
+}  // namespace content::text

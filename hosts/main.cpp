@@ -53,8 +53,7 @@ int main(int argc, char** argv) {
   (void)argc;
   return startWindow(argv);
 #else
-  std::cerr << "josue: this build has no desktop window (SDL2 was not found); run it headless:\n"
-            << headless::kUsage;
+  std::cerr << "josue: this build has no desktop window (SDL2 was not found); run it headless:\n" << headless::kUsage;
   return 2;
 #endif
 }

@@ -168,8 +168,10 @@ void pagina2::bt(int32_t buttonIndex) {
   map.add(key, state::pagina2::atualist->at(static_cast<size_t>(buttonIndex)));
   state::pagina2::contar = map.count();
   eng::Object& counter = e.find("Textelemento");
-  if (state::pagina2::contar == 1) counter.get<eng::Text>().setText(std::to_string(state::pagina2::contar) + " Selecionado");
-  if (state::pagina2::contar >= 2) counter.get<eng::Text>().setText(std::to_string(state::pagina2::contar) + " Selecionados");
+  if (state::pagina2::contar == 1)
+    counter.get<eng::Text>().setText(std::to_string(state::pagina2::contar) + " Selecionado");
+  if (state::pagina2::contar >= 2)
+    counter.get<eng::Text>().setText(std::to_string(state::pagina2::contar) + " Selecionados");
 }
 
 }  // namespace app

@@ -27,8 +27,8 @@ class pagina2 : public eng::Script {
   void start() override;
   void update() override;
 
-  void Clicks();                   // text-size button
-  void bt(int32_t buttonIndex);    // tap on a verse row
+  void Clicks();                 // text-size button
+  void bt(int32_t buttonIndex);  // tap on a verse row
 
   // The book: comp[c] is chapter c + 1; quantlist holds the same lists.
   std::array<std::shared_ptr<const state::ChapterList>, kChapters> comp;

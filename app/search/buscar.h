@@ -38,8 +38,8 @@ class buscar : public eng::Script {
 
   std::string referencia;  // font assets of the reference and of the verse
   std::string versiculo;
-  std::string shown;        // the typed text the list shows
-  bool listed = false;      // a list was built since the page started
+  std::string shown;    // the typed text the list shows
+  bool listed = false;  // a list was built since the page started
   std::vector<content::search::Hit> hits;
 
  private:

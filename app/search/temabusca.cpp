@@ -35,8 +35,9 @@ void temabusca::update() {
   count.setFontAsset(night ? FontAssetA : FontAssetB);
   count.setFontMaterial(night ? FontMaterialA : FontMaterialB);
   e.find("Buttonvoltar").get<eng::Image>().setColor(accent);
-  e.find("Scrollbarbusca").get<eng::Image>().setColor(night ? eng::Color{110, 171, 168, 255}
-                                                            : eng::Color{165, 171, 110, 255});
+  e.find("Scrollbarbusca")
+      .get<eng::Image>()
+      .setColor(night ? eng::Color{110, 171, 168, 255} : eng::Color{165, 171, 110, 255});
   e.find("Handlebusca").get<eng::Image>().setColor(accent);
   for (eng::Object* card : e.find("Resultados").children()) {
     if (card->destroyed()) continue;

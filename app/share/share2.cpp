@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "content/formats.h"
 #include "app/reader/verse_row.h"
 #include "app/share/share_intent.h"
 #include "app/state/state.h"
+#include "content/formats.h"
 #include "engine/core/engine.h"
 
 namespace app {

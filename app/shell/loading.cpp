@@ -26,7 +26,9 @@ void loading::frame() {
   for (int n = 0; n < kCircles; ++n) {
     float level = levels[static_cast<size_t>(n)] / 255.0f;
     float alpha = n == kTranslucentCircle ? kTranslucentAlpha : 1.0f;
-    e.find("cir" + std::to_string(n)).get<eng::SpriteRenderer>().setColor(eng::Color::fromFloats(level, level, level, alpha));
+    e.find("cir" + std::to_string(n))
+        .get<eng::SpriteRenderer>()
+        .setColor(eng::Color::fromFloats(level, level, level, alpha));
   }
 }
 

@@ -15,7 +15,7 @@ class loading : public eng::Script {
   static constexpr int kCircles = 12;
   static constexpr float kStepInterval = 0.1f;  // least time between two steps
   static constexpr float kLevelStep = 21;
-  static constexpr float kCountRate = 20;       // contador grows 20 x the frame time per step
+  static constexpr float kCountRate = 20;  // contador grows 20 x the frame time per step
   static constexpr float kCountEnd = 3;
 
   void start() override;

@@ -36,8 +36,7 @@ void settext::update() {
   if (state::settext::relogio != 1) return;
   float& tempo = state::settext::tempo;
   tempo += engine().deltaTime();
-  if (static_cast<double>(tempo) < kFlashSeconds)
-    engine().find("fundo botoes").get<eng::Image>().setColor(kFlash);
+  if (static_cast<double>(tempo) < kFlashSeconds) engine().find("fundo botoes").get<eng::Image>().setColor(kFlash);
   if (static_cast<double>(tempo) > kFlashSeconds) {
     engine().find("fundo botoes").get<eng::Image>().setColor(kRest);
     state::settext::relogio = 0;

@@ -16,7 +16,7 @@ namespace app {
 class pagina0 : public eng::Script {
  public:
   static constexpr int32_t kAtRest = 4;
-  static constexpr int32_t kRebuild = -10;  // compara value that asks for a rebuild
+  static constexpr int32_t kRebuild = -10;       // compara value that asks for a rebuild
   static constexpr int32_t kDefaultChapter = 1;  // comp2, shown for an index outside the book
   static constexpr float kRowWidth = 676;
   static constexpr float kPanelWidth = 800;

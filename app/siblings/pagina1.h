@@ -27,7 +27,7 @@ class pagina1 : public eng::Script {
   eng::Handle<eng::Text> descricao;  // the label showing the entry
   bool aciona = false;
   int32_t fonte = kStartSize;
-  int32_t capitulochange = 0;  // entry last scrolled back to the top
+  int32_t capitulochange = 0;    // entry last scrolled back to the top
   std::vector<std::string> des;  // the entry list
 };
 

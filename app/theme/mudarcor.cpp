@@ -14,14 +14,10 @@ struct Row {
 
 // In this order: a missing object ends the tick at its row.
 constexpr Row kImages[] = {
-    {"background", palette::kBackground},
-    {"Scrollbar", palette::kScrollTrack},
-    {"Handle", palette::kAccent},
-    {"Panelbuttonprocurar", palette::kAccent},
-    {"Panelbuttonsize", palette::kAccent},
-    {"Panelbuttonmarcador", palette::kAccent},
-    {"Buttonhino", palette::kAccent},
-    {"Buttoncompartilhar", palette::kAccent},
+    {"background", palette::kBackground},  {"Scrollbar", palette::kScrollTrack},
+    {"Handle", palette::kAccent},          {"Panelbuttonprocurar", palette::kAccent},
+    {"Panelbuttonsize", palette::kAccent}, {"Panelbuttonmarcador", palette::kAccent},
+    {"Buttonhino", palette::kAccent},      {"Buttoncompartilhar", palette::kAccent},
 };
 }  // namespace
 

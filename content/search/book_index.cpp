@@ -85,8 +85,8 @@ BookIndex::IdRange BookIndex::idsOf(const Term& term) const {
   const auto first = std::lower_bound(vocabulary_.begin(), vocabulary_.end(), term.word);
   auto last = first;
   if (term.prefix) {
-    last = std::partition_point(first, vocabulary_.end(),
-                                [&](const std::string& w) { return w.starts_with(term.word); });
+    last =
+        std::partition_point(first, vocabulary_.end(), [&](const std::string& w) { return w.starts_with(term.word); });
   } else if (first != vocabulary_.end() && *first == term.word) {
     last = first + 1;
   }
@@ -116,8 +116,10 @@ void BookIndex::mark(uint32_t v, const std::vector<std::vector<IdRange>>& clause
   std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.begin < b.begin; });
   std::size_t kept = 0;
   for (const Mark& m : marks) {
-    if (kept > 0 && m.begin <= marks[kept - 1].end) marks[kept - 1].end = std::max(marks[kept - 1].end, m.end);
-    else marks[kept++] = m;
+    if (kept > 0 && m.begin <= marks[kept - 1].end)
+      marks[kept - 1].end = std::max(marks[kept - 1].end, m.end);
+    else
+      marks[kept++] = m;
   }
   marks.resize(kept);
 }

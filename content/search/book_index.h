@@ -16,8 +16,8 @@
 namespace content::search {
 
 struct Verse {
-  int chapter = 0;  // 1-based
-  int number = 0;   // 1-based
+  int chapter = 0;   // 1-based
+  int number = 0;    // 1-based
   std::string text;  // the trimmed verse text, as loaded
 };
 

@@ -72,14 +72,18 @@ Query parseQuery(std::string_view typed) {
       ++i;
       continue;
     }
-    if (inQuotes) p.quoted(s.substr(start, i - start), false);
-    else p.loose(s.substr(start, i - start));
+    if (inQuotes)
+      p.quoted(s.substr(start, i - start), false);
+    else
+      p.loose(s.substr(start, i - start));
     inQuotes = !inQuotes;
     i += q;
     start = i;
   }
-  if (inQuotes) p.quoted(s.substr(start), true);
-  else p.loose(s.substr(start));
+  if (inQuotes)
+    p.quoted(s.substr(start), true);
+  else
+    p.loose(s.substr(start));
   return std::move(p).take();
 }
 

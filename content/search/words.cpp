@@ -68,10 +68,10 @@ void appendUtf8(std::string& out, uint32_t cp) {
 // U+00C0 to U+00FF folded to lower-case ASCII; 0 marks the two signs of
 // that block (multiplication and division), which separate words.
 constexpr const char* kLatin1[64] = {
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",  //
-    "d", "n", "o", "o", "o", "o", "o", nullptr, "o", "u", "u", "u", "u", "y", "th", "ss",
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",  //
-    "d", "n", "o", "o", "o", "o", "o", nullptr, "o", "u", "u", "u", "u", "y", "th", "y",
+    "a", "a", "a", "a", "a", "a", "ae", "c",     "e", "e", "e", "e", "i", "i", "i",  "i",  //
+    "d", "n", "o", "o", "o", "o", "o",  nullptr, "o", "u", "u", "u", "u", "y", "th", "ss",
+    "a", "a", "a", "a", "a", "a", "ae", "c",     "e", "e", "e", "e", "i", "i", "i",  "i",  //
+    "d", "n", "o", "o", "o", "o", "o",  nullptr, "o", "u", "u", "u", "u", "y", "th", "y",
 };
 
 // U+0100 to U+017F (Latin Extended-A), lower-case pairs folded to a base letter.
@@ -120,9 +120,12 @@ Kind classify(uint32_t cp, std::string& folded) {
   }
   if (cp <= 0x17F) {
     const size_t k = cp - 0x100;
-    if (cp == 0x132 || cp == 0x133) folded += "ij";
-    else if (cp == 0x152 || cp == 0x153) folded += "oe";
-    else folded += kLatinExtA[k];
+    if (cp == 0x132 || cp == 0x133)
+      folded += "ij";
+    else if (cp == 0x152 || cp == 0x153)
+      folded += "oe";
+    else
+      folded += kLatinExtA[k];
     return Kind::Letter;
   }
   if (cp >= 0x300 && cp <= 0x36F) return Kind::Mark;  // combining accents

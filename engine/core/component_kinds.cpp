@@ -183,7 +183,9 @@ Component& loadButton(Object& o, const Json& c, const DesignReader& in) {
 }
 
 // The object whose image takes the tint, when not the button's own.
-void linkButton(Component& c, const Json& j, const DesignLinker& in) { static_cast<Button&>(c).target = in.object(j, "target"); }
+void linkButton(Component& c, const Json& j, const DesignLinker& in) {
+  static_cast<Button&>(c).target = in.object(j, "target");
+}
 
 void dumpButton(const Component& c, Json& j) { j["interactable"] = static_cast<const Button&>(c).interactable(); }
 

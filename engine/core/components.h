@@ -54,17 +54,17 @@ class Component {
   bool enabled_ = true;
 };
 
-#define ENG_PROP(Type, name, Setter, init) \
- public:                                   \
+#define ENG_PROP(Type, name, Setter, init)     \
+ public:                                       \
   const Type& name() const { return name##_; } \
-  void Setter(const Type& v) {             \
-    if (!(name##_ == v)) {                 \
-      name##_ = v;                         \
-      changed();                           \
-    }                                      \
-  }                                        \
-                                           \
- private:                                  \
+  void Setter(const Type& v) {                 \
+    if (!(name##_ == v)) {                     \
+      name##_ = v;                             \
+      changed();                               \
+    }                                          \
+  }                                            \
+                                               \
+ private:                                      \
   Type name##_ = init;
 
 // What an image and a sprite renderer both draw: a sprite (empty: a plain
@@ -90,7 +90,17 @@ struct TextRange {
   friend bool operator==(const TextRange&, const TextRange&) = default;
 };
 
-enum class Align : uint8_t { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class Align : uint8_t {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 enum class Overflow : uint8_t { Truncate, Overflow };
 
 // A text label. Its preferred height is measured by the layout pass with the
@@ -244,8 +254,8 @@ class InputField : public Component {
   ObjectHandle placeholder;    // object holding the hint Text
   ObjectHandle textComponent;  // object holding the Text that shows text()
   ObjectHandle submit;         // the field's own button, pressed by Enter
-  int characterLimit = 0;           // 0: no limit (counted in characters)
-  void syncChildren();              // applies text and hint to the child labels
+  int characterLimit = 0;      // 0: no limit (counted in characters)
+  void syncChildren();         // applies text and hint to the child labels
 
   // Editing at the caret, a byte offset on a character boundary.
   size_t caret() const { return caret_; }

@@ -53,7 +53,8 @@ void Engine::readLaterPage(const std::string& name) {
   auto [read, where] = std::move(it->second);
   laterPages_.erase(it);
   addPage(read(), where);
-  if (pages_.count(name) == 0) throw std::runtime_error(where + ": the design names another page than \"" + name + "\"");
+  if (pages_.count(name) == 0)
+    throw std::runtime_error(where + ": the design names another page than \"" + name + "\"");
 }
 
 // --- objects -------------------------------------------------------------------
@@ -154,9 +155,11 @@ bool Engine::isBefore(const Object* a, const Object* b) const {
       p.push_back(static_cast<size_t>(std::find(sib.begin(), sib.end(), o) - sib.begin()));
     }
     auto it = std::find(pageRoots_.begin(), pageRoots_.end(), o);
-    size_t rootIndex = it != pageRoots_.end()
-                           ? static_cast<size_t>(it - pageRoots_.begin())
-                           : pageRoots_.size() + static_cast<size_t>(std::find(survivingRoots_.begin(), survivingRoots_.end(), o) - survivingRoots_.begin());
+    size_t rootIndex =
+        it != pageRoots_.end()
+            ? static_cast<size_t>(it - pageRoots_.begin())
+            : pageRoots_.size() + static_cast<size_t>(std::find(survivingRoots_.begin(), survivingRoots_.end(), o) -
+                                                      survivingRoots_.begin());
     p.push_back(rootIndex);
     std::reverse(p.begin(), p.end());
     return p;
@@ -263,9 +266,11 @@ void Engine::runStep(const char* what, const Script* script, const std::function
   try {
     fn();
   } catch (const StepAbort& e) {
-    diag_.write(std::string(what) + (script ? " of " + script->className() : std::string()) + " abandoned: " + e.what());
+    diag_.write(std::string(what) + (script ? " of " + script->className() : std::string()) +
+                " abandoned: " + e.what());
   } catch (const std::exception& e) {
-    diag_.write(std::string(what) + (script ? " of " + script->className() : std::string()) + " abandoned: " + e.what());
+    diag_.write(std::string(what) + (script ? " of " + script->className() : std::string()) +
+                " abandoned: " + e.what());
   }
 }
 
@@ -277,7 +282,8 @@ void Engine::post(std::function<void()> fn) {
 void Engine::runTicks() {
   tickList_.clear();
   for (Script* s : allScripts_)
-    if (s->started_ && s->enabled() && !s->object().destroyed() && s->object().activeInHierarchy()) tickList_.push_back(s);
+    if (s->started_ && s->enabled() && !s->object().destroyed() && s->object().activeInHierarchy())
+      tickList_.push_back(s);
   if (config_.shuffleSeed) std::shuffle(tickList_.begin(), tickList_.end(), rng_);
   for (Script* s : tickList_) {
     if (s->object().destroyed()) continue;

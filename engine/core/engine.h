@@ -38,7 +38,7 @@ class Bridge;
 }
 
 struct EngineConfig {
-  Vec2 canvas{800, 1280};            // reference canvas (phone portrait)
+  Vec2 canvas{800, 1280};               // reference canvas (phone portrait)
   std::optional<uint32_t> shuffleSeed;  // shuffle the tick order (tests)
 };
 
@@ -48,7 +48,7 @@ struct Platform {
   text::Fonts* fonts = nullptr;
   ShareSheet* share = nullptr;  // null: no share sheet on this host
   UrlOpener* urls = nullptr;
-  AdService* ads = nullptr;  // null: no advertising on this host
+  AdService* ads = nullptr;            // null: no advertising on this host
   java::Bridge* javaBridge = nullptr;  // a phone's Java bridge; null: the emulated one
 };
 

@@ -18,9 +18,9 @@ struct Named {
 };
 
 inline constexpr Named<Align> kAlignNames[] = {
-    {Align::UpperLeft, "upperLeft"},     {Align::UpperCenter, "upperCenter"},   {Align::UpperRight, "upperRight"},
-    {Align::MiddleLeft, "middleLeft"},   {Align::MiddleCenter, "middleCenter"}, {Align::MiddleRight, "middleRight"},
-    {Align::LowerLeft, "lowerLeft"},     {Align::LowerCenter, "lowerCenter"},   {Align::LowerRight, "lowerRight"},
+    {Align::UpperLeft, "upperLeft"},   {Align::UpperCenter, "upperCenter"},   {Align::UpperRight, "upperRight"},
+    {Align::MiddleLeft, "middleLeft"}, {Align::MiddleCenter, "middleCenter"}, {Align::MiddleRight, "middleRight"},
+    {Align::LowerLeft, "lowerLeft"},   {Align::LowerCenter, "lowerCenter"},   {Align::LowerRight, "lowerRight"},
 };
 
 inline constexpr Named<ScrollDirection> kScrollDirectionNames[] = {

@@ -69,8 +69,8 @@ template <>
 class Handle<Object> {
  public:
   Handle() = default;
-  Handle(std::nullptr_t) {}  // NOLINT: reads like a pointer
-  Handle(Object* o);         // NOLINT
+  Handle(std::nullptr_t) {}          // NOLINT: reads like a pointer
+  Handle(Object* o);                 // NOLINT
   Handle(Object& o) : Handle(&o) {}  // NOLINT
 
   Object* get() const { return slots_ ? slots_->resolve(id_) : nullptr; }
@@ -98,7 +98,7 @@ template <class T>
 class Handle {
  public:
   Handle() = default;
-  Handle(std::nullptr_t) {}  // NOLINT
+  Handle(std::nullptr_t) {}                                            // NOLINT
   Handle(T* c) : owner_(c ? &c->object() : nullptr), component_(c) {}  // NOLINT
   Handle(T& c) : Handle(&c) {}                                         // NOLINT
 

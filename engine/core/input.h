@@ -18,7 +18,21 @@ struct PointerEvent {
 
 // Keys a host forwards. Space and ShiftSpace page the text when no field has
 // the focus (in a field a blank arrives as typed text).
-enum class Key : uint8_t { Back, Backspace, Left, Right, Up, Down, PageUp, PageDown, Home, End, Space, ShiftSpace, Enter };
+enum class Key : uint8_t {
+  Back,
+  Backspace,
+  Left,
+  Right,
+  Up,
+  Down,
+  PageUp,
+  PageDown,
+  Home,
+  End,
+  Space,
+  ShiftSpace,
+  Enter
+};
 
 struct FrameInput {
   std::vector<PointerEvent> pointer;

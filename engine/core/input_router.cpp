@@ -71,8 +71,10 @@ void InputRouter::pointerDown(Vec2 p) {
     if (!press_.field)
       if (InputField* f = o->tryGet<InputField>(); f && f->enabled()) press_.field = o;
     if (!press_.scrollbar && !press_.scroll) {
-      if (Scrollbar* s = o->tryGet<Scrollbar>(); s && s->enabled()) press_.scrollbar = o;
-      else if (ScrollView* v = o->tryGet<ScrollView>(); v && v->enabled()) press_.scroll = o;
+      if (Scrollbar* s = o->tryGet<Scrollbar>(); s && s->enabled())
+        press_.scrollbar = o;
+      else if (ScrollView* v = o->tryGet<ScrollView>(); v && v->enabled())
+        press_.scroll = o;
     }
   }
   if (press_.button) press_.button->get<Button>().setPressedNow(true);
@@ -109,7 +111,8 @@ void InputRouter::pointerMove(Vec2 p) {
     float track = (vertical ? r.y1 - r.y0 : r.x1 - r.x0) * (1 - std::clamp(bar.size(), 0.0f, 1.0f));
     if (track <= 0) return;
     float along = vertical ? d.y : d.x;
-    if (bar.direction() == ScrollDirection::TopToBottom || bar.direction() == ScrollDirection::RightToLeft) along = -along;
+    if (bar.direction() == ScrollDirection::TopToBottom || bar.direction() == ScrollDirection::RightToLeft)
+      along = -along;
     bar.setValue(std::clamp(bar.value() + along / track, 0.0f, 1.0f));
   } else if (Object* scroll = press_.scroll) {
     scrollBy(scroll->get<ScrollView>(), d.y);
@@ -326,14 +329,32 @@ void InputRouter::pressKey(Key k) {
     case Key::Right:
       if (const std::string* name = engine_.keyBinding(k)) engine_.clickButton(*name);
       break;
-    case Key::Up: stopGlide(); scrollByLines(-1); break;
-    case Key::Down: stopGlide(); scrollByLines(1); break;
+    case Key::Up:
+      stopGlide();
+      scrollByLines(-1);
+      break;
+    case Key::Down:
+      stopGlide();
+      scrollByLines(1);
+      break;
     case Key::PageDown:
-    case Key::Space: stopGlide(); scrollByPages(kScreen); break;
+    case Key::Space:
+      stopGlide();
+      scrollByPages(kScreen);
+      break;
     case Key::PageUp:
-    case Key::ShiftSpace: stopGlide(); scrollByPages(-kScreen); break;
-    case Key::Home: stopGlide(); scrollToEnd(false); break;
-    case Key::End: stopGlide(); scrollToEnd(true); break;
+    case Key::ShiftSpace:
+      stopGlide();
+      scrollByPages(-kScreen);
+      break;
+    case Key::Home:
+      stopGlide();
+      scrollToEnd(false);
+      break;
+    case Key::End:
+      stopGlide();
+      scrollToEnd(true);
+      break;
     case Key::Backspace:
     case Key::Enter: break;
   }

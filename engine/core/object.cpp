@@ -72,7 +72,8 @@ void Object::setParent(Object* newParent, bool keepWorld) {
     engine_->rootListFor(this, true);
   }
   if (keepWorld) {
-    Vec3 pw = newParent ? newParent->worldPosition() : Vec3{engine_->canvasSize().x * 0.5f, engine_->canvasSize().y * 0.5f, 0};
+    Vec3 pw = newParent ? newParent->worldPosition()
+                        : Vec3{engine_->canvasSize().x * 0.5f, engine_->canvasSize().y * 0.5f, 0};
     Vec3 ps = newParent ? newParent->worldScale() : Vec3{1, 1, 1};
     auto div = [](double a, double b) { return b == 0 ? 0.0 : a / b; };
     scale_ = Vec3{static_cast<float>(div(wscale.x, ps.x)), static_cast<float>(div(wscale.y, ps.y)),

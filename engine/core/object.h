@@ -52,8 +52,8 @@ class Object {
   void setAnchoredPosition(Vec3 p);
   Vec2 sizeDelta() const { return sizeDelta_; }
   void setSizeDelta(Vec2 s);
-  Vec2 size() const;         // the rect's size
-  void setSize(Vec2 s);      // sets sizeDelta so that size() == s
+  Vec2 size() const;     // the rect's size
+  void setSize(Vec2 s);  // sets sizeDelta so that size() == s
   Vec3 localPosition() const;
   void setLocalPosition(Vec3 p);
   Vec3 scale() const { return scale_; }

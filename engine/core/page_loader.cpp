@@ -8,7 +8,9 @@ namespace eng {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& where, const std::string& what) { throw std::runtime_error(where + ": " + what); }
+[[noreturn]] void fail(const std::string& where, const std::string& what) {
+  throw std::runtime_error(where + ": " + what);
+}
 
 Vec2 vec2(const Json& j, const std::string& where) {
   if (!j.is_array() || j.size() != 2) fail(where, "expected [x, y]");

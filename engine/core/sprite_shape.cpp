@@ -15,8 +15,9 @@ namespace {
 
 constexpr std::string_view kIconPrefix = "icon:";
 
-constexpr std::array<std::string_view, kIconCount> kIconNames = {
-    "left", "right", "back", "search", "size", "bookmark", "share", "menu", "close", "check", "moon", "sun", "book", "star"};
+constexpr std::array<std::string_view, kIconCount> kIconNames = {"left",     "right", "back", "search", "size",
+                                                                 "bookmark", "share", "menu", "close",  "check",
+                                                                 "moon",     "sun",   "book", "star"};
 
 // The keys one shape reads; any other is a typo.
 void onlyKeys(const Json& j, std::initializer_list<std::string_view> keys, const std::string& where) {
@@ -50,8 +51,10 @@ sprite::Elevation elevation(const Json& j, const std::string& where) {
 }
 
 sprite::Rounded rounded(const Json& j, bool pill, const std::string& where) {
-  if (pill) onlyKeys(j, {"stroke", "feather", "shadow", "border", "borderColor"}, where);
-  else onlyKeys(j, {"radius", "stroke", "feather", "shadow", "border", "borderColor"}, where);
+  if (pill)
+    onlyKeys(j, {"stroke", "feather", "shadow", "border", "borderColor"}, where);
+  else
+    onlyKeys(j, {"radius", "stroke", "feather", "shadow", "border", "borderColor"}, where);
   sprite::Rounded r;
   r.pill = pill;
   number(j, "radius", r.radius, where);

@@ -26,7 +26,22 @@
 
 namespace eng {
 
-enum class Icon : uint8_t { Left, Right, Back, Search, Size, Bookmark, Share, Menu, Close, Check, Moon, Sun, Book, Star };
+enum class Icon : uint8_t {
+  Left,
+  Right,
+  Back,
+  Search,
+  Size,
+  Bookmark,
+  Share,
+  Menu,
+  Close,
+  Check,
+  Moon,
+  Sun,
+  Book,
+  Star
+};
 inline constexpr size_t kIconCount = 14;
 
 // The names designs give the icons after "icon:", in Icon order.

@@ -117,12 +117,13 @@ class Activity : public Object {
       send = target ? std::dynamic_pointer_cast<Intent>(*target) : nullptr;
     }
     if (!send || send->action != kActionSend || !sheet_)
-      throw JavaException("android.content.ActivityNotFoundException: no activity handles the intent { act=" +
-                          intent->action + " }");
+      throw JavaException(
+          "android.content.ActivityNotFoundException: no activity handles the intent { act=" + intent->action + " }");
     request.type = send->type;
     request.subject = send->text(kExtraSubject);
     request.text = send->text(kExtraText);
-    if (!sheet_->share(request)) throw JavaException("android.content.ActivityNotFoundException: the share sheet refused");
+    if (!sheet_->share(request))
+      throw JavaException("android.content.ActivityNotFoundException: the share sheet refused");
     return {};
   }
 

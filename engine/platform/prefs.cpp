@@ -7,19 +7,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/float_text.h"
 #include <optional>
-#include <system_error>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
+#include "engine/platform/float_text.h"
 
 namespace eng {
 namespace {
@@ -153,8 +153,7 @@ std::optional<int> intFromJson(const json& v) {
   }
   if (v.is_number_integer()) {
     const auto i = v.get<int64_t>();
-    if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
-      return std::nullopt;
+    if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) return std::nullopt;
     return static_cast<int>(i);
   }
   return std::nullopt;
@@ -171,8 +170,7 @@ std::string withoutTag(std::string what) {
 std::string decode(const json& doc, const std::string& format, std::map<std::string, std::variant<int, float>>& out) {
   if (!doc.is_object()) return "the top level is not a JSON object";
   const auto tag = doc.find("format");
-  if (tag == doc.end() || !tag->is_string() || *tag != format)
-    return "member \"format\" is not \"" + format + "\"";
+  if (tag == doc.end() || !tag->is_string() || *tag != format) return "member \"format\" is not \"" + format + "\"";
   const auto version = doc.find("version");
   if (version == doc.end() || !version->is_number_integer() || *version != kVersion)
     return "member \"version\" is not " + std::to_string(kVersion);
@@ -188,8 +186,7 @@ std::string decode(const json& doc, const std::string& format, std::map<std::str
     const std::string& key = *keyRef;
     const json& entry = *entryRef;
     const std::string where = "values." + quoted(key);
-    if (!entry.is_object() || entry.size() != 1)
-      return where + " is not {\"int\": n} or {\"float\": x}";
+    if (!entry.is_object() || entry.size() != 1) return where + " is not {\"int\": n} or {\"float\": x}";
     if (const auto i = entry.find("int"); i != entry.end()) {
       const auto v = intFromJson(*i);
       if (!v) return where + ".int is not a 32-bit integer";
@@ -258,8 +255,7 @@ void Preferences::load() {
   // is refused below as not a regular file.
   const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (errno != ENOENT)
-      error_ = path_ + ": cannot read preferences: " + errnoText(errno) + "; starting empty";
+    if (errno != ENOENT) error_ = path_ + ": cannot read preferences: " + errnoText(errno) + "; starting empty";
     return;
   }
   std::string text;

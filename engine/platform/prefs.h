@@ -64,8 +64,8 @@ class Preferences {
   // The same store kept in other storage; path() is then its name.
   Preferences(std::unique_ptr<PrefsStorage> storage, std::string format);
 
-  int getInt(const std::string& key) const;     // 0 when absent or not an int
-  float getFloat(const std::string& key) const; // 0 when absent or not a float
+  int getInt(const std::string& key) const;      // 0 when absent or not an int
+  float getFloat(const std::string& key) const;  // 0 when absent or not a float
   void setInt(const std::string& key, int value);
   void setFloat(const std::string& key, float value);
   bool has(const std::string& key) const;

@@ -6,8 +6,8 @@
 namespace eng {
 
 struct ShareRequest {
-  std::string title;    // the chooser's title
-  std::string type;     // MIME type
+  std::string title;  // the chooser's title
+  std::string type;   // MIME type
   std::string subject;
   std::string text;
 };

@@ -20,7 +20,8 @@ IRect IRect::intersect(const IRect& o) const {
 }
 
 IRect FRect::bounds() const {
-  return IRect{pixelCoord(std::floor(x0)), pixelCoord(std::floor(y0)), pixelCoord(std::ceil(x1)), pixelCoord(std::ceil(y1))};
+  return IRect{pixelCoord(std::floor(x0)), pixelCoord(std::floor(y0)), pixelCoord(std::ceil(x1)),
+               pixelCoord(std::ceil(y1))};
 }
 
 IRect FRect::rounded() const {
@@ -113,8 +114,10 @@ void Raster::fillBox(const FRect& r, Rgba c) {
       if (cx >= 1 && x + 1 < area.x1) {
         // Whole columns up to the last one share this row's coverage.
         const int end = std::max(x + 1, std::min(area.x1, pixelCoord(std::floor(r.x1))));
-        if (alpha >= 255) std::fill(row + x, row + end, opaque);
-        else blendSpan(row + x, end - x, c, alpha);
+        if (alpha >= 255)
+          std::fill(row + x, row + end, opaque);
+        else
+          blendSpan(row + x, end - x, c, alpha);
         x = end;
         continue;
       }
@@ -188,17 +191,22 @@ void Raster::fillRoundRect(const FRect& rect, const RoundRectStyle& style, Rgba 
       for (int x = from; x < to; ++x) {
         const Column& col = columns_[static_cast<size_t>(x - area.x0)];
         uint32_t a;
-        if (cornerRow && col.qx > 0) a = roundAlpha(coverageOf(std::sqrt(col.qx * col.qx + qy * qy) - s.radius, s) * ca);
-        else if (stroked) a = roundAlpha(coverageOf(std::max(col.dx, dy), s) * ca);
-        else a = std::min<uint32_t>(col.alpha, rowAlpha);
+        if (cornerRow && col.qx > 0)
+          a = roundAlpha(coverageOf(std::sqrt(col.qx * col.qx + qy * qy) - s.radius, s) * ca);
+        else if (stroked)
+          a = roundAlpha(coverageOf(std::max(col.dx, dy), s) * ca);
+        else
+          a = std::min<uint32_t>(col.alpha, rowAlpha);
         alpha[x - from] = static_cast<uint8_t>(a);
       }
       blendCoverage(row + from, alpha, to - from, c);
     };
     const int mid0 = cornerRow ? corner0 : side0, mid1 = cornerRow ? corner1 : side1;
     edges(area.x0, mid0);
-    if (rowAlpha >= 255) std::fill(row + mid0, row + mid1, opaque);
-    else blendSpan(row + mid0, mid1 - mid0, c, rowAlpha);
+    if (rowAlpha >= 255)
+      std::fill(row + mid0, row + mid1, opaque);
+    else
+      blendSpan(row + mid0, mid1 - mid0, c, rowAlpha);
     edges(mid1, area.x1);
   }
 }
@@ -227,7 +235,8 @@ void Raster::blit(const uint8_t* coverage, int width, int height, int pitch, int
       blendCoverage(row, src, n, c);
     } else {
       scratch_.resize(static_cast<size_t>(n));
-      for (int i = 0; i < n; ++i) scratch_[static_cast<size_t>(i)] = static_cast<uint8_t>(div255(src[i] * uint32_t{c.a}));
+      for (int i = 0; i < n; ++i)
+        scratch_[static_cast<size_t>(i)] = static_cast<uint8_t>(div255(src[i] * uint32_t{c.a}));
       blendCoverage(row, scratch_.data(), n, c);
     }
   }

@@ -61,10 +61,14 @@ class Raster {
   void fillRoundRect(const FRect& r, const RoundRectStyle& style, Rgba c);
   // Blends c through a coverage mask whose top-left pixel lands at (x, y).
   void blitMask(const uint8_t* coverage, int width, int height, int pitch, int x, int y, Rgba c);
-  void blitMask(const Mask& m, int x, int y, Rgba c) { blitMask(m.coverage.data(), m.width, m.height, m.width, x, y, c); }
+  void blitMask(const Mask& m, int x, int y, Rgba c) {
+    blitMask(m.coverage.data(), m.width, m.height, m.width, x, y, c);
+  }
   // The same for a glyph of a text line (the line was traced as a whole).
   void blitGlyph(const uint8_t* coverage, int width, int height, int pitch, int x, int y, Rgba c);
-  void blitGlyph(const Mask& m, int x, int y, Rgba c) { blitGlyph(m.coverage.data(), m.width, m.height, m.width, x, y, c); }
+  void blitGlyph(const Mask& m, int x, int y, Rgba c) {
+    blitGlyph(m.coverage.data(), m.width, m.height, m.width, x, y, c);
+  }
 
   // Reports every operation to `trace` (none when null).
   void setTrace(DrawTrace* trace) { trace_ = trace; }

@@ -19,7 +19,9 @@ Rgba tintBy(const Button& b, Rgba c) {
                        : b.hoveredNow()  ? cb.highlighted
                                          : cb.normal;
   const float m = cb.colorMultiplier;
-  auto ch = [m](uint8_t v) { return static_cast<uint8_t>(std::clamp(std::lround(static_cast<float>(v) * m), 0L, 255L)); };
+  auto ch = [m](uint8_t v) {
+    return static_cast<uint8_t>(std::clamp(std::lround(static_cast<float>(v) * m), 0L, 255L));
+  };
   return multiply(c, Rgba{ch(state.r), ch(state.g), ch(state.b), ch(state.a)});
 }
 
@@ -130,8 +132,10 @@ void Renderer::drawObject(const Object& o) {
         // A button tints its object's image, not a sprite renderer.
         const Rgba c = comp->kind() == ComponentKind::Image ? buttonTint(o, rgba(sc.color())) : rgba(sc.color());
         const SpriteAsset* sp = sc.sprite().empty() ? nullptr : engine_->assets().sprite(sc.sprite());
-        if (sp) sprites_.draw(*raster_, sp->shape, r, view_.scale, c);
-        else raster_->fillRect(r, c);
+        if (sp)
+          sprites_.draw(*raster_, sp->shape, r, view_.scale, c);
+        else
+          raster_->fillRect(r, c);
         ++stats_.images;
         break;
       }
@@ -160,14 +164,16 @@ void Renderer::drawLabel(const Object& o, const Component& comp) {
     // Rows whose rect lies wholly outside the clip cost no layout at all.
     if (t.verticalOverflow() == Overflow::Truncate) {
       const IRect b = device(wr).bounds();
-      if (b.intersect(raster_->clip()).empty() && !(engine_->focusedField() && engine_->focusedField()->textComponent == &o))
+      if (b.intersect(raster_->clip()).empty() &&
+          !(engine_->focusedField() && engine_->focusedField()->textComponent == &o))
         return;
     }
     label.text = t.text();
     label.face = labelFace(fonts, assets.font(t.font()), t.style());
     label.size = static_cast<float>(t.fontSize());
     const Text::Measured& m = t.measured();
-    if (m.version == t.layoutVersion() && m.width == label.wrapWidth && m.face == label.face) label.wrapped = &m.wrapped;
+    if (m.version == t.layoutVersion() && m.width == label.wrapWidth && m.face == label.face)
+      label.wrapped = &m.wrapped;
     label.lineSpacing = t.lineSpacing();
     label.align = t.alignment();
     label.truncate = t.verticalOverflow() == Overflow::Truncate;

@@ -17,8 +17,8 @@
 namespace eng::render {
 
 struct DrawOptions {
-  float scale = 1;                 // device pixels per canvas unit
-  bool caretVisible = true;        // the blink phase of the focused field's caret
+  float scale = 1;                   // device pixels per canvas unit
+  bool caretVisible = true;          // the blink phase of the focused field's caret
   Rgba background{16, 16, 16, 255};  // under everything (always opaque)
   DrawTrace* trace = nullptr;        // told every drawing operation, when set
 };

@@ -55,7 +55,7 @@ float polygon(P p, const std::array<P, N>& v) {
     const float h = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
     const float bx = wx - ex * h, by = wy - ey * h;
     d = std::min(d, bx * bx + by * by);
-    const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = ex * wy > ey * wx;
+    const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = ex * wy> ey * wx;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * std::sqrt(d);
@@ -78,8 +78,14 @@ struct IconDef {
 
 // In Icon order; t is the half width of a line.
 const IconDef kIcons[] = {
-    {Icon::Left, [](P p, float t) { return polyline(p, {{0.62f, 0.18f}, {0.32f, 0.5f}, {0.62f, 0.82f}}, t); }},
-    {Icon::Right, [](P p, float t) { return polyline(p, {{0.38f, 0.18f}, {0.68f, 0.5f}, {0.38f, 0.82f}}, t); }},
+    {Icon::Left,
+     [](P p, float t) {
+       return polyline(p, {{0.62f, 0.18f}, {0.32f, 0.5f}, {0.62f, 0.82f}}, t);
+     }},
+    {Icon::Right,
+     [](P p, float t) {
+       return polyline(p, {{0.38f, 0.18f}, {0.68f, 0.5f}, {0.38f, 0.82f}}, t);
+     }},
     {Icon::Back,
      [](P p, float t) {
        return std::min(segment(p, {0.2f, 0.5f}, {0.84f, 0.5f}, t),
@@ -116,17 +122,22 @@ const IconDef kIcons[] = {
      [](P p, float t) {
        return std::min(segment(p, {0.22f, 0.22f}, {0.78f, 0.78f}, t), segment(p, {0.78f, 0.22f}, {0.22f, 0.78f}, t));
      }},
-    {Icon::Check, [](P p, float t) { return polyline(p, {{0.18f, 0.52f}, {0.41f, 0.75f}, {0.84f, 0.27f}}, t); }},
+    {Icon::Check,
+     [](P p, float t) {
+       return polyline(p, {{0.18f, 0.52f}, {0.41f, 0.75f}, {0.84f, 0.27f}}, t);
+     }},
     {Icon::Moon,
-     [](P p, float) { return std::max(circle(p, {0.5f, 0.5f}, 0.37f), -circle(p, {0.7f, 0.34f}, 0.3f)); }},
+     [](P p, float) {
+       return std::max(circle(p, {0.5f, 0.5f}, 0.37f), -circle(p, {0.7f, 0.34f}, 0.3f));
+     }},
     {Icon::Sun,
      [](P p, float t) {
        float d = circle(p, {0.5f, 0.5f}, 0.18f);
        for (int i = 0; i < 8; ++i) {
          const float a = static_cast<float>(i) * std::numbers::pi_v<float> / 4;
          const float cx = std::cos(a), sy = std::sin(a);
-         d = std::min(d, segment(p, {0.5f + cx * 0.29f, 0.5f + sy * 0.29f}, {0.5f + cx * 0.42f, 0.5f + sy * 0.42f},
-                                 t * 0.8f));
+         d = std::min(
+             d, segment(p, {0.5f + cx * 0.29f, 0.5f + sy * 0.29f}, {0.5f + cx * 0.42f, 0.5f + sy * 0.42f}, t * 0.8f));
        }
        return d;
      }},

@@ -66,7 +66,8 @@ void pruneUnused(Map& m) {
 
 const text::Layout& TextPainter::layout(text::Fonts& fonts, const Label& label, const void* key) {
   CachedLayout& c = layouts_[key];
-  if (!c.valid || c.face != label.face.v || c.size != label.size || c.width != label.wrapWidth || c.text != label.text) {
+  if (!c.valid || c.face != label.face.v || c.size != label.size || c.width != label.wrapWidth ||
+      c.text != label.text) {
     c.text.assign(label.text);
     c.face = label.face.v;
     c.size = label.size;
@@ -185,7 +186,8 @@ CaretSpot TextPainter::draw(Raster& raster, text::Fonts& fonts, const View& view
         const auto at = [&](uint32_t byte) {
           return x0 + fonts.measureWidth(label.face, label.size, label.text.substr(line.begin, byte - line.begin)) * sx;
         };
-        raster.fillRect(FRect{view.dx(at(b)), view.dy(lineTop), view.dx(at(e)), view.dy(lineTop - lineH)}, label.markColor);
+        raster.fillRect(FRect{view.dx(at(b)), view.dy(lineTop), view.dx(at(e)), view.dy(lineTop - lineH)},
+                        label.markColor);
       }
     }
   }
@@ -204,7 +206,10 @@ CaretSpot TextPainter::draw(Raster& raster, text::Fonts& fonts, const View& view
         const bool behind = pass == Pass::Shadow;
         trace->textLine(label.face, pixelSize, s, view.dx(x0) + (behind ? static_cast<float>(shadowDx) : 0.0f),
                         static_cast<float>(by + (behind ? shadowDy : 0)),
-                        pass == Pass::Face ? face : behind ? shadowColor : outlineColor, clip);
+                        pass == Pass::Face ? face
+                        : behind           ? shadowColor
+                                           : outlineColor,
+                        clip);
       }
       fonts.forEachGlyph(label.face, label.size, s, [&](uint32_t cp, float gx) {
         const int px = roundedPixel(view.dx(x0 + gx * sx));
@@ -224,8 +229,8 @@ CaretSpot TextPainter::draw(Raster& raster, text::Fonts& fonts, const View& view
         } else {
           const text::GlyphBitmap& g = fonts.glyph(label.face, pixelSize, cp);
           if (g.empty()) return;
-          raster.blitGlyph(g.coverage.data(), g.width, g.height, g.width, px + g.xoff + shadowDx, by + g.yoff + shadowDy,
-                          shadowColor);
+          raster.blitGlyph(g.coverage.data(), g.width, g.height, g.width, px + g.xoff + shadowDx,
+                           by + g.yoff + shadowDy, shadowColor);
         }
       });
     }

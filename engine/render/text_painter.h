@@ -19,8 +19,8 @@ namespace eng::render {
 
 // Canvas (y up) to device pixels (y down).
 struct View {
-  float scale = 1;     // device pixels per canvas unit
-  float canvasH = 0;   // canvas height in canvas units
+  float scale = 1;    // device pixels per canvas unit
+  float canvasH = 0;  // canvas height in canvas units
   float dx(float x) const { return x * scale; }
   float dy(float y) const { return (canvasH - y) * scale; }
 };
@@ -32,7 +32,7 @@ struct Label {
   float wrapWidth = 0;    // the rect's own width, canvas units (before scale)
   float lineSpacing = 1;  // multiplies the distance between lines
   Align align = Align::UpperLeft;
-  bool truncate = false;  // drop the lines that do not fit the rect's height
+  bool truncate = false;                 // drop the lines that do not fit the rect's height
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // world rect, canvas units
   float scaleX = 1, scaleY = 1;          // world scale of the object
   Rgba color;
@@ -40,7 +40,7 @@ struct Label {
   // The lines the layout pass already wrapped for this face, size and width;
   // null: the painter wraps (and caches) them itself.
   const text::Layout* wrapped = nullptr;
-  size_t caretAt = SIZE_MAX;  // byte offset of the caret; past the end: after the last character
+  size_t caretAt = SIZE_MAX;                      // byte offset of the caret; past the end: after the last character
   const std::vector<TextRange>* marks = nullptr;  // drawn on a highlight, under the glyphs
   Rgba markColor;
 };

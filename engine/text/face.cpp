@@ -62,12 +62,14 @@ std::vector<uint32_t> kernedSlots() {
 
 }  // namespace
 
-Face::Face(std::string path) : path_(std::move(path)), data_(readFile(path_)), info_(std::make_unique<stbtt_fontinfo>()) {
+Face::Face(std::string path)
+    : path_(std::move(path)), data_(readFile(path_)), info_(std::make_unique<stbtt_fontinfo>()) {
   const int offset = tablesInsideFile(data_) ? stbtt_GetFontOffsetForIndex(data_.data(), 0) : -1;
   if (offset < 0 || stbtt_InitFont(info_.get(), data_.data(), offset) == 0)
     throw std::runtime_error("font file " + path_ + " is not a TrueType font stb_truetype can read");
   stbtt_GetFontVMetrics(info_.get(), &ascent_, &descent_, &lineGap_);
-  if (ascent_ - descent_ + lineGap_ <= 0) throw std::runtime_error("font file " + path_ + " has no usable line metrics");
+  if (ascent_ - descent_ + lineGap_ <= 0)
+    throw std::runtime_error("font file " + path_ + " has no usable line metrics");
   buildTables();
 }
 

@@ -28,8 +28,8 @@ inline constexpr uint32_t kDirectSlots = 0x250;
 
 // Typographic punctuation common in Portuguese text, given table slots after
 // the direct ones so that they take the fast path too.
-inline constexpr std::array<uint32_t, 12> kExtraCodepoints = {
-    0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2022, 0x2026, 0x2039, 0x203A};
+inline constexpr std::array<uint32_t, 12> kExtraCodepoints = {0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C,
+                                                              0x201D, 0x201E, 0x2022, 0x2026, 0x2039, 0x203A};
 
 inline int extraSlot(uint32_t cp) {
   for (size_t i = 0; i < kExtraCodepoints.size(); ++i)

@@ -18,7 +18,7 @@ using detail::Face;
 
 struct Fonts::Impl {
   std::vector<std::string> dirs;
-  std::vector<std::unique_ptr<Face>> faces;          // FaceId v is index + 1
+  std::vector<std::unique_ptr<Face>> faces;           // FaceId v is index + 1
   std::unordered_map<std::string, FaceId> byRequest;  // family + '\0' + style
   std::unordered_map<std::string, FaceId> byPath;     // fallbacks share the face
   std::unordered_map<uint64_t, GlyphBitmap> glyphs;
@@ -34,14 +34,10 @@ namespace {
 // File name suffixes to try for a style, nearest first.
 std::vector<std::string_view> suffixes(Style style) {
   switch (style) {
-    case Style::Normal:
-      return {""};
-    case Style::Bold:
-      return {"-Bold", ""};
-    case Style::Italic:
-      return {"-Italic", "-Oblique", ""};
-    case Style::BoldItalic:
-      return {"-BoldItalic", "-BoldOblique", "-Bold", "-Italic", "-Oblique", ""};
+    case Style::Normal: return {""};
+    case Style::Bold: return {"-Bold", ""};
+    case Style::Italic: return {"-Italic", "-Oblique", ""};
+    case Style::BoldItalic: return {"-BoldItalic", "-BoldOblique", "-Bold", "-Italic", "-Oblique", ""};
   }
   return {""};
 }
@@ -112,7 +108,8 @@ FaceId Fonts::face(std::string_view family, Style style) {
       if (auto it = impl_->byPath.find(path); it != impl_->byPath.end()) {
         id = it->second;
       } else {
-        if (impl_->faces.size() >= std::numeric_limits<uint16_t>::max()) throw std::runtime_error("too many font faces");
+        if (impl_->faces.size() >= std::numeric_limits<uint16_t>::max())
+          throw std::runtime_error("too many font faces");
         impl_->faces.push_back(std::make_unique<Face>(path));  // throws naming the file
         id.v = static_cast<uint16_t>(impl_->faces.size());
         impl_->byPath.emplace(path, id);
@@ -202,8 +199,8 @@ const GlyphBitmap& Fonts::glyph(FaceId face, float pixelSize, uint32_t codepoint
       bitmap.xoff = x0;
       bitmap.yoff = y0;
       bitmap.coverage.assign(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height), 0);
-      stbtt_MakeGlyphBitmapSubpixel(&f.info(), bitmap.coverage.data(), bitmap.width, bitmap.height, bitmap.width,
-                                    scale, scale, 0, 0, m.glyph);
+      stbtt_MakeGlyphBitmapSubpixel(&f.info(), bitmap.coverage.data(), bitmap.width, bitmap.height, bitmap.width, scale,
+                                    scale, 0, 0, m.glyph);
     }
   }
   return impl_->glyphs.emplace(key, std::move(bitmap)).first->second;

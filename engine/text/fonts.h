@@ -86,9 +86,9 @@ class Fonts {
   template <class Fn>
   void forEachGlyph(FaceId face, float size, std::string_view utf8, Fn&& fn) const {
     using F = std::remove_reference_t<Fn>;
-    forEachGlyphImpl(face, size, utf8,
-                     [](void* ctx, uint32_t codepoint, float x) { (*static_cast<F*>(ctx))(codepoint, x); },
-                     const_cast<void*>(static_cast<const void*>(&fn)));
+    forEachGlyphImpl(
+        face, size, utf8, [](void* ctx, uint32_t codepoint, float x) { (*static_cast<F*>(ctx))(codepoint, x); },
+        const_cast<void*>(static_cast<const void*>(&fn)));
   }
 
   // The glyph of a character rasterized at a device pixel size (the canvas

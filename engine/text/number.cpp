@@ -8,10 +8,13 @@ namespace {
 size_t blankAt(std::string_view s) {
   if (s.empty()) return 0;
   switch (s[0]) {
-    case ' ': case '\t': case '\n': case '\r': case '\v': case '\f':
-      return 1;
-    default:
-      break;
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\r':
+    case '\v':
+    case '\f': return 1;
+    default: break;
   }
   if (s.size() >= 2 && s[0] == '\xC2' && s[1] == '\xA0') return 2;
   return 0;
@@ -20,10 +23,13 @@ size_t blankAt(std::string_view s) {
 size_t blankBefore(std::string_view s) {
   if (s.empty()) return 0;
   switch (s.back()) {
-    case ' ': case '\t': case '\n': case '\r': case '\v': case '\f':
-      return 1;
-    default:
-      break;
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\r':
+    case '\v':
+    case '\f': return 1;
+    default: break;
   }
   if (s.size() >= 2 && s[s.size() - 2] == '\xC2' && s.back() == '\xA0') return 2;
   return 0;

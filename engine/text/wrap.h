@@ -28,7 +28,7 @@ void wrapLines(const Face& face, int64_t limit, std::string_view s, Sink&& sink)
   const size_t n = s.size();
   size_t lineStart = 0;
   while (lineStart < n) {
-    int64_t pen = 0;              // includes blanks after the last word
+    int64_t pen = 0;                // includes blanks after the last word
     size_t contentEnd = lineStart;  // just past the last non-blank character
     int64_t contentWidth = 0;
     size_t breakEnd = lineStart;  // end of the line if it wraps at the last blank run
@@ -37,7 +37,7 @@ void wrapLines(const Face& face, int64_t limit, std::string_view s, Sink&& sink)
     size_t wordStart = lineStart;
     bool inBlanks = false;
     CharMetrics prev;
-    size_t next = n;  // where the following line starts; n = text done
+    size_t next = n;   // where the following line starts; n = text done
     bool open = true;  // the text ended inside this line
     size_t i = lineStart;
     while (i < n) {

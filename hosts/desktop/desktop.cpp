@@ -89,8 +89,8 @@ class Loop {
   Collected collect() {
     const eng::Engine& engine = session_.engine();
     const Clock::time_point now = Clock::now();
-    const bool active = seconds(now - lastChange_) < kStayActive || pointerHeld_ || toast_.visible(now) ||
-                        engine.hasPendingInput();
+    const bool active =
+        seconds(now - lastChange_) < kStayActive || pointerHeld_ || toast_.visible(now) || engine.hasPendingInput();
     float wait = (active ? kActiveFrame : kIdleTick) - seconds(now - last_);
     if (engine.focusedField()) {
       const float phase = std::fmod(static_cast<float>(engine.time()), kCaretBlink);

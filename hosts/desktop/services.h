@@ -26,7 +26,8 @@ class ClipboardShareSheet : public eng::ShareSheet {
 // desktop's opener, xdg-open, started with an argument vector (no shell).
 class BrowserUrlOpener : public eng::UrlOpener {
  public:
-  BrowserUrlOpener(std::string storeHost, Notify notify) : storeHost_(std::move(storeHost)), notify_(std::move(notify)) {}
+  BrowserUrlOpener(std::string storeHost, Notify notify)
+      : storeHost_(std::move(storeHost)), notify_(std::move(notify)) {}
   ~BrowserUrlOpener() override;
   bool open(const std::string& url) override;
   // Collects the opener processes that have finished.

@@ -98,8 +98,8 @@ eng::Vec2 Window::toCanvas(int x, int y, const Fit& fit) const {
 void Window::present(const eng::render::Framebuffer& fb, const Fit& fit, eng::render::Rgba bars) {
   Parts& p = *parts_;
   if (!p.texture || p.texW != fb.width() || p.texH != fb.height()) {
-    p.texture.reset(SDL_CreateTexture(p.renderer.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                      fb.width(), fb.height()));
+    p.texture.reset(SDL_CreateTexture(p.renderer.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, fb.width(),
+                                      fb.height()));
     p.texW = fb.width();
     p.texH = fb.height();
   }

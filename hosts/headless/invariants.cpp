@@ -96,8 +96,8 @@ Problem readerAtRest(const eng::Engine& e) {
   const eng::Object* panel = e.tryFind("Panel2");
   if (!panel) return "the reader page has no \"Panel2\"";
   if (panel->childCount() != entries)
-    return "at rest \"Panel2\" holds " + std::to_string(panel->childCount()) + " rows for " +
-           std::to_string(entries) + " entries";
+    return "at rest \"Panel2\" holds " + std::to_string(panel->childCount()) + " rows for " + std::to_string(entries) +
+           " entries";
   for (int32_t i = 0; i < entries; ++i) {
     const eng::Object& row = *panel->children()[static_cast<size_t>(i)];
     if (row.name() != "Textcomp" + std::to_string(i))
@@ -169,8 +169,7 @@ std::optional<std::string> RunWatch::afterFrame(host::HostSession& session) {
     overlayFor_ = 0;
   } else if (session.engine().tryFind("Panelloading")) {
     overlayFor_ += session.engine().deltaTime();
-    if (overlayFor_ > kOverlayLongest)
-      return "the loading overlay has run for " + std::to_string(overlayFor_) + " s";
+    if (overlayFor_ > kOverlayLongest) return "the loading overlay has run for " + std::to_string(overlayFor_) + " s";
   }
   const auto shown = session.adsOnScreen().interstitial;
   if (shown && (!shownAd_ || *shownAd_ != shown->id)) {

@@ -19,17 +19,17 @@ std::optional<std::string> checkInvariants(host::HostSession& session);
 // overlay ends, and interstitials come more than 500 s apart.
 class RunWatch {
  public:
-  static constexpr double kOverlayLongest = 5;        // seconds; about one at any rate
-  static constexpr double kLeastAdInterval = 499.9;   // the ad script's 500 s, less its float sum's error
+  static constexpr double kOverlayLongest = 5;       // seconds; about one at any rate
+  static constexpr double kLeastAdInterval = 499.9;  // the ad script's 500 s, less its float sum's error
 
   // After each frame of the run; a new run needs a new watch.
   std::optional<std::string> afterFrame(host::HostSession& session);
 
  private:
-  int nightLag_ = 0;                         // frames the applied flag has differed
-  double overlayFor_ = 0;                    // seconds the overlay has run on its page
-  std::optional<int> shownAd_;               // the interstitial on screen
-  std::optional<double> lastAdAt_;           // engine time the last one appeared
+  int nightLag_ = 0;                // frames the applied flag has differed
+  double overlayFor_ = 0;           // seconds the overlay has run on its page
+  std::optional<int> shownAd_;      // the interstitial on screen
+  std::optional<double> lastAdAt_;  // engine time the last one appeared
 };
 
 // A diagnostics line of an abandoned step the app expects (a typed text that

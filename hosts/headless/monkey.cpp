@@ -92,11 +92,11 @@ std::string utf8(uint32_t cp) {
   return s;
 }
 
-const eng::Key kKeys[] = {eng::Key::Back,   eng::Key::Backspace, eng::Key::Left,     eng::Key::Right, eng::Key::Up,
-                          eng::Key::Down,   eng::Key::PageUp,    eng::Key::PageDown, eng::Key::Home,  eng::Key::End,
-                          eng::Key::Space,  eng::Key::ShiftSpace, eng::Key::Enter};
-const char* const kKeyNames[] = {"Back", "Backspace", "Left", "Right", "Up",         "Down", "PageUp",
-                                 "PageDown", "Home", "End", "Space", "ShiftSpace", "Enter"};
+const eng::Key kKeys[] = {eng::Key::Back,  eng::Key::Backspace,  eng::Key::Left,     eng::Key::Right, eng::Key::Up,
+                          eng::Key::Down,  eng::Key::PageUp,     eng::Key::PageDown, eng::Key::Home,  eng::Key::End,
+                          eng::Key::Space, eng::Key::ShiftSpace, eng::Key::Enter};
+const char* const kKeyNames[] = {"Back",     "Backspace", "Left", "Right", "Up",         "Down", "PageUp",
+                                 "PageDown", "Home",      "End",  "Space", "ShiftSpace", "Enter"};
 
 class Monkey;
 const Monkey* dying = nullptr;  // the run a sanitizer may end, for its last words
@@ -104,7 +104,10 @@ const Monkey* dying = nullptr;  // the run a sanitizer may end, for its last wor
 class Monkey {
  public:
   Monkey(const MonkeyOptions& o, const SessionMaker& make, std::ostream& out)
-      : o_(o), make_(make), out_(out), rng_(0x6A6F737565ull ^ (uint64_t{o.seed} << 20)),
+      : o_(o),
+        make_(make),
+        out_(out),
+        rng_(0x6A6F737565ull ^ (uint64_t{o.seed} << 20)),
         dt_(static_cast<float>(1.0 / o.fps)) {}
 
   MonkeyReport run();
@@ -162,8 +165,8 @@ class Monkey {
   std::unique_ptr<host::HostSession> session_;
   std::vector<std::string> abandoned_;  // unexpected, since the last check
   RunWatch watch_;
-  bool uneven_ = false;                 // this event's frames take uneven times
-  int32_t stageBefore_ = 0;             // the reader's stage as the frame began
+  bool uneven_ = false;      // this event's frames take uneven times
+  int32_t stageBefore_ = 0;  // the reader's stage as the frame began
   MonkeyReport report_;
   int64_t index_ = 0;
   std::string action_ = "start";
@@ -251,8 +254,8 @@ eng::Vec2 Monkey::pointIn(const eng::WorldRect& r) {
 }
 
 float Monkey::wild() {
-  static const float kWild[] = {1e6f, -1e6f, 1e30f, -1e30f, std::numeric_limits<float>::max(),
-                                -std::numeric_limits<float>::max(), -0.0f, 1e-30f};
+  static const float kWild[] = {
+      1e6f, -1e6f, 1e30f, -1e30f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(), -0.0f, 1e-30f};
   return rng_.pick(kWild);
 }
 
@@ -261,7 +264,8 @@ eng::Vec2 Monkey::anywhere() {
   const int r = rng_.below(100);
   if (r < 94) return eng::Vec2{rng_.uniform(-20, canvas.x + 20), rng_.uniform(-20, canvas.y + 20)};
   if (r < 97) return eng::Vec2{rng_.chance(50) ? 0.0f : canvas.x, rng_.chance(50) ? 0.0f : canvas.y};
-  return eng::Vec2{rng_.chance(50) ? wild() : rng_.uniform(0, canvas.x), rng_.chance(50) ? wild() : rng_.uniform(0, canvas.y)};
+  return eng::Vec2{rng_.chance(50) ? wild() : rng_.uniform(0, canvas.x),
+                   rng_.chance(50) ? wild() : rng_.uniform(0, canvas.y)};
 }
 
 // One thing typed: digits and signs most (chapter numbers), any character,
@@ -345,7 +349,8 @@ void Monkey::rawPointer() {
 }
 
 void Monkey::stroke(bool fling) {
-  const std::vector<eng::WorldRect> scrollables = targets(eng::ComponentKind::ScrollView, eng::ComponentKind::Scrollbar);
+  const std::vector<eng::WorldRect> scrollables =
+      targets(eng::ComponentKind::ScrollView, eng::ComponentKind::Scrollbar);
   const eng::Vec2 a = !scrollables.empty() && rng_.chance(60)
                           ? pointIn(scrollables[static_cast<size_t>(rng_.below(static_cast<int>(scrollables.size())))])
                           : anywhere();
@@ -366,7 +371,8 @@ void Monkey::stroke(bool fling) {
 }
 
 void Monkey::wheel() {
-  const std::vector<eng::WorldRect> scrollables = targets(eng::ComponentKind::ScrollView, eng::ComponentKind::ScrollView);
+  const std::vector<eng::WorldRect> scrollables =
+      targets(eng::ComponentKind::ScrollView, eng::ComponentKind::ScrollView);
   eng::FrameInput fi;
   fi.wheelPos = !scrollables.empty() && rng_.chance(80)
                     ? pointIn(scrollables[static_cast<size_t>(rng_.below(static_cast<int>(scrollables.size())))])
@@ -401,7 +407,8 @@ void Monkey::type() {
   for (std::string& u : units) text += u = textUnit();
   const bool enter = rng_.chance(40);
   const bool aim = !fields.empty() && rng_.chance(85);
-  const eng::Vec2 at = aim ? pointIn(fields[static_cast<size_t>(rng_.below(static_cast<int>(fields.size())))]) : eng::Vec2{};
+  const eng::Vec2 at =
+      aim ? pointIn(fields[static_cast<size_t>(rng_.below(static_cast<int>(fields.size())))]) : eng::Vec2{};
   say(std::string("type ") + escaped(text) + (aim ? " into the field at " + number(at.x) + " " + number(at.y) : "") +
       (enter ? ", then Enter" : ""));
   if (aim) tapAt(at);
@@ -479,7 +486,8 @@ void Monkey::hostAction() {
 
 // The window or the phone changes shape (a rotation, a resize).
 void Monkey::reshape() {
-  const float height = rng_.chance(30) ? (rng_.chance(50) ? 1280.0f : 1867.0f) : static_cast<float>(rng_.between(1280, 1867));
+  const float height =
+      rng_.chance(30) ? (rng_.chance(50) ? 1280.0f : 1867.0f) : static_cast<float>(rng_.between(1280, 1867));
   say("canvas 800x" + number(height));
   session_->setCanvas({800, height});
   frame();
@@ -513,7 +521,8 @@ void Monkey::event() {
 
 MonkeyReport Monkey::run() {
   dying = this;
-  if (__sanitizer_set_death_callback) __sanitizer_set_death_callback([] {
+  if (__sanitizer_set_death_callback)
+    __sanitizer_set_death_callback([] {
       if (dying) dying->lastWords();
     });
   auto fail = [&](const std::string& what) {

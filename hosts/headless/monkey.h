@@ -41,7 +41,7 @@ struct MonkeyFailure {
 struct MonkeyReport {
   int64_t events = 0;  // events run
   uint64_t frames = 0;
-  int restarts = 0;    // the app started again (asked, or after it quit)
+  int restarts = 0;  // the app started again (asked, or after it quit)
   std::optional<MonkeyFailure> failure;
 };
 

@@ -85,8 +85,10 @@ std::optional<std::string> parseArgs(const std::vector<std::string>& args, Optio
     if (a == "--events" || a == "--stop-at") {
       auto n = eng::parseInt32(*v);
       if (!n || *n < 0) return a + " needs a whole number of 0 or more";
-      if (a == "--events") o.monkeyEvents = *n;
-      else o.stopAt = *n;
+      if (a == "--events")
+        o.monkeyEvents = *n;
+      else
+        o.stopAt = *n;
     }
   }
   if (o.monkeySeed) {
@@ -128,7 +130,8 @@ std::string replayPrefix(const Options& o) {
   if (o.version) s += " --version " + *o.version;
   if (o.prefs) s += " --prefs " + *o.prefs;
   if (o.fps != 60) s += " --fps " + std::to_string(o.fps);
-  if (o.canvasHeight != host::kMinCanvasHeight) s += " --canvas 800x" + std::to_string(static_cast<int>(o.canvasHeight));
+  if (o.canvasHeight != host::kMinCanvasHeight)
+    s += " --canvas 800x" + std::to_string(static_cast<int>(o.canvasHeight));
   return s;
 }
 
@@ -199,9 +202,11 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
       return 1;
     }
     std::filesystem::path d(*o.out);
-    const std::pair<LineFile*, const char*> files[] = {
-        {&logFile, "log.txt"}, {&diagFile, "diagnostics.txt"}, {&shareFile, "shares.txt"},
-        {&urlFile, "urls.txt"}, {&adsFile, "ads.txt"}};
+    const std::pair<LineFile*, const char*> files[] = {{&logFile, "log.txt"},
+                                                       {&diagFile, "diagnostics.txt"},
+                                                       {&shareFile, "shares.txt"},
+                                                       {&urlFile, "urls.txt"},
+                                                       {&adsFile, "ads.txt"}};
     for (const auto& [file, name] : files) {
       if (!file->open((d / name).string())) {
         err << (d / name).string() << ": cannot create the output file: " << std::strerror(errno) << '\n';

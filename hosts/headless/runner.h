@@ -11,8 +11,8 @@
 namespace headless {
 
 struct Options {
-  std::string script;                    // path of the script file
-  std::optional<std::string> scriptText; // the script itself (tests), instead of a file
+  std::string script;                     // path of the script file
+  std::optional<std::string> scriptText;  // the script itself (tests), instead of a file
   std::optional<std::string> page;
   std::optional<std::string> content;
   std::optional<std::string> prefs;

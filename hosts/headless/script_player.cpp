@@ -40,8 +40,7 @@ std::optional<double> decimalOf(const std::string& s) {
     size_t used = 0;
     const double d = std::stod(s, &used);
     if (used == s.size() && std::isfinite(d)) return d;
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   return std::nullopt;
 }
 
@@ -190,10 +189,12 @@ void ScriptPlayer::back(const Words&) {
 
 void ScriptPlayer::key(const Words& args) {
   static const std::pair<const char*, eng::Key> keys[] = {
-      {"Back", eng::Key::Back},     {"Backspace", eng::Key::Backspace}, {"Left", eng::Key::Left},
-      {"Right", eng::Key::Right},   {"Up", eng::Key::Up},               {"Down", eng::Key::Down},
-      {"PageUp", eng::Key::PageUp}, {"PageDown", eng::Key::PageDown},   {"Home", eng::Key::Home},
-      {"End", eng::Key::End},       {"Space", eng::Key::Space},         {"ShiftSpace", eng::Key::ShiftSpace},
+      {"Back", eng::Key::Back},     {"Backspace", eng::Key::Backspace},
+      {"Left", eng::Key::Left},     {"Right", eng::Key::Right},
+      {"Up", eng::Key::Up},         {"Down", eng::Key::Down},
+      {"PageUp", eng::Key::PageUp}, {"PageDown", eng::Key::PageDown},
+      {"Home", eng::Key::Home},     {"End", eng::Key::End},
+      {"Space", eng::Key::Space},   {"ShiftSpace", eng::Key::ShiftSpace},
       {"Enter", eng::Key::Enter}};
   for (const auto& [name, k] : keys)
     if (args[0] == name) {
@@ -230,8 +231,8 @@ void ScriptPlayer::ads(const Words&) {
   } else {
     j["banner"] = nullptr;
   }
-  j["interstitial"] = on.interstitial ? nlohmann::json("interstitial" + std::to_string(on.interstitial->id))
-                                      : nlohmann::json(nullptr);
+  j["interstitial"] =
+      on.interstitial ? nlohmann::json("interstitial" + std::to_string(on.interstitial->id)) : nlohmann::json(nullptr);
   out_ << nlohmann::json{{"ads", j}}.dump() << '\n';
 }
 

@@ -61,7 +61,7 @@ struct HostInput {
 
 // What the simulated ad service shows, for drawing and for change checks.
 struct AdsOnScreen {
-  std::optional<eng::WorldRect> banner;            // the loaded banner's box
+  std::optional<eng::WorldRect> banner;             // the loaded banner's box
   std::optional<eng::InterstitialAd> interstitial;  // the interstitial covering the app
   friend bool operator==(const AdsOnScreen& a, const AdsOnScreen& b) {
     const bool sameShown = a.interstitial.has_value() == b.interstitial.has_value() &&
@@ -92,8 +92,7 @@ class HostSession {
   // events are delivered, the engine ticks, and the service's loads advance
   // by `seconds`. The engine's step is at most maxEngineStep (a host that
   // slept long hands it no giant step); the service takes all of `seconds`.
-  void frame(float seconds, const HostInput& input = {},
-             float maxEngineStep = std::numeric_limits<float>::infinity());
+  void frame(float seconds, const HostInput& input = {}, float maxEngineStep = std::numeric_limits<float>::infinity());
   bool quitRequested() const { return app_->engine().quitRequested(); }
 
   // Runs one turn of a host's loop (its input, frame and drawing). Anything

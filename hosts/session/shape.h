@@ -15,8 +15,8 @@ constexpr float kMaxCanvasHeight = 1867;  // a 21:9 phone
 
 struct Shape {
   eng::Vec2 canvas{kCanvasWidth, kMinCanvasHeight};
-  float scale = 1;          // screen pixels per canvas unit
-  int x = 0, y = 0;         // the frame's top-left corner on the screen
+  float scale = 1;                 // screen pixels per canvas unit
+  int x = 0, y = 0;                // the frame's top-left corner on the screen
   int width = 800, height = 1280;  // the frame in screen pixels
 };
 

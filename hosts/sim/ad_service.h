@@ -82,9 +82,9 @@ class SimulatedAdService : public AdService {
   // this no handler runs, so the objects they reach may go away.
   void stop();
 
-  std::optional<eng::WorldRect> visibleBanner() const;     // the banner on screen, if any
-  std::optional<InterstitialAd> shown() const;     // the interstitial on screen
-  eng::WorldRect closeControl() const;                     // where its close control is
+  std::optional<eng::WorldRect> visibleBanner() const;  // the banner on screen, if any
+  std::optional<InterstitialAd> shown() const;          // the interstitial on screen
+  eng::WorldRect closeControl() const;                  // where its close control is
   const SimulatedAdConfig& config() const { return config_; }
   // The canvas changed shape: the banner and the close control follow.
   void setScreen(eng::Vec2 screen) { config_.screen = screen; }

@@ -24,7 +24,8 @@ namespace {
 
 using namespace overlay_colors;
 
-void label(const OverlayTarget& t, Raster& r, std::string_view s, float size, const WorldRect& box, Rgba color, bool bold) {
+void label(const OverlayTarget& t, Raster& r, std::string_view s, float size, const WorldRect& box, Rgba color,
+           bool bold) {
   TextPainter painter;
   painter.beginFrame(&t.fonts);
   Label l;
@@ -58,8 +59,9 @@ void drawToast(const OverlayTarget& t, std::string_view message, float opacity) 
   const WorldRect box{(t.canvas.x - w) / 2, bottom, (t.canvas.x + w) / 2, bottom + h};
   r.fillRoundRect(device(t, WorldRect{box.x0, box.y0 - 6, box.x1, box.y1 - 6}),
                   RoundRectStyle{h / 2 * t.scale, 14 * t.scale, 0}, Rgba{0, 0, 0, static_cast<uint8_t>(a / 3)});
-  r.fillRoundRect(device(t, box), RoundRectStyle{h / 2 * t.scale, 1, 0},
-                  Rgba{kToastFill.r, kToastFill.g, kToastFill.b, static_cast<uint8_t>(div255(uint32_t{kToastFill.a} * a))});
+  r.fillRoundRect(
+      device(t, box), RoundRectStyle{h / 2 * t.scale, 1, 0},
+      Rgba{kToastFill.r, kToastFill.g, kToastFill.b, static_cast<uint8_t>(div255(uint32_t{kToastFill.a} * a))});
   label(t, r, message, size, box, Rgba{kToastText.r, kToastText.g, kToastText.b, a}, false);
 }
 
@@ -79,8 +81,8 @@ void drawInterstitial(const OverlayTarget& t, const WorldRect& c) {
   r.fillRect(FRect{0, 0, static_cast<float>(t.fb.width()), static_cast<float>(t.fb.height())}, Rgba{24, 28, 34, 255});
   const WorldRect card{60, t.canvas.y * 0.3f, t.canvas.x - 60, t.canvas.y * 0.7f};
   r.fillRoundRect(device(t, card), RoundRectStyle{28 * t.scale, 1, 0}, Rgba{48, 56, 66, 255});
-  label(t, r, "Anúncio", 56, WorldRect{card.x0, (card.y0 + card.y1) / 2, card.x1, card.y1 - 40}, Rgba{235, 238, 242, 255},
-        true);
+  label(t, r, "Anúncio", 56, WorldRect{card.x0, (card.y0 + card.y1) / 2, card.x1, card.y1 - 40},
+        Rgba{235, 238, 242, 255}, true);
   label(t, r, "Anúncio simulado: toque no X para fechar", 28,
         WorldRect{card.x0 + 30, card.y0 + 40, card.x1 - 30, (card.y0 + card.y1) / 2}, Rgba{170, 178, 188, 255}, false);
   r.fillRoundRect(device(t, c), RoundRectStyle{(c.x1 - c.x0) * 0.5f * t.scale, 1, 0}, Rgba{255, 255, 255, 60});

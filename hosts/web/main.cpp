@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <exception>
 #include <map>
-#include <string_view>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "hosts/web/web_host.h"
 

@@ -42,9 +42,12 @@ std::string withoutTags(std::string_view s) {
   std::string out;
   bool inTag = false;
   for (char c : s) {
-    if (c == '<') inTag = true;
-    else if (c == '>' && inTag) inTag = false;
-    else if (!inTag) out += c;
+    if (c == '<')
+      inTag = true;
+    else if (c == '>' && inTag)
+      inTag = false;
+    else if (!inTag)
+      out += c;
   }
   return out;
 }

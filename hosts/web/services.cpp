@@ -20,27 +20,23 @@ std::optional<std::string> takeString(char* p) {
 }  // namespace
 
 // 0: nothing to share with; 1: handed to navigator.share; 2: copied.
-EM_JS(int, josue_js_share, (const char* title, const char* text), {
-  return Module.josueShell.share(UTF8ToString(title), UTF8ToString(text));
-});
+EM_JS(int, josue_js_share, (const char* title, const char* text),
+      { return Module.josueShell.share(UTF8ToString(title), UTF8ToString(text)); });
 EM_JS(int, josue_js_open, (const char* url), { return Module.josueShell.openUrl(UTF8ToString(url)); });
 // Returns a malloc'ed string, null when nothing is stored; sets *failed when
 // the storage cannot be read at all.
-EM_JS(char*, josue_js_storage_get, (const char* key, int* failed), {
-  return Module.josueShell.storageGet(UTF8ToString(key), failed);
-});
-EM_JS(int, josue_js_storage_set, (const char* key, const char* value), {
-  return Module.josueShell.storageSet(UTF8ToString(key), UTF8ToString(value));
-});
-EM_JS(char*, josue_js_storage_keep_aside, (const char* key), {
-  return Module.josueShell.storageKeepAside(UTF8ToString(key));
-});
+EM_JS(char*, josue_js_storage_get, (const char* key, int* failed),
+      { return Module.josueShell.storageGet(UTF8ToString(key), failed); });
+EM_JS(int, josue_js_storage_set, (const char* key, const char* value),
+      { return Module.josueShell.storageSet(UTF8ToString(key), UTF8ToString(value)); });
+EM_JS(char*, josue_js_storage_keep_aside, (const char* key),
+      { return Module.josueShell.storageKeepAside(UTF8ToString(key)); });
 
 namespace web {
 
 bool BrowserShareSheet::share(const eng::ShareRequest& request) {
-  const int how = josue_js_share(request.subject.empty() ? request.title.c_str() : request.subject.c_str(),
-                                 request.text.c_str());
+  const int how =
+      josue_js_share(request.subject.empty() ? request.title.c_str() : request.subject.c_str(), request.text.c_str());
   if (how == 2 && notify_) notify_("Texto copiado");
   return how != 0;
 }
@@ -58,7 +54,9 @@ std::optional<std::string> LocalStorageValue::read(std::string& error) {
   return text;
 }
 
-std::string LocalStorageValue::keepAside() { return takeString(josue_js_storage_keep_aside(key_.c_str())).value_or(""); }
+std::string LocalStorageValue::keepAside() {
+  return takeString(josue_js_storage_keep_aside(key_.c_str())).value_or("");
+}
 
 bool LocalStorageValue::write(const std::string& text, std::string& error) {
   if (josue_js_storage_set(key_.c_str(), text.c_str()) != 0) return true;

@@ -3,14 +3,14 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <system_error>
-#include <stdexcept>
-#include <vector>
-#include <cmath>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/text/utf8.h"
 #include "hosts/sim/overlay.h"
@@ -18,9 +18,8 @@
 #include "hosts/web/mirror.h"
 
 // Asks the shell for a translation's texts; it calls josue_translation_arrived.
-EM_JS(void, josue_js_fetch_translation, (const char* version), {
-  Module.josueShell.fetchTranslation(UTF8ToString(version));
-});
+EM_JS(void, josue_js_fetch_translation, (const char* version),
+      { Module.josueShell.fetchTranslation(UTF8ToString(version)); });
 
 namespace web {
 
@@ -36,7 +35,9 @@ constexpr const char* kContentDir = "/content";  // in the packed file system
 }  // namespace
 
 WebHost::WebHost(const std::string& startPage, const host::Environment& env)
-    : share_([this](const std::string& m) { toast_ = {m, now_ + kToastTime}; }),
+    : share_([this](const std::string& m) {
+        toast_ = {m, now_ + kToastTime};
+      }),
       urls_(app::Settings::fromEnvironment().storeHost) {
   host::SessionOptions o;
   o.app.contentDir = kContentDir;
@@ -185,8 +186,7 @@ int WebHost::step(double now) {
     result |= kFocusMoved;
   }
   // The mirror follows the screen, but not at every frame of a scroll.
-  if (engine.currentPage() != lastPage_ ||
-      (engine.visualVersion() != describedVersion_ && now - lastChange_ > 0.15)) {
+  if (engine.currentPage() != lastPage_ || (engine.visualVersion() != describedVersion_ && now - lastChange_ > 0.15)) {
     lastPage_ = engine.currentPage();
     describedVersion_ = engine.visualVersion();
     result |= kScreenChanged;
@@ -217,10 +217,10 @@ std::string WebHost::focus() const {
   const float x = static_cast<float>(shape_.x) + r.x0 * scale;
   const float y = static_cast<float>(shape_.y) + (engine.canvasSize().y - r.y1) * scale;
   nlohmann::ordered_json j = {{"name", o.name()},
-                      {"text", f->text()},
-                      {"numeric", fieldKind(o.name()).numeric},
-                      {"label", fieldKind(o.name()).name},
-                      {"rect", {x, y, (r.x1 - r.x0) * scale, (r.y1 - r.y0) * scale}}};
+                              {"text", f->text()},
+                              {"numeric", fieldKind(o.name()).numeric},
+                              {"label", fieldKind(o.name()).name},
+                              {"rect", {x, y, (r.x1 - r.x0) * scale, (r.y1 - r.y0) * scale}}};
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 

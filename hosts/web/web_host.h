@@ -16,12 +16,12 @@
 namespace web {
 
 enum StepResult : int {
-  kDrew = 1,       // the frame changed: show frame()
-  kActive = 2,     // call step() again on the next animation frame
-  kQuit = 4,       // the app quit (the home page's back): leave the page
-  kFocusMoved = 8, // the focused field (or its place) changed: see focus()
+  kDrew = 1,            // the frame changed: show frame()
+  kActive = 2,          // call step() again on the next animation frame
+  kQuit = 4,            // the app quit (the home page's back): leave the page
+  kFocusMoved = 8,      // the focused field (or its place) changed: see focus()
   kScreenChanged = 16,  // what the screen shows changed: see describeScreen()
-  kFailed = 32,    // a frame failed and the app ended: show failure()
+  kFailed = 32,         // a frame failed and the app ended: show failure()
 };
 
 class WebHost {

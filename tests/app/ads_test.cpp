@@ -27,8 +27,10 @@ class ScopedEnv {
     ::setenv(name, value, 1);
   }
   ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
 
  private:
@@ -37,7 +39,8 @@ class ScopedEnv {
 };
 
 int count(const std::vector<std::string>& lines, const std::string& prefix) {
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+  return static_cast<int>(
+      std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
 }
 
 json local(const RunResult& r, const std::string& name) { return r.object(name)["local"]; }
@@ -70,8 +73,9 @@ TEST(AdSchedule, StartUpRequestsInOrderOnceAndTheBannerShowsWhenLoaded) {
 
 TEST(AdSchedule, NoOverlayForChapterChangesInTheFirst500Seconds) {
   AppSandbox box;
-  RunResult r = box.run(std::string("wait 400\n") + kOpenChapter5 +
-                        "frames 2\ndump Panelloading\nwait 99\ntap Buttonright\nframes 2\ndump Panelloading\ndump Textcomp0\n");
+  RunResult r =
+      box.run(std::string("wait 400\n") + kOpenChapter5 +
+              "frames 2\ndump Panelloading\nwait 99\ntap Buttonright\nframes 2\ndump Panelloading\ndump Textcomp0\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(local(r, "Panelloading"), kAway);
   EXPECT_EQ(r.object("Textcomp0")["text"], "Josué 6 \n");
@@ -98,8 +102,11 @@ TEST(AdSchedule, AfterMoreThan500SecondsAChapterChangeShowsTheOverlayAndTheInter
     auto first = std::find_if(dumps.begin(), dumps.end(), [](const json& j) { return j["name"] == "Panelloading"; });
     ASSERT_NE(first, dumps.end());
     EXPECT_EQ((*first)["local"], kOnScreen);
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), R"({"ads":{"banner":[240.0,0.0,320.0,50.0],"interstitial":"interstitial3"}})"), 1);
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), R"({"ads":{"banner":[240.0,0.0,320.0,50.0],"interstitial":null}})"), 1);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(),
+                         R"({"ads":{"banner":[240.0,0.0,320.0,50.0],"interstitial":"interstitial3"}})"),
+              1);
+    EXPECT_EQ(
+        std::count(r.out.begin(), r.out.end(), R"({"ads":{"banner":[240.0,0.0,320.0,50.0],"interstitial":null}})"), 1);
     // The second change, a second later, triggers nothing: the overlay has
     // ended on its own and stays away, and nothing more is shown.
     EXPECT_EQ(local(r, "Panelloading"), kAway);
@@ -201,11 +208,15 @@ TEST_F(AdScheduleInProcess, TheTimerStopsGrowingAt510AndCountsFromTheTrigger) {
   EXPECT_EQ(ads->ads2, 0);
   EXPECT_EQ(service.shown(), std::nullopt);
   const auto& diag = app.e().diagnostics().lines();
-  EXPECT_EQ(std::count_if(diag.begin(), diag.end(), [](const std::string& l) { return l.find("Panelloading") != std::string::npos; }), 3);
+  EXPECT_EQ(std::count_if(diag.begin(), diag.end(),
+                          [](const std::string& l) { return l.find("Panelloading") != std::string::npos; }),
+            3);
   // Back to the chapter seen before: no change, nothing more tried.
   app::state::buttonscap::capitulo = 0;
   frames(2, 1.0f);
-  EXPECT_EQ(std::count_if(diag.begin(), diag.end(), [](const std::string& l) { return l.find("Panelloading") != std::string::npos; }), 3);
+  EXPECT_EQ(std::count_if(diag.begin(), diag.end(),
+                          [](const std::string& l) { return l.find("Panelloading") != std::string::npos; }),
+            3);
 }
 
 }  // namespace

@@ -82,11 +82,11 @@ TEST(SearchPage, ShowsTheFirstFiftyAndCountsTheRest) {
 TEST(SearchPage, FollowsEveryKeyAndBoundsALongText) {
   AppSandbox box;
   // Each key lists anew; erasing back to nothing clears the list and the count.
-  RunResult r = box.run(kOpenSearch + "type InputFieldbusca capitulo 2\nframes 1\ndump Textcontagem\n" +
-                        "type InputFieldbusca 0\nframes 1\ndump Textcontagem\n" +
-                        "erase InputFieldbusca\nframes 1\ndump Textcontagem\ndump Resultados\n" +
-                        "type InputFieldbusca " + std::string(250, 'a') + "\nframes 1\ndump InputFieldbusca\n" +
-                        "dump Textcontagem\n");
+  RunResult r =
+      box.run(kOpenSearch + "type InputFieldbusca capitulo 2\nframes 1\ndump Textcontagem\n" +
+              "type InputFieldbusca 0\nframes 1\ndump Textcontagem\n" +
+              "erase InputFieldbusca\nframes 1\ndump Textcontagem\ndump Resultados\n" + "type InputFieldbusca " +
+              std::string(250, 'a') + "\nframes 1\ndump InputFieldbusca\n" + "dump Textcontagem\n");
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<json> counts = r.dumps("Textcontagem");
   ASSERT_EQ(counts.size(), 4u);
@@ -129,7 +129,8 @@ struct Target {
 
 TEST(SearchPage, ATapOpensTheChapterWithTheVerseAtTheTopAtTheReadersSize) {
   // 15:63 is a long verse (every 7th is): taller than the column, it reaches the top.
-  const Target targets[] = {{3, 5, true}, {15, 30, true}, {10, 2, true}, {15, 63, true}, {24, 33, false}, {20, 8, false}};
+  const Target targets[] = {{3, 5, true},   {15, 30, true},  {10, 2, true},
+                            {15, 63, true}, {24, 33, false}, {20, 8, false}};
   for (std::optional<uint32_t> seed : plainAndShuffled({3, 11})) {
     for (const Target& t : targets) {
       InProcessApp a([&](app::AppOptions& o) { o.shuffleSeed = seed; });
@@ -182,7 +183,8 @@ struct Look {
 
 TEST(SearchPage, DayAndNightLook) {
   const Look day{{178, 177, 85, 255}, {255, 235, 53, 255}, {255, 235, 53, 255}, "TituloDia", "MenuDia", "ClaroDia"};
-  const Look night{{55, 164, 180, 255}, {0, 255, 212, 255}, {0, 255, 212, 255}, "TituloNoite", "MenuNoite", "ClaroNoite"};
+  const Look night{{55, 164, 180, 255}, {0, 255, 212, 255}, {0, 255, 212, 255},
+                   "TituloNoite",       "MenuNoite",        "ClaroNoite"};
   for (bool isNight : {false, true}) {
     const Look& want = isNight ? night : day;
     InProcessApp a;

@@ -186,7 +186,8 @@ TEST(Bookmark, AHugeStoredTextSizeReachesTheRowsAndDraws) {
       p.setInt("fonte", stored);
     });
     const std::string shot = (box.root() / "shot.png").string();
-    RunResult r = box.run(kContinue + "screenshot " + shot + "\ndrag 400 900 400 300 0.3\nframes 2\nscreenshot " + shot + "\n");
+    RunResult r =
+        box.run(kContinue + "screenshot " + shot + "\ndrag 400 900 400 300 0.3\nframes 2\nscreenshot " + shot + "\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.object("Textcomp0")["text"], joshuaHeader(3)) << stored;
     EXPECT_EQ(r.object("Textcomp1")["fontSize"], stored);
@@ -202,7 +203,8 @@ TEST(Bookmark, AStoredPositionThatIsNotANumberRestoresAsTheTopAndIsNotSavedAgain
       p.setFloat("versiculo", stored);
       p.setInt("fonte", 50);
     });
-    RunResult r = box.run(kContinue + "drag 400 900 400 500 0.3\nframes 2\ndump Scrollbar\ntap Buttonmarcador\nframes 2\n");
+    RunResult r =
+        box.run(kContinue + "drag 400 900 400 500 0.3\nframes 2\ndump Scrollbar\ntap Buttonmarcador\nframes 2\n");
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<json> bars = r.dumps("Scrollbar");
     ASSERT_EQ(bars.size(), 2u);
@@ -246,7 +248,7 @@ TEST(Bookmark, NoDragMakesAScrollPositionThatIsNotANumber) {
 struct FlashCase {
   const char* what;
   int fps;
-  std::string afterSave;  // steps after the first tap on "Buttonmarcador"
+  std::string afterSave;                  // steps after the first tap on "Buttonmarcador"
   std::vector<std::vector<int>> colours;  // "fundo botoes" at each dump
 };
 
@@ -255,17 +257,19 @@ TEST(Bookmark, TheButtonBarFlashesBlueForEightTenthsOfASecond) {
   // "fundo botoes" has a blank in its name: dump the page tree that holds it.
   const std::string dump = "dump Canvasleitor\n";
   const FlashCase cases[] = {
-      {"one save", 60, dump + "wait 0.5\n" + dump + "wait 0.3\n" + dump + "wait 1\n" + dump,
-       {blue, blue, grey, grey}},
-      {"a second save 0.5 s later restarts it", 60,
-       "wait 0.5\ntap Buttonmarcador\nwait 0.7\n" + dump + "wait 0.15\n" + dump, {blue, grey}},
+      {"one save", 60, dump + "wait 0.5\n" + dump + "wait 0.3\n" + dump + "wait 1\n" + dump, {blue, blue, grey, grey}},
+      {"a second save 0.5 s later restarts it",
+       60,
+       "wait 0.5\ntap Buttonmarcador\nwait 0.7\n" + dump + "wait 0.15\n" + dump,
+       {blue, grey}},
       {"a frame longer than 0.8 s ends it at once", 1, dump + "frames 1\n" + dump, {grey, grey}},
   };
   for (const FlashCase& c : cases) {
     AppSandbox box;
     RunOptions o;
     o.fps = c.fps;
-    RunResult r = box.run("type InputFieldprocurar 2\ntap Button1\nframes 6\n" + dump + "tap Buttonmarcador\n" + c.afterSave, o);
+    RunResult r =
+        box.run("type InputFieldprocurar 2\ntap Button1\nframes 6\n" + dump + "tap Buttonmarcador\n" + c.afterSave, o);
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<json> seen = r.dumps("fundo botoes");
     ASSERT_EQ(seen.size(), c.colours.size() + 1) << c.what;

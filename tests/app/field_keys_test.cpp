@@ -22,8 +22,8 @@ TEST(FieldKeys, EditAtTheCaretAndPasteUpToTheLimit) {
       {"left moves the caret back", "type InputFieldprocurar 12\nkey Left\nkey Left\npaste 3\n", "312"},
       {"right moves it on, backspace erases before it",
        "type InputFieldprocurar 12\nkey Home\nkey Right\nkey Backspace\npaste 9\n", "92"},
-      {"the caret stops at both ends", "type InputFieldprocurar 4\nkey Right\nkey Right\npaste 5\nkey Home\nkey Left\npaste 3\n",
-       "345"},
+      {"the caret stops at both ends",
+       "type InputFieldprocurar 4\nkey Right\nkey Right\npaste 5\nkey Home\nkey Left\npaste 3\n", "345"},
       {"a paste is cut to the limit of 12", "type InputFieldprocurar 1\npaste 23456789012345678\n", "123456789012"},
       {"a full field takes no more", "type InputFieldprocurar 123456789012\nkey Home\npaste 7\n", "123456789012"},
   };
@@ -45,7 +45,8 @@ TEST(FieldKeys, EnterPressesTheFieldsOwnButton) {
   const Case cases[] = {
       {"\"Abrir capítulo\" on the home page", "type InputFieldprocurar 7\nkey Enter\nframes 8\n", 7},
       {"\"Ir\" on the search panel", kSearchPanel + "type InputField 9\nkey Enter\nframes 8\n", 9},
-      {"arrows in the search field do not step chapters", kSearchPanel + "type InputField 9\nkey Left\nkey Right\nframes 8\n", 5},
+      {"arrows in the search field do not step chapters",
+       kSearchPanel + "type InputField 9\nkey Left\nkey Right\nframes 8\n", 5},
       {"arrows without a focused field do", kOnChapter5 + "key Right\nframes 8\n", 6},
   };
   for (const Case& c : cases) {
@@ -59,8 +60,9 @@ TEST(FieldKeys, EnterPressesTheFieldsOwnButton) {
 TEST(FieldKeys, EscLeavesTheFieldFirstThenIsTheBackKey) {
   AppSandbox box;
   // On the home page back quits: the run ends at the second back.
-  RunResult r = box.run("type InputFieldprocurar 7\nkey Back\nframes 2\npage\npaste 8\ndump InputFieldprocurar\n"
-                        "key Back\nframes 2\npage\n");
+  RunResult r = box.run(
+      "type InputFieldprocurar 7\nkey Back\nframes 2\npage\npaste 8\ndump InputFieldprocurar\n"
+      "key Back\nframes 2\npage\n");
   ASSERT_EQ(r.status, 0) << r.err;
   // One page line: the first Esc neither quit nor left the page, the
   // second quit before the last line.

@@ -30,8 +30,8 @@ struct EntryCase {
 
 TEST(HomeChapterEntry, OpensTheTypedChapterFromTheTopOrChapterOne) {
   const EntryCase cases[] = {
-      {"5", 5},  {"24", 24}, {"1", 1},   {" +7\xC2\xA0", 7},  // blanks around and a plus sign
-      {"007", 7}, {"25", 1}, {"100", 1}, {"0", 1}, {"-3", 1}, {"-2147483648", 1},
+      {"5", 5},   {"24", 24}, {"1", 1},   {" +7\xC2\xA0", 7},  // blanks around and a plus sign
+      {"007", 7}, {"25", 1},  {"100", 1}, {"0", 1},           {"-3", 1}, {"-2147483648", 1},
   };
   AppSandbox box;
   for (const EntryCase& c : cases) {
@@ -77,7 +77,7 @@ TEST(HomeChapterEntry, AnEmptyFieldShowsZeroAndOpensChapterOne) {
 }
 
 TEST(HomeChapterEntry, TextThatIsNoWholeNumberChangesNothing) {
-  const char* typed[] = {"abc", "5a", "-", "+", "1.5", "1,000", "1 2", "2147483648", "99999999999999999999",
+  const char* typed[] = {"abc",     "5a", "-", "+", "1.5", "1,000", "1 2", "2147483648", "99999999999999999999",
                          "\xD9\xA3"};  // an Arabic-Indic three: a digit, but not a decimal one
   AppSandbox box;
   for (const char* t : typed) {

@@ -128,7 +128,9 @@ TEST(LoadingOverlay, ASecondShowingCountsAfreshAndContinuesThePattern) {
   AppSandbox box;
   RunOptions o;
   o.shuffleSeed = 3;
-  RunResult r = box.run(std::string(kTrigger) + perFrameDumps(150) + "wait 500\ntap Buttonright\ndump Panelloading\n" + perFrameDumps(149), o);
+  RunResult r = box.run(std::string(kTrigger) + perFrameDumps(150) + "wait 500\ntap Buttonright\ndump Panelloading\n" +
+                            perFrameDumps(149),
+                        o);
   ::unsetenv("JOSUE_ADS_FAIL");
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<Frame> fs = frames(r);
@@ -150,9 +152,7 @@ class LoadingInProcess : public ::testing::Test {
  protected:
   void SetUp() override { app.start("pagina1"); }
   void run(int n) { app.frames(n); }
-  int level(int n) {
-    return app.e().find("cir" + std::to_string(n)).get<eng::SpriteRenderer>().color().r;
-  }
+  int level(int n) { return app.e().find("cir" + std::to_string(n)).get<eng::SpriteRenderer>().color().r; }
   InProcessApp app;
 };
 

@@ -96,8 +96,9 @@ TEST(ReaderBuild, ARebuildRequestedBeforeLayoutLeavesNoStrayRows) {
   AppSandbox box;
   // The second tap lands when the first build has created its rows but not
   // yet laid them out.
-  RunResult r = box.run("frames 6\ntap Buttonright\nframes 1\ntap Buttonright\nframes 6\ndump PanelScroolViewFake\ndump Panel2\n",
-                        kReader);
+  RunResult r =
+      box.run("frames 6\ntap Buttonright\nframes 1\ntap Buttonright\nframes 6\ndump PanelScroolViewFake\ndump Panel2\n",
+              kReader);
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<json> all = r.dumped();
   int staged = 0, shown = 0;
@@ -112,9 +113,7 @@ TEST(ReaderBuild, ARebuildRequestedBeforeLayoutLeavesNoStrayRows) {
 
 TEST(ReaderStart, BadContentIsRefusedWithTheFileNamed) {
   AppSandbox box;
-  writeMutatedBook(box.contentDir(), "BLIVRE", "JOS", [](json& book) {
-    book["chapters"][14]["verses"].erase(3);
-  });
+  writeMutatedBook(box.contentDir(), "BLIVRE", "JOS", [](json& book) { book["chapters"][14]["verses"].erase(3); });
   RunResult r = box.run("frames 2\n", kReader);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("JOS.json"), std::string::npos) << r.err;

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/components.h"
 #include "app/prefs_file.h"
+#include "engine/core/components.h"
 #include "engine/platform/prefs.h"
 #include "tests/support/in_process_app.h"
 
@@ -124,8 +124,8 @@ TEST(Scrolling, KeysMoveALineAScreenOrToAnEnd) {
   struct Case {
     Key key;
     float moved;
-  } cases[] = {{Key::Down, line}, {Key::Up, -line}, {Key::PageDown, screen}, {Key::Space, screen},
-               {Key::PageUp, -screen}, {Key::ShiftSpace, -screen}};
+  } cases[] = {{Key::Down, line},    {Key::Up, -line},       {Key::PageDown, screen},
+               {Key::Space, screen}, {Key::PageUp, -screen}, {Key::ShiftSpace, -screen}};
   for (const Case& c : cases) {
     ASSERT_NEAR(r.offset(), start, 0.05f);
     r.key(c.key);

@@ -44,8 +44,8 @@ TEST(SearchPanel, EveryOutcomeOfGo) {
       {"negative", search("-3"), 5, true},
       {"empty before any target", search(""), 5, true},
       {"empty after a target", search("7") + search(""), 7, true},
-      {"empty keeps the target when the chapter moved on",
-       search("25") + "tap Buttonright\nframes 5\n" + search(""), 5, true},
+      {"empty keeps the target when the chapter moved on", search("25") + "tap Buttonright\nframes 5\n" + search(""), 5,
+       true},
       {"letters", search("abc"), 5, false},
       {"a digit then a letter", search("5a"), 5, false},
       {"a lone minus sign", search("-"), 5, false},
@@ -119,7 +119,8 @@ TEST(SearchPanel, TheSearchButtonOpensAndClosesWithoutAJump) {
   // Opening again clears what was typed and arms the panel anew.
   RunResult again = box.run("type InputFieldprocurar 5\ntap Button1\nframes 6\n" + search("9") + search("") +
                             "tap Buttonprocurar\nframes 1\ntype InputField 3\ntap Buttonprocurar\nframes 1\n"
-                            "tap Buttonprocurar\nframes 1\ndump InputField\n" + "tap Buttonhino\nframes 6\n" + kLook);
+                            "tap Buttonprocurar\nframes 1\ndump InputField\n" +
+                            "tap Buttonhino\nframes 6\n" + kLook);
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.object("InputField")["inputText"], "") << "opening clears the field";
   EXPECT_EQ(again.object("Textcomp0")["text"], joshuaHeader(9)) << "an empty go keeps the last target";

@@ -54,9 +54,8 @@ TEST(VerseSharing, SendsTheSelectedVersesInSelectionOrderThenLeavesTheMode) {
   for (std::optional<uint32_t> seed : plainAndShuffled({5})) {
     RunOptions o;
     o.shuffleSeed = seed;
-    RunResult r = box.run(kOpenChapter3 +
-                              "tap Buttoncompartilhar\ndump Canvasleitor\n"
-                              + kScrollDown + "tap Textcomp7\ndump Textelemento\ndump Textcomp7\n" + kScrollUp +
+    RunResult r = box.run(kOpenChapter3 + "tap Buttoncompartilhar\ndump Canvasleitor\n" + kScrollDown +
+                              "tap Textcomp7\ndump Textelemento\ndump Textcomp7\n" + kScrollUp +
                               "tap Textcomp2\ndump Textelemento\n"
                               "tap Buttoncompartilhar2\nframes 1\ndump Canvasleitor\ndump Panel2\n",
                           o);
@@ -83,7 +82,7 @@ TEST(VerseSharing, SendsTheSelectedVersesInSelectionOrderThenLeavesTheMode) {
 TEST(VerseSharing, TappedVersesTurnRedOnlyInTheModeAndTheHeaderIsNeverSelected) {
   AppSandbox box;
   RunResult r = box.run(kOpenChapter3 +
-                        "tap Textcomp4\ndump Textcomp4\n"             // mode off: log only
+                        "tap Textcomp4\ndump Textcomp4\n"  // mode off: log only
                         "tap Buttoncompartilhar\ntap Textcomp0\ndump Textelemento\ndump Textcomp0\n"
                         // Verse 5 lies behind the sharing panel until the chapter is slid up.
                         + kScrollDown + "tap Textcomp5\n" + kScrollUp + "tap Textcomp2\n" + kScrollDown +
@@ -99,8 +98,8 @@ TEST(VerseSharing, TappedVersesTurnRedOnlyInTheModeAndTheHeaderIsNeverSelected) 
   std::vector<std::string> hits;
   for (const std::string& l : r.log)
     if (l.rfind("Button hit ", 0) == 0) hits.push_back(l);
-  EXPECT_EQ(hits, (std::vector<std::string>{"Button hit 4", "Button hit 0", "Button hit 5", "Button hit 2",
-                                            "Button hit 5"}))
+  EXPECT_EQ(hits,
+            (std::vector<std::string>{"Button hit 4", "Button hit 0", "Button hit 5", "Button hit 2", "Button hit 5"}))
       << "every tap is logged, in the mode or not";
   // A second tap keeps verse 5 in its first place.
   EXPECT_EQ(sharedTexts(r), std::vector<std::string>{verse(3, 5) + verse(3, 2) + "\n  " + joshuaHeader(3)});
@@ -108,8 +107,8 @@ TEST(VerseSharing, TappedVersesTurnRedOnlyInTheModeAndTheHeaderIsNeverSelected) 
 
 TEST(VerseSharing, LeavingWithoutSendingSendsNothingAndEmptiesTheSelection) {
   AppSandbox box;
-  RunResult r = box.run(kOpenChapter3 +
-                        "tap Buttoncompartilhar\n" + kScrollDown + "tap Textcomp7\n" + kScrollUp + "tap Textcomp2\n"
+  RunResult r = box.run(kOpenChapter3 + "tap Buttoncompartilhar\n" + kScrollDown + "tap Textcomp7\n" + kScrollUp +
+                        "tap Textcomp2\n"
                         "tap Buttonsair\ndump Canvasleitor\ndump Panel2\n"
                         // The mode again: the old selection is gone.
                         "tap Buttoncompartilhar\ntap Textcomp3\ndump Textelemento\ntap Buttoncompartilhar2\n");
@@ -360,9 +359,12 @@ class LoggingBridge : public eng::java::Bridge {
     std::string s = "(";
     for (size_t i = 0; i < a.size(); ++i) {
       if (i) s += ", ";
-      if (auto* t = std::get_if<std::string>(&a[i])) s += "\"" + *t + "\"";
-      else if (auto* r = std::get_if<eng::java::Ref>(&a[i]); r && *r) s += (*r)->className();
-      else s += "null";
+      if (auto* t = std::get_if<std::string>(&a[i]))
+        s += "\"" + *t + "\"";
+      else if (auto* r = std::get_if<eng::java::Ref>(&a[i]); r && *r)
+        s += (*r)->className();
+      else
+        s += "null";
     }
     return s + ")";
   }

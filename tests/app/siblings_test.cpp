@@ -82,21 +82,23 @@ TEST(SingleTextReader, AHymnalAddsTheHymnEntriesWithTheRepeatedAndTheMissingOnes
   for (int n = 13; n <= 480; ++n)
     if (n != 100) numbers.push_back(n);  // hymn 22 is in the file but never shown
   writeFile(box.contentDir() / "hinario.txt", hymnalText(numbers));
-  RunResult r = box.run("tap Buttonleft\nframes 1\ndump Textodaniel\ntap Buttonright\n" + repeat("tap Buttonright\n", 19) +
-                            "frames 1\ndump Textodaniel\ntap Buttonright\nframes 1\ndump Textodaniel\n"
-                            "tap Buttonright\nframes 1\ndump Textodaniel\n" +
-                            repeat("tap Buttonright\n", 78) + "frames 1\ndump Textodaniel\n",
-                        on("daniel"));
+  RunResult r =
+      box.run("tap Buttonleft\nframes 1\ndump Textodaniel\ntap Buttonright\n" + repeat("tap Buttonright\n", 19) +
+                  "frames 1\ndump Textodaniel\ntap Buttonright\nframes 1\ndump Textodaniel\n"
+                  "tap Buttonright\nframes 1\ndump Textodaniel\n" +
+                  repeat("tap Buttonright\n", 78) + "frames 1\ndump Textodaniel\n",
+              on("daniel"));
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<json> label = r.dumps("Textodaniel");
   ASSERT_EQ(label.size(), 5u);
   auto text = [&](size_t i) { return label[i]["text"].get<std::string>(); };
   // 480 entries: previous from entry 0 is hymn 480.
-  EXPECT_EQ(text(0).rfind("Hino 480\nTítulo de teste 480\n\n1. Linha 1 da estrofe 1 do hino 480\n   Linha 2", 0), 0u) << text(0);
+  EXPECT_EQ(text(0).rfind("Hino 480\nTítulo de teste 480\n\n1. Linha 1 da estrofe 1 do hino 480\n   Linha 2", 0), 0u)
+      << text(0);
   EXPECT_EQ(text(1).rfind("Hino 20\nTítulo de teste 20\n\n", 0), 0u) << text(1);  // entry 19
   EXPECT_EQ(text(2).rfind("Hino 21\n", 0), 0u) << text(2);                        // entry 20
   EXPECT_EQ(text(3), text(1));                                                    // entry 21 repeats hymn 20
-  EXPECT_EQ(text(4), "Hino 100\n");  // entry 99: not in the file
+  EXPECT_EQ(text(4), "Hino 100\n");                                               // entry 99: not in the file
   EXPECT_EQ(abandoned(r, "pagina1"), std::vector<std::string>{});
   for (const std::string& l : r.diag) EXPECT_EQ(l.find("hinario"), std::string::npos) << l;
 }
@@ -107,7 +109,8 @@ TEST(SingleTextReader, AMalformedHymnalIsRefusedNamingFileAndLineAndTheChaptersS
   RunResult r = box.run("frames 1\ndump Textodaniel\ntap Buttonleft\nframes 1\ndump Textodaniel\n", on("daniel"));
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_FALSE(r.diag.empty());
-  EXPECT_NE(r.diag.front().find("hinario.txt:5: hymn 13 repeated (first at line 1)"), std::string::npos) << r.diag.front();
+  EXPECT_NE(r.diag.front().find("hinario.txt:5: hymn 13 repeated (first at line 1)"), std::string::npos)
+      << r.diag.front();
   std::vector<json> label = r.dumps("Textodaniel");
   ASSERT_EQ(label.size(), 2u);
   EXPECT_EQ(label[0]["text"], danielChapter(1, 21, false));
@@ -167,7 +170,8 @@ struct Row {
 TEST(VerseArrayReader, BuildsOneRowButtonAndLabelPerElementStackedUnderABoldUntappableHeader) {
   for (std::optional<uint32_t> seed : plainAndShuffled({5})) {
     AppSandbox box;
-    RunResult r = box.run("frames 4\ndump Panel2\ntap Buttoncomp0\ntap Buttoncomp5\ntap Textcomp2\ndump Panelcomp5\n", on("eclesiastes", seed));
+    RunResult r = box.run("frames 4\ndump Panel2\ntap Buttoncomp0\ntap Buttoncomp5\ntap Textcomp2\ndump Panelcomp5\n",
+                          on("eclesiastes", seed));
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<Row> rows;
     for (int i = 0; i < 19; ++i) {

@@ -78,9 +78,9 @@ void expectHome(const Snapshot& s, bool night, const std::string& what) {
 
 TEST(NightMode, TheSwitchRecoloursItselfAndTheHomePageWithinTheFrameOfTheTap) {
   // The two looks must differ in every font field, or the checks prove nothing.
-  for (const auto& [fields, a, b] : {std::tuple{"botaonoturno", "FontAssetA", "FontAssetB"},
-                                     std::tuple{"ligado", "FontAssetAA", "FontAssetBB"},
-                                     std::tuple{"ligado", "FontAssetAAA", "FontAssetBBB"}})
+  for (const auto& [fields, a, b] :
+       {std::tuple{"botaonoturno", "FontAssetA", "FontAssetB"}, std::tuple{"ligado", "FontAssetAA", "FontAssetBB"},
+        std::tuple{"ligado", "FontAssetAAA", "FontAssetBBB"}})
     ASSERT_NE(designFields("inicio", fields)[a], designFields("inicio", fields)[b]) << a;
   ASSERT_NE(designFields("inicio", "botaonoturno")["bible1"], designFields("inicio", "botaonoturno")["bible2"]);
 
@@ -90,9 +90,9 @@ TEST(NightMode, TheSwitchRecoloursItselfAndTheHomePageWithinTheFrameOfTheTap) {
     o.shuffleSeed = seed;
     // Each dump follows the frame of the tap's release, whose click runs
     // before that frame's ticks.
-    RunResult r = box.run("frames 1\n" + kDumpHome + kOpenMenu + "tap ButtonNoturno\n" + kDumpHome +
-                              "tap ButtonNoturno\n" + kDumpHome,
-                          o);
+    RunResult r = box.run(
+        "frames 1\n" + kDumpHome + kOpenMenu + "tap ButtonNoturno\n" + kDumpHome + "tap ButtonNoturno\n" + kDumpHome,
+        o);
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<Snapshot> s = homeSnapshots(r);
     ASSERT_EQ(s.size(), 3u);
@@ -111,8 +111,8 @@ void expectReader(const RunResult& r, bool night, const std::string& what) {
   EXPECT_EQ(last.at("Textguia")["textColor"], night ? json({240, 255, 255, 255}) : json({0, 0, 0, 255}));
   EXPECT_EQ(last.at("background")["imageColor"], night ? json({0, 15, 34, 255}) : json({255, 255, 255, 255}));
   EXPECT_EQ(last.at("Scrollbar")["imageColor"], night ? json({110, 171, 168, 255}) : json({250, 183, 72, 255}));
-  for (const char* o : {"Handle", "Panelbuttonprocurar", "Panelbuttonsize", "Panelbuttonmarcador", "Buttonhino",
-                        "Buttoncompartilhar"})
+  for (const char* o :
+       {"Handle", "Panelbuttonprocurar", "Panelbuttonsize", "Panelbuttonmarcador", "Buttonhino", "Buttoncompartilhar"})
     EXPECT_EQ(last.at(o)["imageColor"], control) << o;
 }
 
@@ -168,18 +168,19 @@ TEST(NightMode, AMissingReaderControlEndsTheThemeTickAtItsRow) {
   for (const char* o : {"Buttonhino", "Buttoncompartilhar"})
     EXPECT_EQ(d.image(o), (eng::Color{255, 235, 53, 255})) << o << " keeps its designed colour";
   const auto& diag = d.e().diagnostics().lines();
-  EXPECT_NE(std::find_if(diag.begin(), diag.end(),
-                         [](const std::string& l) { return l.find("tick of mudarcor abandoned") != std::string::npos; }),
-            diag.end());
+  EXPECT_NE(
+      std::find_if(diag.begin(), diag.end(),
+                   [](const std::string& l) { return l.find("tick of mudarcor abandoned") != std::string::npos; }),
+      diag.end());
 }
 
 TEST(NightMode, OffTheHomePageTheFlagIsStillCarried) {
   Direct d;
   d.start("pagina1");
   d.frames(1);
-  EXPECT_TRUE(std::none_of(d.e().log().lines().begin(), d.e().log().lines().end(),
-                           [](const std::string& l) { return l.rfind("buttons.length", 0) == 0; }))
-      << "no \"Container\" on the reader page";
+  EXPECT_TRUE(std::none_of(d.e().log().lines().begin(), d.e().log().lines().end(), [](const std::string& l) {
+    return l.rfind("buttons.length", 0) == 0;
+  })) << "no \"Container\" on the reader page";
   app::state::botaonoturno::liga = true;
   d.frames(1);
   EXPECT_TRUE(app::state::ligado::acion);

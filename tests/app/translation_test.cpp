@@ -69,10 +69,10 @@ TEST(TranslationSwitch, SwitchesAtOnceAndIsRememberedAcrossRuns) {
 TEST(TranslationSwitch, TheReaderThenShowsTheOtherTextAtTheSizeItHad) {
   AppSandbox box;
   // Size 50 on chapter 5, home, switch, then the same chapter from the search page.
-  RunResult r = box.run(
-      "type InputFieldprocurar 5\ntap Button1\nframes 6\ntap Buttonsize\nframes 5\nback\nframes 2\n" + kSwitch +
-      "tap ButtonBuscar\nframes 2\ntype InputFieldbusca \"versiculo 1 do capitulo 5\"\nframes 1\n"
-      "tap Resultado0\nframes 8\ndump Textcomp1\ndump Scrollbar\n");
+  RunResult r =
+      box.run("type InputFieldprocurar 5\ntap Button1\nframes 6\ntap Buttonsize\nframes 5\nback\nframes 2\n" + kSwitch +
+              "tap ButtonBuscar\nframes 2\ntype InputFieldbusca \"versiculo 1 do capitulo 5\"\nframes 1\n"
+              "tap Resultado0\nframes 8\ndump Textcomp1\ndump Scrollbar\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.object("Textcomp1")["text"], "1 " + verseText("TB", "JOS", 5, 1) + "  \n");
   EXPECT_EQ(r.object("Textcomp1")["fontSize"], 50);

@@ -29,10 +29,8 @@ content::Book fixtureBook() {
           "Na cidade de Jericoacoara havia sol e vento.",
       },
       {
-          "A terra prometida ficava longe, al\u00e9m do rio.",
-          "Prometida a terra, o povo cantou.",
-          "Coracao sem acento e Josue sem acento tamb\u00e9m.",
-          "Um sinal \U0001F642 no meio: paz\U0001F642amor.",
+          "A terra prometida ficava longe, al\u00e9m do rio.", "Prometida a terra, o povo cantou.",
+          "Coracao sem acento e Josue sem acento tamb\u00e9m.", "Um sinal \U0001F642 no meio: paz\U0001F642amor.",
           "Cafe\u0301 com leite.",  // a decomposed accent
       },
   };
@@ -136,7 +134,8 @@ TEST(BookSearch, GeneratedBooksInBookOrder) {
   for (size_t k = 1; k < all.size(); ++k) ASSERT_LT(all[k - 1].verse, all[k].verse) << "book order";
   EXPECT_EQ(joshua.reference(all.back()), "Josu\u00e9 24:33");
 
-  for (const auto& [code, name] : {std::pair{content::kDaniel, "Daniel"}, std::pair{content::kEcclesiastes, "Eclesiastes"}}) {
+  for (const auto& [code, name] :
+       {std::pair{content::kDaniel, "Daniel"}, std::pair{content::kEcclesiastes, "Eclesiastes"}}) {
     const BookIndex sibling(content::loadBook(dir.path(), "TB", code));
     EXPECT_EQ(refs(sibling, sibling.find("\"versiculo 3 do capitulo 2\" tb")),
               std::vector<std::string>{std::string(name) + " 2:3"});
@@ -157,7 +156,7 @@ TEST(BookSearch, InputWithoutWordsFindsNothing) {
       "\"\"  \" \"",
       "\U0001F642\U0001F44D\u2764\uFE0F",
       "\x01\x02\x1b\x07\x7f\r\n\x0b",
-      "\xff\xfe\xc3",        // ill-formed UTF-8
+      "\xff\xfe\xc3",          // ill-formed UTF-8
       "\xed\xa0\x80\xc0\xaf",  // an encoded surrogate and an overlong slash
       std::string(10000, '"'),
       std::string(10000, '.'),

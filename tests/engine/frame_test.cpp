@@ -129,7 +129,8 @@ TEST(Steps, ShuffledTickOrderStillTicksEveryScriptOnce) {
   cfg.shuffleSeed = 7;
   eng::Engine e(p, f.registry, cfg);
   std::string objs;
-  for (int i = 0; i < 8; ++i) objs += std::string(i ? "," : "") + R"({"name": "s)" + std::to_string(i) + R"(", "scripts": [{"class": "probe"}]})";
+  for (int i = 0; i < 8; ++i)
+    objs += std::string(i ? "," : "") + R"({"name": "s)" + std::to_string(i) + R"(", "scripts": [{"class": "probe"}]})";
   e.addPage(eng::Json::parse(R"({"page": "p", "objects": [)" + objs + "]}"), "test");
   e.startOn("p");
   std::vector<std::vector<int>> orders(2);
@@ -186,7 +187,6 @@ TEST(Layout, FitsTextHeightsWithRealMetricsAndMeasuresOnlyOnChange) {
   EXPECT_EQ(e.lastLayoutMeasures(), 1);
   EXPECT_LT(row.size().y, lines * line);
 }
-
 
 // A scroll view leaves content that is already in place exactly where it
 // is, however far its edges lie from the origin: positions at a million

@@ -78,8 +78,7 @@ TEST(InputRouter, APressOnAnObjectThatGoesIsLetGo) {
       {"", kList, 0.875f, 0},  // 100 of 800 overflow
       {"list", kList, 1, 0},   // the dragged view goes: the press is dropped
       {"bar", kList, -1, 0},   // the view stays, its bar goes: nothing to move
-      {"", kButton, 1, 1},
-      {"button", kButton, 1, 0},
+      {"", kButton, 1, 1},    {"button", kButton, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.gone) + " pressed at y " + std::to_string(c.at.y));
@@ -133,8 +132,8 @@ TEST(InputRouter, TypingAndBackspaceStepByWholeCharacters) {
       {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", 3, 0, "a\xC3\xA9\xE2\x82\xAC"},  // cut after three
       {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", 0, 1, "a\xC3\xA9\xE2\x82\xAC"},
       {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", 0, 3, "a"},
-      {"a\xE2\x82", 0, 1, "a"},    // a cut-off sequence is one character
-      {"ab\x80", 0, 1, "ab"},      // so is a stray continuation byte
+      {"a\xE2\x82", 0, 1, "a"},  // a cut-off sequence is one character
+      {"ab\x80", 0, 1, "ab"},    // so is a stray continuation byte
       {"ab\x80", 2, 0, "ab"},
   };
   for (const Case& c : cases) {

@@ -99,10 +99,13 @@ TEST(PageDesign, ALaterDesignIsReadWhenItsPageLoads) {
   testsupport::EngineFixture f;
   f.page(R"({"page": "home", "objects": [{"name": "h"}]})");
   int reads = 0;
-  f.engine->addPageLater("later", [&] {
-    ++reads;
-    return eng::Json::parse(R"({"page": "later", "objects": [{"name": "x"}]})");
-  }, "later.json");
+  f.engine->addPageLater(
+      "later",
+      [&] {
+        ++reads;
+        return eng::Json::parse(R"({"page": "later", "objects": [{"name": "x"}]})");
+      },
+      "later.json");
   EXPECT_TRUE(f.engine->hasPage("later"));
   f.engine->startOn("home");
   EXPECT_EQ(reads, 0);
@@ -122,7 +125,8 @@ TEST(PageDesign, ALaterDesignIsReadWhenItsPageLoads) {
     const char* mentions;
   };
   const Case cases[] = {
-      {"a reader that fails", []() -> eng::Json { throw std::runtime_error("bad.json: unreadable"); }, "bad.json: unreadable"},
+      {"a reader that fails", []() -> eng::Json { throw std::runtime_error("bad.json: unreadable"); },
+       "bad.json: unreadable"},
       {"no objects", [] { return eng::Json::parse(R"({"page": "bad"})"); }, "bad.json: a page design needs"},
       {"another page's name", [] { return eng::Json::parse(R"({"page": "other", "objects": []})"); },
        "bad.json: the design names another page than \"bad\""},

@@ -18,7 +18,7 @@ TEST(Saturate, FloatsBeyondTheRangeStopAtItsEnds) {
       {-kInf, INT_MIN, -eng::kPixelLimit},
       {1e10, INT_MAX, eng::kPixelLimit},
       {-1e10, INT_MIN, -eng::kPixelLimit},
-      {2147483648.0, INT_MAX, eng::kPixelLimit},   // 2^31: the first float past the range
+      {2147483648.0, INT_MAX, eng::kPixelLimit},  // 2^31: the first float past the range
       {2147483647.0, INT_MAX, eng::kPixelLimit},
       {-2147483649.0, INT_MIN, -eng::kPixelLimit},  // -2^31 - 1
       {-2147483648.0, INT_MIN, -eng::kPixelLimit},

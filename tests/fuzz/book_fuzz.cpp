@@ -17,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (code == content::kJoshua) (void)content::buildJoshuaChapters(book);
     if (code == content::kDaniel) (void)content::buildDanielChapterEntries(book);
     if (code == content::kEcclesiastes) (void)content::buildEcclesiastesArrays(book);
-  } catch (const content::ContentError&) {
-  }
+  } catch (const content::ContentError&) {}
   return 0;
 }

@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   eng::render::Renderer renderer;
   eng::render::Framebuffer fb;
   const eng::Vec2 canvas = e.canvasSize();
-  const eng::Vec2 taps[] = {{canvas.x * 0.5f, canvas.y * 0.5f}, {canvas.x * 0.1f, canvas.y * 0.9f},
-                            {canvas.x * 0.9f, canvas.y * 0.1f}};
+  const eng::Vec2 taps[] = {
+      {canvas.x * 0.5f, canvas.y * 0.5f}, {canvas.x * 0.1f, canvas.y * 0.9f}, {canvas.x * 0.9f, canvas.y * 0.1f}};
   for (int f = 0; f < 8; ++f) {
     eng::FrameInput in;
     const eng::Vec2 at = taps[f % 3];

@@ -14,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (hymn.number != number || hymn.title.empty() || hymn.stanzas.empty()) __builtin_trap();
       (void)content::formatHymn(hymn);
     }
-  } catch (const content::ContentError&) {
-  }
+  } catch (const content::ContentError&) {}
   return 0;
 }

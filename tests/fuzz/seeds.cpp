@@ -53,13 +53,16 @@ int main(int argc, char** argv) {
   const char* numbers[] = {"42", " -7 ", "+2147483647", "-2147483648", "2147483648", "\u00A012\t", "00012", "1e3", "-"};
   for (size_t i = 0; i < std::size(numbers); ++i) put(out / "number", std::to_string(i), numbers[i]);
 
-  const char* queries[] = {"josue", "\"versiculo 5 do capitulo 3\"", "cora\u00e7\u00e3o jeric", "disse-lhe", "\"terra prom",
-                           "\u201cfrase\u201d \u00abcurva\u00bb", "\U0001F642 a\u0301", "\xff\xfe\xc3 \"", "aeiou tb 7"};
+  const char* queries[] = {
+      "josue",        "\"versiculo 5 do capitulo 3\"",       "cora\u00e7\u00e3o jeric", "disse-lhe",
+      "\"terra prom", "\u201cfrase\u201d \u00abcurva\u00bb", "\U0001F642 a\u0301",      "\xff\xfe\xc3 \"",
+      "aeiou tb 7"};
   for (size_t i = 0; i < std::size(queries); ++i) put(out / "query", std::to_string(i), queries[i]);
 
   const std::string head = R"({"format":"josue-prefs","version":1,"values":)";
   put(out / "prefs", "bookmark", head + R"({"capitulo":{"int":3},"versiculo":{"float":0.25},"fonte":{"int":40}}})");
-  put(out / "prefs", "specials", head + R"({"a":{"float":"nan"},"b":{"float":"-inf"},"c":{"float":1e-45},"d":{"int":-2147483648}}})");
+  put(out / "prefs", "specials",
+      head + R"({"a":{"float":"nan"},"b":{"float":"-inf"},"c":{"float":1e-45},"d":{"int":-2147483648}}})");
   put(out / "prefs", "empty", head + "{}}");
 
   const fs::path pages = JOSUE_PAGES_DIR;
@@ -67,14 +70,18 @@ int main(int argc, char** argv) {
     if (entry.path().extension() != ".json" || entry.path().filename() == "assets.json") continue;
     put(out / "design", entry.path().stem().string(), slurp(entry.path()));
   }
-  put(out / "design", "with-assets", slurp(pages / "assets.json") + std::string(1, '\0') + slurp(pages / "inicio.json"));
+  put(out / "design", "with-assets",
+      slurp(pages / "assets.json") + std::string(1, '\0') + slurp(pages / "inicio.json"));
 
   const char* scripts[] = {
       "frames 2\ntap ButtonMenu\nframes 25\ntap ButtonNoturno\ndrag 300 640 40 640 0.2\nframes 3\ndump Scrollbarlate\n",
-      "type InputFieldprocurar 3\ntap Button1\nframes 6\ntap Buttoncompartilhar\ntap Textcomp2\ntap Buttoncompartilhar2\n",
+      "type InputFieldprocurar 3\ntap Button1\nframes 6\ntap Buttoncompartilhar\ntap Textcomp2\ntap "
+      "Buttoncompartilhar2\n",
       "tap Buttonget\nframes 6\ndrag 400 900 400 500 0.3\ntap Buttonmarcador\nframes 2\nback\nframes 2\nads\n",
-      "type InputFieldprocurar 9\ntap Button1\nframes 6\ntap Buttonsize\nframes 5\ntap Buttonright\nframes 5\ndump Panel2\n",
-      "frames 1\npage\nerase InputFieldprocurar\ntype InputFieldprocurar x\ndump InputFieldprocurar\ntap 752 48\nwait 0.5\n",
+      "type InputFieldprocurar 9\ntap Button1\nframes 6\ntap Buttonsize\nframes 5\ntap Buttonright\nframes 5\ndump "
+      "Panel2\n",
+      "frames 1\npage\nerase InputFieldprocurar\ntype InputFieldprocurar x\ndump InputFieldprocurar\ntap 752 48\nwait "
+      "0.5\n",
   };
   for (size_t i = 0; i < std::size(scripts); ++i) put(out / "script", std::to_string(i), scripts[i]);
   return 0;

@@ -19,12 +19,12 @@ TEST(DesktopConsole, WaylandIsTriedOnlyWhenItsSocketCanBeReached) {
     const char *driver, *wayland, *runtime;
     std::optional<std::string> hint;
   } cases[] = {
-      {nullptr, nullptr, nullptr, "x11"},                 // X11 only: no Wayland error on the console
-      {nullptr, "wayland-0", nullptr, "x11"},             // a relative socket needs XDG_RUNTIME_DIR
+      {nullptr, nullptr, nullptr, "x11"},      // X11 only: no Wayland error on the console
+      {nullptr, "wayland-0", nullptr, "x11"},  // a relative socket needs XDG_RUNTIME_DIR
       {nullptr, "wayland-0", "/run/user/1000", std::nullopt},
       {nullptr, "/tmp/wayland-0", nullptr, std::nullopt},  // an absolute socket does not
       {"", "", "", "x11"},
-      {"wayland", nullptr, nullptr, std::nullopt},        // the user's choice stands
+      {"wayland", nullptr, nullptr, std::nullopt},  // the user's choice stands
   };
   for (const Case& c : cases)
     EXPECT_EQ(videoDriverHint(c.driver, c.wayland, c.runtime), c.hint)

@@ -64,9 +64,10 @@ TEST(HeadlessScript, NamesMayHoldBlanksAndTypeKeepsItsText) {
   AppSandbox box;
   RunOptions o;
   o.page = "pagina1";
-  RunResult r = box.run("frames 6\ndump fundo botoes\ntap Buttonprocurar\ntype InputField 7 #x \n"
-                        "dump InputField\n",
-                        o);
+  RunResult r = box.run(
+      "frames 6\ndump fundo botoes\ntap Buttonprocurar\ntype InputField 7 #x \n"
+      "dump InputField\n",
+      o);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.object("fundo botoes")["name"], "fundo botoes");
   EXPECT_EQ(r.object("InputField")["inputText"], "7 #x ") << "the blank and the # are typed too";
@@ -75,7 +76,9 @@ TEST(HeadlessScript, NamesMayHoldBlanksAndTypeKeepsItsText) {
 // Typed text may be any bytes; a dump writes what is not UTF-8 as U+FFFD.
 TEST(HeadlessScript, DumpsWriteFieldsHoldingInvalidUtf8) {
   AppSandbox box;
-  RunResult r = box.run("type InputFieldprocurar a\xff" "b\xc3\ndump InputFieldprocurar\nframes 2\n");
+  RunResult r = box.run(
+      "type InputFieldprocurar a\xff"
+      "b\xc3\ndump InputFieldprocurar\nframes 2\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string text = r.object("InputFieldprocurar")["inputText"];
   EXPECT_EQ(text.substr(0, 1), "a");

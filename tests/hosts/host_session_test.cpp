@@ -10,8 +10,8 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/shell/settext.h"
@@ -87,9 +87,10 @@ TEST(HostSession, KeysWaitWhileTheInterstitialCoversTheApp) {
   AppSandbox box;
   // After 500 s a chapter change brings the interstitial; the back key then
   // must not reach the reader page under it, and reaches it once it closed.
-  RunResult r = box.run("wait 501\ntype InputFieldprocurar 5\ntap Button1\nframes 2\nwait 1\n"
-                        "ads\nback\nframes 2\npage\n"
-                        "tap 752 48\nframes 2\nback\nframes 2\npage\n");
+  RunResult r = box.run(
+      "wait 501\ntype InputFieldprocurar 5\ntap Button1\nframes 2\nwait 1\n"
+      "ads\nback\nframes 2\npage\n"
+      "tap 752 48\nframes 2\nback\nframes 2\npage\n");
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.out.size(), 3u);
   EXPECT_NE(r.out[0].find(R"("interstitial":"interstitial3")"), std::string::npos) << r.out[0];
@@ -206,7 +207,8 @@ TEST(HostSession, WhatATurnThrowsIsReportedAndEndsTheRun) {
   EXPECT_EQ(diag.back(), "frame abandoned, the app ends: the diagnostics file is gone");
   // A sink that stays broken cannot take the report: the host still gets the message.
   sinkGone = true;
-  EXPECT_EQ(session.guard([] { throw std::length_error("vector too long"); }), std::optional<std::string>("vector too long"));
+  EXPECT_EQ(session.guard([] { throw std::length_error("vector too long"); }),
+            std::optional<std::string>("vector too long"));
   EXPECT_EQ(session.guard([] { throw 7; }), std::optional<std::string>("an exception of an unknown kind"));
 }
 

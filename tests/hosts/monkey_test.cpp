@@ -75,21 +75,44 @@ TEST(MonkeyInvariants, NameEachBrokenState) {
       {"rows counted wrong", [] { ++st::pagina2::valores; }, [] { --st::pagina2::valores; }, "rows are counted"},
       {"a row moved out of the panel", [&] { lastRow.setParent(nullptr); }, [&] { lastRow.setParent(&panel2); },
        "rows for"},
-      {"a position that is not finite", [&] { panel2.setAnchoredPosition({0, std::nanf(""), 0}); },
+      {"a position that is not finite",
+       [&] {
+         panel2.setAnchoredPosition({0, std::nanf(""), 0});
+       },
        [&] { panel2.setAnchoredPosition(panelAt); }, "not finite"},
-      {"the header selected", [] { st::pagina2::compartdict.add({0, 0}, "x"); },
-       [] { st::pagina2::compartdict.remove({0, 0}); }, "not a verse of that chapter"},
-      {"a row of a chapter past the book", [] { st::pagina2::compartdict.add({30, 2}, "2 x"); },
-       [] { st::pagina2::compartdict.remove({30, 2}); }, "not a chapter of the book"},
-      {"another verse's string", [] { st::pagina2::compartdict.add({1, 2}, "3 x"); },
-       [] { st::pagina2::compartdict.remove({1, 2}); }, "not that verse"},
+      {"the header selected",
+       [] {
+         st::pagina2::compartdict.add({0, 0}, "x");
+       },
+       [] {
+         st::pagina2::compartdict.remove({0, 0});
+       },
+       "not a verse of that chapter"},
+      {"a row of a chapter past the book",
+       [] {
+         st::pagina2::compartdict.add({30, 2}, "2 x");
+       },
+       [] {
+         st::pagina2::compartdict.remove({30, 2});
+       },
+       "not a chapter of the book"},
+      {"another verse's string",
+       [] {
+         st::pagina2::compartdict.add({1, 2}, "3 x");
+       },
+       [] {
+         st::pagina2::compartdict.remove({1, 2});
+       },
+       "not that verse"},
       {"a row at another text size", [&] { lastRow.get<eng::Text>().setFontSize(st::pagina2::fonte + 10); },
        [&] { lastRow.get<eng::Text>().setFontSize(st::pagina2::fonte); }, "has text size"},
-      {"a red row not selected", [&] { lastRow.get<eng::Text>().setColor({246, 18, 9, 255}); },
+      {"a red row not selected",
+       [&] {
+         lastRow.get<eng::Text>().setColor({246, 18, 9, 255});
+       },
        [&] { lastRow.get<eng::Text>().setColor(ink); }, "is red but not selected"},
       {"the reader scrolled past its end", [&] { bar.setValue(1.5f); }, [&] { bar.setValue(1); }, "outside 0..1"},
-      {"more counted than selected", [] { st::pagina2::contar = 1; }, [] { st::pagina2::contar = 0; },
-       "counts 1 of 0"},
+      {"more counted than selected", [] { st::pagina2::contar = 1; }, [] { st::pagina2::contar = 0; }, "counts 1 of 0"},
   };
   for (const Case& c : cases) {
     c.breakIt();

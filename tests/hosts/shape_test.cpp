@@ -65,10 +65,17 @@ TEST(Shape, ParsesTheHeadlessCanvasOption) {
     bool ok;
     float h;
   };
-  const Case cases[] = {{"800x1280", true, 1280}, {"800x1733", true, 1733}, {"800x1867", true, 1867},
-                        {"800x1279", false, 0},   {"800x1868", false, 0},   {"801x1400", false, 0},
-                        {"800", false, 0},        {"800x", false, 0},       {"x1400", false, 0},
-                        {"800x14a0", false, 0},   {"", false, 0}};
+  const Case cases[] = {{"800x1280", true, 1280},
+                        {"800x1733", true, 1733},
+                        {"800x1867", true, 1867},
+                        {"800x1279", false, 0},
+                        {"800x1868", false, 0},
+                        {"801x1400", false, 0},
+                        {"800", false, 0},
+                        {"800x", false, 0},
+                        {"x1400", false, 0},
+                        {"800x14a0", false, 0},
+                        {"", false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     eng::Vec2 v{0, 0};
@@ -104,8 +111,8 @@ TEST(Shape, ATapOnTheBottomBarOpensTheNextChapterAtEveryShape) {
     EXPECT_EQ(fb.width(), s.width);
     EXPECT_EQ(fb.height(), s.height);
     const int before = app::state::buttonscap::capitulo;
-    const eng::Vec2 at = host::toCanvas(s, static_cast<float>(s.x) + 730 * s.scale,
-                                        static_cast<float>(s.y + s.height) - 70 * s.scale);
+    const eng::Vec2 at =
+        host::toCanvas(s, static_cast<float>(s.x) + 730 * s.scale, static_cast<float>(s.y + s.height) - 70 * s.scale);
     host::HostInput tap;
     tap.events.pointer = {{eng::PointerEvent::Kind::Down, at}, {eng::PointerEvent::Kind::Up, at}};
     session.frame(1.0f / 60, tap);
@@ -149,8 +156,8 @@ TEST(Shape, NoFramePixelShowsTheClearColourAtFractionalScales) {
   struct Case {
     float scale, tall;
   };
-  const Case cases[] = {{0.546875f, 1280}, {0.547f, 1422}, {1080.0f / 800, 1778}, {2.625f, 1733},
-                        {0.7f, 1867},      {1.1f, 1501}};
+  const Case cases[] = {{0.546875f, 1280}, {0.547f, 1422}, {1080.0f / 800, 1778},
+                        {2.625f, 1733},    {0.7f, 1867},   {1.1f, 1501}};
   for (const char* page : {"inicio", "pagina1"})
     for (bool night : {false, true}) {
       ScopedTempDir dir;
@@ -194,12 +201,15 @@ TEST(Shape, TheAdsFollowTheCanvas) {
     AppSandbox box;
     RunOptions o;
     o.canvasHeight = static_cast<float>(tall);
-    const RunResult r = box.run("wait 501\ntype InputFieldprocurar 5\ntap Button1\nframes 2\nwait 1\nads\n"
-                                "tap 752 48\nframes 2\nads\nback\nframes 2\npage\n", o);
+    const RunResult r = box.run(
+        "wait 501\ntype InputFieldprocurar 5\ntap Button1\nframes 2\nwait 1\nads\n"
+        "tap 752 48\nframes 2\nads\nback\nframes 2\npage\n",
+        o);
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.out.size(), 3u);
     EXPECT_EQ(r.out[0], R"({"ads":{"banner":[240.0,0.0,320.0,50.0],"interstitial":"interstitial3"}})");
-    EXPECT_EQ(r.out[1], R"({"ads":{"banner":[240.0,0.0,320.0,50.0],"interstitial":null}})") << "the close control closed it";
+    EXPECT_EQ(r.out[1], R"({"ads":{"banner":[240.0,0.0,320.0,50.0],"interstitial":null}})")
+        << "the close control closed it";
     EXPECT_EQ(r.out[2], R"({"page":"inicio"})");
   }
   ScopedTempDir dir;

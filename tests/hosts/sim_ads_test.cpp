@@ -107,7 +107,7 @@ TEST(SimulatedAds, ShownInterstitialTakesThePointerAndClosesOnItsCloseControlOnT
   });
   using K = eng::PointerEvent::Kind;
   EXPECT_FALSE(ads.handlePointer({K::Down, {400, 640}}));  // nothing shown: the app gets it
-  ads.show(i);                                               // not loaded yet: nothing happens
+  ads.show(i);                                             // not loaded yet: nothing happens
   EXPECT_FALSE(ads.shown());
   ads.loadInterstitial(i, ads.buildRequest());
   ads.advance(0.0f);
@@ -141,7 +141,8 @@ TEST(SimulatedAds, WithoutAServiceThreadSettleDeliversTheEventsOnTheHostThread) 
   std::vector<std::thread::id> ran;
   ads.initialize([&] { ran.push_back(std::this_thread::get_id()); });
   eng::InterstitialAd i = ads.createInterstitial("i");
-  ads.onInterstitialClosed(i, [&](eng::InterstitialAd, const eng::AdEventArgs&) { ran.push_back(std::this_thread::get_id()); });
+  ads.onInterstitialClosed(
+      i, [&](eng::InterstitialAd, const eng::AdEventArgs&) { ran.push_back(std::this_thread::get_id()); });
   ads.loadInterstitial(i, ads.buildRequest());
   ads.advance(0.0f);
   ads.show(i);

@@ -43,7 +43,12 @@ void expectSameAsStd(float f) {
 }
 
 TEST(FloatText, KnownValuesReadAsToday) {
-  struct Case { float f; const char* text; const char* fixed; double asDouble; };
+  struct Case {
+    float f;
+    const char* text;
+    const char* fixed;
+    double asDouble;
+  };
   const Case cases[] = {
       {0.1F, "0.1", "0.1", 0.1},
       {0.25F, "0.25", "0.25", 0.25},

@@ -74,7 +74,8 @@ TEST(JavaBridge, StartingFailsWithoutASheetOrWhenTheSheetRefuses) {
     sheet.accept = false;
     EmulatedBridge bridge(haveSheet ? &sheet : nullptr);
     Ref send = sendIntent(bridge, "", "texto");
-    Value chooser = bridge.findClass(eng::java::kIntentClass)->callStatic("createChooser", {send, std::string("Share")});
+    Value chooser =
+        bridge.findClass(eng::java::kIntentClass)->callStatic("createChooser", {send, std::string("Share")});
     EXPECT_THROW(activity(bridge)->call("startActivity", {object(chooser)}), JavaException) << haveSheet;
   }
 }
@@ -107,13 +108,23 @@ TEST(JavaBridge, UnknownNamesAndWrongArgumentsThrow) {
       [&] { intent->getStatic("EXTRA_STREAM"); },
       [&] { intent->callStatic("parseUri", {std::string("x")}); },
       [&] { intent->construct({std::string("android.intent.action.SEND")}); },
-      [&] { i->call("putExtras", {std::string("k"), std::string("v")}); },
+      [&] {
+        i->call("putExtras", {std::string("k"), std::string("v")});
+      },
       [&] { i->call("putExtra", {std::string("k")}); },
-      [&] { i->call("putExtra", {std::string("k"), Value{}}); },
-      [&] { i->call("putExtra", {i, std::string("v")}); },
+      [&] {
+        i->call("putExtra", {std::string("k"), Value{}});
+      },
+      [&] {
+        i->call("putExtra", {i, std::string("v")});
+      },
       [&] { i->call("setType", {i}); },
-      [&] { intent->callStatic("createChooser", {std::string("not an intent"), std::string("Share")}); },
-      [&] { intent->callStatic("createChooser", {i, i}); },
+      [&] {
+        intent->callStatic("createChooser", {std::string("not an intent"), std::string("Share")});
+      },
+      [&] {
+        intent->callStatic("createChooser", {i, i});
+      },
       [&] { player->getStatic("currentView"); },
       [&] { player->construct({}); },
       [&] { activity(bridge)->call("finish", {}); },

@@ -19,8 +19,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,8 +55,7 @@ class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static std::atomic<int> counter{0};
-    dir_ = fs::temp_directory_path() /
-           ("josue-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    dir_ = fs::temp_directory_path() / ("josue-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     path_ = (dir_ / "prefs.json").string();
@@ -77,26 +76,15 @@ TEST_F(PrefsTest, MissingFileIsAnEmptyStoreWithoutError) {
 }
 
 TEST_F(PrefsTest, RoundTripKeepsExactValues) {
-  const float floats[] = {0.1F,
-                          1e-7F,
-                          0.999999F,
-                          -0.25F,
-                          -0.1F,
-                          1.0F / 3.0F,
-                          std::nextafter(1.0F, 2.0F),
-                          std::numeric_limits<float>::denorm_min(),
-                          std::numeric_limits<float>::min(),
-                          std::numeric_limits<float>::max(),
-                          -std::numeric_limits<float>::max(),
-                          -0.0F,
-                          std::numeric_limits<float>::infinity(),
-                          -std::numeric_limits<float>::infinity(),
+  const float floats[] = {0.1F, 1e-7F, 0.999999F, -0.25F, -0.1F, 1.0F / 3.0F, std::nextafter(1.0F, 2.0F),
+                          std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min(),
+                          std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(), -0.0F,
+                          std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                           std::numeric_limits<float>::quiet_NaN(),
                           // The one float magnitude whose shortest text
                           // ("7.038531e-26"), read as a double and then rounded
                           // to float, lands on a neighbour.
-                          std::bit_cast<float>(uint32_t{0x15ae43fd}),
-                          std::bit_cast<float>(uint32_t{0x95ae43fd})};
+                          std::bit_cast<float>(uint32_t{0x15ae43fd}), std::bit_cast<float>(uint32_t{0x95ae43fd})};
   const int ints[] = {0, 3, -1, INT32_MAX, INT32_MIN};
   {
     Preferences prefs(path_);
@@ -306,8 +294,8 @@ TEST_F(PrefsTest, TemporariesOfKilledRunsAreRemovedAtOpen) {
   for (const auto& o : orphans) writeBytes(o, half);
   // Not ours: other names, a link that looks like a temporary, and one a
   // running flush still holds locked.
-  const std::vector<std::string> kept = {path_ + ".tmp-12345", path_ + ".tmp-a1B2c3d", (dir_ / "other.json.tmp-a1B2c3").string(),
-                                         path_ + ".damaged-1"};
+  const std::vector<std::string> kept = {path_ + ".tmp-12345", path_ + ".tmp-a1B2c3d",
+                                         (dir_ / "other.json.tmp-a1B2c3").string(), path_ + ".damaged-1"};
   for (const auto& k : kept) writeBytes(k, half);
   const fs::path outside = dir_ / "outside";
   writeBytes(outside, "precious");
@@ -430,8 +418,8 @@ TEST_F(PrefsTest, OtherStorageDamagedUnreadableOrFailing) {
   const std::string good = R"({"format":"josue-prefs","version":1,"values":{"capitulo":{"int":3}}})";
   const Case cases[] = {
       {"not JSON", std::string("{oops"), "", "", true, "damaged preferences: not valid JSON", 1, true},
-      {"wrong shape", std::string(R"({"format":"josue-prefs","version":1,"values":{"a":{"int":"x"}}})"), "", "",
-       true, "values.\"a\".int is not a 32-bit integer; kept as memory.damaged-1", 1, true},
+      {"wrong shape", std::string(R"({"format":"josue-prefs","version":1,"values":{"a":{"int":"x"}}})"), "", "", true,
+       "values.\"a\".int is not a 32-bit integer; kept as memory.damaged-1", 1, true},
       {"empty", std::string(), "", "", true, "damaged preferences: file is empty", 1, true},
       {"cannot keep aside", std::string("[]"), "", "", false, "could not move it aside", 0, false},
       {"unreadable", std::nullopt, "storage is off", "", true, "cannot read preferences: storage is off", 0, true},

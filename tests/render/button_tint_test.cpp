@@ -52,8 +52,8 @@ double kept(Rgba now, Rgba rest) {
 
 TEST(ButtonTint, HeldAndHoveredButtonsTintAndComeBackToRest) {
   const Probe probes[] = {
-      {"inicio", "Button1", "Button1"},                    // a button with its own image
-      {"pagina1", "Buttonsize", "Panelbuttonsize"},        // a clear hit area over a panel
+      {"inicio", "Button1", "Button1"},              // a button with its own image
+      {"pagina1", "Buttonsize", "Panelbuttonsize"},  // a clear hit area over a panel
       {"pagina1", "Buttonmarcador", "Panelbuttonmarcador"},
   };
   for (const Probe& p : probes) {

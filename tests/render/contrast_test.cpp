@@ -81,11 +81,21 @@ TEST(Contrast, DesignTextsReadOnWhatTheyStandOn) {
     std::vector<Pair> pairs;
   };
   const Look looks[] = {
-      {"inicio", false, {{"Placeholder", "InputFieldprocurar"}, {"Autor", "Canvas"}, {"TextButtonNoturno", "ButtonNoturno"},
-                         {"TextButtonrate", "Buttonrate"}, {"TextButtonshare", "Buttonshare"}}},
-      {"inicio", true, {{"Placeholder", "InputFieldprocurar"}, {"Autor", "Canvas"}, {"Titulo", "Canvas"},
-                        {"TextButtonNoturno", "ButtonNoturno"}, {"TextButtonrate", "Buttonrate"},
-                        {"TextButtonshare", "Buttonshare"}}},
+      {"inicio",
+       false,
+       {{"Placeholder", "InputFieldprocurar"},
+        {"Autor", "Canvas"},
+        {"TextButtonNoturno", "ButtonNoturno"},
+        {"TextButtonrate", "Buttonrate"},
+        {"TextButtonshare", "Buttonshare"}}},
+      {"inicio",
+       true,
+       {{"Placeholder", "InputFieldprocurar"},
+        {"Autor", "Canvas"},
+        {"Titulo", "Canvas"},
+        {"TextButtonNoturno", "ButtonNoturno"},
+        {"TextButtonrate", "Buttonrate"},
+        {"TextButtonshare", "Buttonshare"}}},
       {"pagina1", false, {{"Placeholder", "InputField"}, {"Textbuttonhino", "Buttonhino"}}},
       {"daniel", false, {{"Placeholder", "InputField"}, {"Textbuttonhino", "Buttonhino"}}},
   };

@@ -47,7 +47,8 @@ const Case kCases[] = {
     {"home_day_tall", "frames 5\n", 1733},
     {"reader_day_tall", kOpen15, 1733},
     {"home_menu_tall", "tap ButtonMenu\nframes 25\n", 1733},
-    {"reader_share_night_tall", kNightOn + kOpen15 + "tap Buttoncompartilhar\nframes 30\ntap Textcomp2\nframes 2\n", 1733},
+    {"reader_share_night_tall", kNightOn + kOpen15 + "tap Buttoncompartilhar\nframes 30\ntap Textcomp2\nframes 2\n",
+     1733},
 };
 
 bool refreshing() {
@@ -111,8 +112,8 @@ TEST_P(Golden, MatchesTheReferenceImage) {
     fs::create_directories(keep);
     fs::copy_file(shot, keep / "actual.png", fs::copy_options::overwrite_existing);
     writeDiff(actual, expected, keep / "diff.png");
-    ADD_FAILURE() << c.name << ": " << off << " pixels differ by more than " << kChannelTolerance
-                  << " (worst " << worst << "); actual and diff images in " << keep;
+    ADD_FAILURE() << c.name << ": " << off << " pixels differ by more than " << kChannelTolerance << " (worst " << worst
+                  << "); actual and diff images in " << keep;
   }
 }
 

@@ -16,8 +16,8 @@
 
 namespace {
 
-using eng::render::FRect;
 using eng::render::Framebuffer;
+using eng::render::FRect;
 using eng::render::IRect;
 using eng::render::Mask;
 using eng::render::Raster;
@@ -79,7 +79,7 @@ TEST(Raster, RoundedCornersAndStrokes) {
   fb.clear(kBlack);
   Raster r(fb);
   r.fillRoundRect(FRect{0, 0, 40, 40}, RoundRectStyle{12, 1, 0}, kWhite);
-  EXPECT_EQ(fb.at(0, 0).r, 0);    // corner cut away
+  EXPECT_EQ(fb.at(0, 0).r, 0);  // corner cut away
   EXPECT_EQ(fb.at(39, 39).r, 0);
   EXPECT_EQ(fb.at(20, 0).r, 255);  // straight edge filled
   EXPECT_EQ(fb.at(0, 20).r, 255);
@@ -106,7 +106,8 @@ TEST(Raster, RunBlendMatchesThePixelBlendExactly) {
   alpha[4] = alpha[5] = alpha[6] = alpha[7] = 0;  // a whole group left alone
   for (const Rgba c : colors) {
     std::vector<uint32_t> run(alpha.size()), single(alpha.size());
-    for (size_t i = 0; i < run.size(); ++i) run[i] = single[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u % 0xFFFFFFu);
+    for (size_t i = 0; i < run.size(); ++i)
+      run[i] = single[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u % 0xFFFFFFu);
     eng::render::blendCoverage(run.data(), alpha.data(), static_cast<int>(run.size()), c);
     for (size_t i = 0; i < single.size(); ++i) eng::render::blendPixel(single[i], c, alpha[i]);
     EXPECT_EQ(run, single) << int{c.r} << "," << int{c.g} << "," << int{c.b};
@@ -123,13 +124,13 @@ TEST(Raster, RoundRectPixelsFollowTheDistanceToTheShape) {
     RoundRectStyle style;
     Rgba color;
   } cases[] = {
-      {{10.3f, 7.6f, 90.2f, 61.9f}, {14, 1, 0}, kWhite},                    // a button face
-      {{12.5f, 14.5f, 80.5f, 66.5f}, {20, 11, 0}, Rgba{0, 0, 0, 50}},       // a soft shadow
-      {{4, 4, 96, 30}, {13, 1, 0}, Rgba{200, 120, 40, 255}},                // a pill
-      {{20.2f, 10.1f, 70.7f, 60.6f}, {4, 1, 12}, kWhite},                   // an outline wider than its corners
-      {{30, 20, 60, 50}, {15, 1, 5}, Rgba{90, 200, 250, 160}},              // a translucent ring
-      {{-30, -20, 50, 40}, {25, 6, 0}, kWhite},                             // cut by the frame's edge
-      {{40.4f, 30.4f, 41.6f, 69.0f}, {3, 1, 0}, kWhite},                    // thinner than a pixel and a half
+      {{10.3f, 7.6f, 90.2f, 61.9f}, {14, 1, 0}, kWhite},               // a button face
+      {{12.5f, 14.5f, 80.5f, 66.5f}, {20, 11, 0}, Rgba{0, 0, 0, 50}},  // a soft shadow
+      {{4, 4, 96, 30}, {13, 1, 0}, Rgba{200, 120, 40, 255}},           // a pill
+      {{20.2f, 10.1f, 70.7f, 60.6f}, {4, 1, 12}, kWhite},              // an outline wider than its corners
+      {{30, 20, 60, 50}, {15, 1, 5}, Rgba{90, 200, 250, 160}},         // a translucent ring
+      {{-30, -20, 50, 40}, {25, 6, 0}, kWhite},                        // cut by the frame's edge
+      {{40.4f, 30.4f, 41.6f, 69.0f}, {3, 1, 0}, kWhite},               // thinner than a pixel and a half
   };
   const Rgba ground{30, 60, 90, 255};
   for (const Case& c : cases) {
@@ -152,7 +153,8 @@ TEST(Raster, RoundRectPixelsFollowTheDistanceToTheShape) {
         const double want[3] = {c.color.r * a + ground.r * (1 - a), c.color.g * a + ground.g * (1 - a),
                                 c.color.b * a + ground.b * (1 - a)};
         const int have[3] = {got.r, got.g, got.b};
-        for (int k = 0; k < 3; ++k) worst = std::max(worst, static_cast<int>(std::lround(std::fabs(have[k] - want[k]))));
+        for (int k = 0; k < 3; ++k)
+          worst = std::max(worst, static_cast<int>(std::lround(std::fabs(have[k] - want[k]))));
       }
     EXPECT_LE(worst, 1) << "rect " << c.r.x0 << "," << c.r.y0 << " " << c.r.x1 << "," << c.r.y1 << " radius "
                         << c.style.radius << " feather " << c.style.feather << " stroke " << c.style.stroke;

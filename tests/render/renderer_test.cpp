@@ -35,7 +35,7 @@ TEST(Renderer, DrawsInHierarchyOrderAndSkipsWhatIsHidden) {
   ASSERT_EQ(fb.height(), 100);
   EXPECT_EQ(fb.at(100, 50), kBlue);  // the child over its parent
   EXPECT_EQ(fb.at(5, 5), kRed);
-  EXPECT_EQ(fb.at(79, 50), kRed);   // just outside the child's 40 units
+  EXPECT_EQ(fb.at(79, 50), kRed);  // just outside the child's 40 units
   EXPECT_EQ(fb.at(80, 50), kBlue);
 
   s.find("child").setActive(false);
@@ -93,12 +93,12 @@ TEST(Renderer, ScrollViewClipsItsContentToTheViewport) {
     {"name": "after", "rect": {"anchorMin": [0, 0], "pivot": [0, 0], "size": [10, 10]}, "image": {"color": [255, 0, 0, 255]}}
   ])");
   const Framebuffer& fb = s.draw();
-  EXPECT_EQ(fb.at(100, 55), kBlue);       // inside the viewport
+  EXPECT_EQ(fb.at(100, 55), kBlue);                        // inside the viewport
   const eng::WorldRect deep = s.find("deep").worldRect();  // placed by the layout pass
   const int deepY = 100 - static_cast<int>((deep.y0 + deep.y1) / 2);
   EXPECT_EQ(fb.at(100, deepY), kRed);        // a grandchild, inside
   EXPECT_EQ(fb.at(20, deepY), kBackground);  // and outside
-  EXPECT_EQ(fb.at(20, 50), kBackground);  // content outside the viewport
+  EXPECT_EQ(fb.at(20, 50), kBackground);     // content outside the viewport
   EXPECT_EQ(fb.at(100, 10), kBackground);
   EXPECT_EQ(fb.at(5, 95), kRed);  // the clip ends with the content's subtree
   // Disabling the scroll view (as the reader does while measuring rows) keeps the mask.
@@ -125,7 +125,8 @@ TEST(Renderer, ButtonsTintTheirImageByState) {
 
 std::string wrapPage(const std::string& textProps, int height) {
   return R"([{"name": "label", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "pos": [10, -5], "size": [180, )" +
-         std::to_string(height) + R"(]}, "text": {"text": "lorem ipsum dolor sit amet, blandit lorem dolor sit lorem ipsum dolor lorem ipsum dolor blandit", "size": 16, "color": [255, 255, 255, 255])" +
+         std::to_string(height) +
+         R"(]}, "text": {"text": "lorem ipsum dolor sit amet, blandit lorem dolor sit lorem ipsum dolor lorem ipsum dolor blandit", "size": 16, "color": [255, 255, 255, 255])" +
          textProps + "}}]";
 }
 
@@ -140,12 +141,13 @@ TEST(Renderer, TextWrapsAsTheLayoutPassMeasuredIt) {
   // The size fitter gives the label exactly its measured height; every line
   // must then be drawn (none lost to truncation), at every scale and spacing.
   for (float spacing : {1.0f, 1.3f}) {
-    Scene s(R"([{"name": "label", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "pos": [10, -5], "size": [180, 10]},
+    Scene s(
+        R"([{"name": "label", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "pos": [10, -5], "size": [180, 10]},
                  "sizeFitter": {"vertical": "preferred"},
                  "text": {"text": "lorem ipsum dolor sit amet, blandit lorem dolor sit lorem ipsum dolor lorem ipsum dolor blandit",
                           "size": 16, "color": [255, 255, 255, 255], "lineSpacing": )" +
-                std::to_string(spacing) + "}}]",
-            "{}", {200, 200});
+            std::to_string(spacing) + "}}]",
+        "{}", {200, 200});
     const eng::Text& t = s.find("label").get<eng::Text>();
     const int lines = layoutLines(s, 180, 16, t.text());
     ASSERT_GE(lines, 3);
@@ -159,13 +161,15 @@ TEST(Renderer, TextWrapsAsTheLayoutPassMeasuredIt) {
 TEST(Renderer, LabelChangedAfterTheLayoutPassIsWrappedAfresh) {
   // The renderer draws the lines the layout pass wrapped only while they
   // are still those of the label's text and width.
-  Scene s(R"([{"name": "label", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "pos": [10, -5], "size": [180, 10]},
+  Scene s(
+      R"([{"name": "label", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "pos": [10, -5], "size": [180, 10]},
                "sizeFitter": {"vertical": "preferred"},
                "text": {"text": "lorem", "size": 16, "color": [255, 255, 255, 255], "overflow": "overflow"}}])",
-          "{}", {200, 200});
+      "{}", {200, 200});
   EXPECT_EQ(inkBands(s.draw(), 0, 200), 1);
   eng::Object& o = s.find("label");
-  const std::string text = "lorem ipsum dolor sit amet, blandit lorem dolor sit lorem ipsum dolor lorem ipsum dolor blandit";
+  const std::string text =
+      "lorem ipsum dolor sit amet, blandit lorem dolor sit lorem ipsum dolor lorem ipsum dolor blandit";
   o.get<eng::Text>().setText(text);  // no layout pass before the draw
   const int lines = layoutLines(s, 180, 16, text);
   ASSERT_GE(lines, 3);
@@ -209,7 +213,8 @@ TEST(Renderer, TruncateDropsLinesThatDoNotFitAndOverflowKeepsThem) {
   Scene probe(wrapPage("", 90));
   const int lines = layoutLines(probe, 180, 16, probe.find("label").get<eng::Text>().text());
   ASSERT_GE(lines, 3);
-  const float lineH = probe.engine().fonts().lineHeight(probe.engine().fonts().face("DejaVuSans", eng::text::Style::Normal), 16);
+  const float lineH =
+      probe.engine().fonts().lineHeight(probe.engine().fonts().face("DejaVuSans", eng::text::Style::Normal), 16);
   const int twoLines = static_cast<int>(lineH * 2.5f);
   Scene cut(wrapPage("", twoLines), "{}", {200, 200});
   cut.draw();
@@ -238,8 +243,8 @@ Box inkBox(const Framebuffer& fb) {
 
 TEST(Renderer, AlignmentPlacesTheBlockInItsRect) {
   // Rect: x 20..180, y (device) 10..90 on a 200 x 100 canvas.
-  const char* names[] = {"upperLeft", "upperCenter", "upperRight", "middleLeft", "middleCenter",
-                         "middleRight", "lowerLeft", "lowerCenter", "lowerRight"};
+  const char* names[] = {"upperLeft",   "upperCenter", "upperRight",  "middleLeft", "middleCenter",
+                         "middleRight", "lowerLeft",   "lowerCenter", "lowerRight"};
   for (int i = 0; i < 9; ++i) {
     for (const char* kind : {"text", "richText"}) {
       Scene s(std::string(R"([{"name": "l", "rect": {"size": [160, 80]}, ")") + kind +
@@ -285,7 +290,8 @@ TEST(Renderer, FontMaterialsGiveFaceOutlineAndShadow) {
   };
   auto page = [](const char* material) {
     return std::string(R"([{"name": "t", "rect": {"size": [180, 80]}, "richText": {"text": "HI", "size": 50,
-             "fontAsset": "title", "color": [255, 255, 128, 255], "fontMaterial": ")") + material + "\"}}]";
+             "fontAsset": "title", "color": [255, 255, 128, 255], "fontMaterial": ")") +
+           material + "\"}}]";
   };
   Scene red(page("red"), assets);
   // The face colour multiplies the label colour: yellowish white x red = red.
@@ -321,7 +327,8 @@ TEST(Renderer, SpritesAreDrawnFromTheirShapes) {
     {"name": "a", "rect": {"pos": [-60, 0], "size": [60, 60]}, "image": {"color": [255, 0, 0, 255], "sprite": "dot"}},
     {"name": "b", "rect": {"pos": [10, 0], "size": [60, 60]}, "spriteRenderer": {"color": [0, 0, 255, 255], "sprite": "card"}},
     {"name": "c", "rect": {"pos": [75, 0], "size": [40, 40]}, "image": {"color": [255, 255, 255, 255], "sprite": "chev"}}
-  ])", assets);
+  ])",
+          assets);
   const Framebuffer& fb = s.draw();
   EXPECT_EQ(fb.at(40, 50), kRed);         // circle centre
   EXPECT_EQ(fb.at(12, 22), kBackground);  // its bounding box corner
@@ -334,9 +341,11 @@ TEST(Renderer, SpritesAreDrawnFromTheirShapes) {
 }
 
 TEST(Renderer, CardsTakeAShadowAndABorder) {
-  const char* assets = R"({"sprites": {"card": {"shape": "rounded", "radius": 10, "border": 4, "borderColor": [0, 255, 0, 255],
+  const char* assets =
+      R"({"sprites": {"card": {"shape": "rounded", "radius": 10, "border": 4, "borderColor": [0, 255, 0, 255],
                                                 "shadow": {"color": [0, 0, 0, 255], "offset": [0, -20], "blur": 6}}}})";
-  Scene s(R"([{"name": "c", "rect": {"size": [100, 40]}, "image": {"color": [0, 0, 255, 255], "sprite": "card"}}])", assets);
+  Scene s(R"([{"name": "c", "rect": {"size": [100, 40]}, "image": {"color": [0, 0, 255, 255], "sprite": "card"}}])",
+          assets);
   const Framebuffer& fb = s.draw();
   // Card: x 50..150, device y 30..70; the shadow is the same shape 20 lower.
   EXPECT_EQ(fb.at(100, 50), kBlue);
@@ -351,7 +360,8 @@ TEST(Renderer, CardsTakeAShadowAndABorder) {
 }
 
 TEST(Renderer, DrawsOnlyWhenSomethingDrawnChanged) {
-  Scene s(R"([{"name": "field", "rect": {"size": [160, 40]}, "image": {"color": [40, 40, 40, 255]}, "inputField": {"textComponent": "shown"},
+  Scene s(
+      R"([{"name": "field", "rect": {"size": [160, 40]}, "image": {"color": [40, 40, 40, 255]}, "inputField": {"textComponent": "shown"},
                "children": [{"name": "shown", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-10, 0]},
                              "text": {"text": "", "size": 20, "color": [255, 255, 255, 255], "align": "middleLeft"}}]}])");
   eng::render::Renderer r;
@@ -453,9 +463,10 @@ TEST(Renderer, HugeSizesAndGeometryDrawWithoutOverflow) {
                    const std::string& ownText = "") {
     const std::string& text = ownText.empty() ? longText : ownText;
     const std::string kind = material ? "richText" : "text";
-    const std::string look = material ? R"(, "fontAsset": "plain", "fontMaterial": ")" + std::string(material) + "\"" : "";
-    return R"({"name": "big", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], )" + rect + R"(}, ")" +
-           kind + R"(": {"text": ")" + text + R"(", "size": )" + size +
+    const std::string look =
+        material ? R"(, "fontAsset": "plain", "fontMaterial": ")" + std::string(material) + "\"" : "";
+    return R"({"name": "big", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], )" + rect +
+           R"(}, ")" + kind + R"(": {"text": ")" + text + R"(", "size": )" + size +
            R"(, "overflow": "overflow", "color": [255, 255, 255, 255])" + look + "}}";
   };
   auto image = [](const std::string& rect) {
@@ -489,7 +500,8 @@ TEST(Renderer, HugeSizesAndGeometryDrawWithoutOverflow) {
                            "shadowOffset": [1e10, -1e10]}}})";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Scene s("[" + c.object + R"(, {"name": "dot", "rect": {"size": [4, 4]}, "image": {"color": [0, 0, 255, 255]}}])", assets);
+    Scene s("[" + c.object + R"(, {"name": "dot", "rect": {"size": [4, 4]}, "image": {"color": [0, 0, 255, 255]}}])",
+            assets);
     if (c.fontSize != 0) {
       EXPECT_EQ(s.find("big").get<eng::Text>().fontSize(), c.fontSize);
     }

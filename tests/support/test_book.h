@@ -14,15 +14,15 @@ namespace testsupport {
 
 // A fresh empty directory under the system temp dir, removed on destruction.
 class ScopedTempDir {
-public:
-    ScopedTempDir();
-    ~ScopedTempDir();
-    ScopedTempDir(const ScopedTempDir&) = delete;
-    ScopedTempDir& operator=(const ScopedTempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
+ public:
+  ScopedTempDir();
+  ~ScopedTempDir();
+  ScopedTempDir(const ScopedTempDir&) = delete;
+  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
 
-private:
-    std::filesystem::path path_;
+ private:
+  std::filesystem::path path_;
 };
 
 // The trimmed text the generator gives verse `verse` of chapter `chapter`.
@@ -38,8 +38,7 @@ std::string rawVerseText(std::string_view version, std::string_view code, int ch
 nlohmann::json makeBookJson(std::string_view version, std::string_view code);
 
 // <dir>/biblias/<version>/<code>.json; returns the file's path.
-std::filesystem::path writeBook(const std::filesystem::path& dir, std::string_view version,
-                                std::string_view code);
+std::filesystem::path writeBook(const std::filesystem::path& dir, std::string_view version, std::string_view code);
 
 // Same, after `mutate` has changed the document.
 using BookMutation = std::function<void(nlohmann::json&)>;
@@ -47,8 +46,8 @@ std::filesystem::path writeMutatedBook(const std::filesystem::path& dir, std::st
                                        std::string_view code, const BookMutation& mutate);
 
 // Writes exactly `bytes` as the book file (for faults JSON cannot express).
-std::filesystem::path writeRawBook(const std::filesystem::path& dir, std::string_view version,
-                                   std::string_view code, std::string_view bytes);
+std::filesystem::path writeRawBook(const std::filesystem::path& dir, std::string_view version, std::string_view code,
+                                   std::string_view bytes);
 
 // JOS, DAN and ECC for both BLIVRE and TB.
 void writeBookDirectory(const std::filesystem::path& dir);
@@ -59,4 +58,4 @@ void writeBookDirectory(const std::filesystem::path& dir);
 std::string hymnalText(const std::vector<int>& numbers);
 void writeFile(const std::filesystem::path& path, std::string_view bytes);
 
-} // namespace testsupport
+}  // namespace testsupport

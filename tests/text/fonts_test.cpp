@@ -87,7 +87,7 @@ TEST_F(FontsTest, WrapsByTable) {
       {"a\n\nb", 10, {"a", "", "b"}},
       {"aaa bbb ccc", 7, {"aaa bbb", "ccc"}},
       {"aaa bbb ccc", 6.9f, {"aaa", "bbb", "ccc"}},
-      {"abcd", 4, {"abcd"}},  // exactly fits
+      {"abcd", 4, {"abcd"}},              // exactly fits
       {"aaa    bbb", 5, {"aaa", "bbb"}},  // blanks past the edge do not wrap, nor count
       {"ab   \ncd", 3, {"ab", "cd"}},     // trailing blanks before '\n'
       {"ab   ", 3, {"ab"}},
@@ -97,7 +97,10 @@ TEST_F(FontsTest, WrapsByTable) {
       {"ab cdefghij", 4, {"ab", "cdef", "ghij"}},
       {"aaa bbb\nccc ddd\n", 5, {"aaa", "bbb", "ccc", "ddd", ""}},
       {"ação é pão", 4, {"ação", "é", "pão"}},
-      {"\xFF\xFE" "ab", 2, {"\xFF\xFE", "ab"}},
+      {"\xFF\xFE"
+       "ab",
+       2,
+       {"\xFF\xFE", "ab"}},
       {"ab\xE2\x82", 3, {"ab\xE2\x82"}},
       {"ab\xE2\x82", 2, {"ab", "\xE2\x82"}},
       {"abc", 0.5f, {"a", "b", "c"}},  // narrower than one character
@@ -193,7 +196,10 @@ TEST_F(FontsTest, KerningMovesThePenOfKernedPairs) {
 
 TEST_F(FontsTest, ForEachGlyphReportsCodepointsAndPositions) {
   std::vector<std::pair<uint32_t, float>> seen;
-  fonts.forEachGlyph(mono, 2048, "a\xC3\xA9\xFF" "b", [&](uint32_t cp, float x) { seen.emplace_back(cp, x); });
+  fonts.forEachGlyph(mono, 2048,
+                     "a\xC3\xA9\xFF"
+                     "b",
+                     [&](uint32_t cp, float x) { seen.emplace_back(cp, x); });
   const std::vector<std::pair<uint32_t, float>> want = {{'a', 0}, {0xE9, 1233}, {0xFFFD, 2466}, {'b', 3699}};
   EXPECT_EQ(seen, want);
 }

@@ -67,14 +67,14 @@ TEST(ParseInt32, Table) {
       {"5a", std::nullopt},
       {"a5", std::nullopt},
       {std::string("5\0", 2), std::nullopt},
-      {"\xC2", std::nullopt},           // half of a no-break space
+      {"\xC2", std::nullopt},  // half of a no-break space
       {"5\xC2", std::nullopt},
-      {"\xEF\xBC\x95", std::nullopt},   // fullwidth digit five
-      {"\xD9\xA5", std::nullopt},       // Arabic-Indic digit five
+      {"\xEF\xBC\x95", std::nullopt},  // fullwidth digit five
+      {"\xD9\xA5", std::nullopt},      // Arabic-Indic digit five
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(eng::parseInt32(c.text), c.expected) << "input: \"" << c.text.substr(0, 40) << "\" ("
-                                                   << c.text.size() << " bytes)";
+    EXPECT_EQ(eng::parseInt32(c.text), c.expected)
+        << "input: \"" << c.text.substr(0, 40) << "\" (" << c.text.size() << " bytes)";
   }
 }
 

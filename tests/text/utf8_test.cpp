@@ -38,7 +38,10 @@ TEST(Utf8, DecodesValidAndReplacesEachMaximalInvalidSubsequence) {
       {"overlong two-byte slash", "\xC0\xAF", {R, R}},
       {"overlong three-byte", "\xE0\x80\x80", {R, R, R}},
       {"truncated at the end", "ab\xE2\x82", {'a', 'b', R}},
-      {"truncated before ascii keeps the ascii", "\xE2\x82" "A", {R, 'A'}},
+      {"truncated before ascii keeps the ascii",
+       "\xE2\x82"
+       "A",
+       {R, 'A'}},
       {"truncated before a valid sequence keeps it", "\xF0\x9F\xC3\xA9", {R, 0xE9}},
       {"surrogate", "\xED\xA0\x80", {R, R, R}},
       {"above U+10FFFF", "\xF4\x90\x80\x80", {R, R, R, R}},
@@ -63,10 +66,18 @@ TEST(Utf8, CommonStartKeepsWholeCharactersAndCountMatchesBackspaces) {
       {"ascii", "abc", "abd", 2},
       {"same", "Josué", "Josué", 6},
       {"typed on", "Jos", "Josué", 3},
-      {"accents share a lead byte", "a\xC3\xA7\xC3\xA3o", "a\xC3\xA7\xC3\xBA" "car", 3},
+      {"accents share a lead byte", "a\xC3\xA7\xC3\xA3o",
+       "a\xC3\xA7\xC3\xBA"
+       "car",
+       3},
       {"emoji differ in the last byte", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x81", 0},
       {"truncated sequence completed", "a\xC3", "a\xC3\xA9", 1},
-      {"invalid bytes kept", "\xFF" "a", "\xFF" "b", 1},
+      {"invalid bytes kept",
+       "\xFF"
+       "a",
+       "\xFF"
+       "b",
+       1},
   };
   for (const Case& c : cases) {
     const size_t common = eng::text::utf8::commonStart(c.from, c.to);
@@ -79,7 +90,9 @@ TEST(Utf8, CommonStartKeepsWholeCharactersAndCountMatchesBackspaces) {
   }
   EXPECT_EQ(eng::text::utf8::count(""), 0u);
   EXPECT_EQ(eng::text::utf8::count("\xC3\xA7\xC3\xA3o"), 3u);
-  EXPECT_EQ(eng::text::utf8::count("\xE2\x82" "A\xF0\x9F\x98\x80"), 3u);
+  EXPECT_EQ(eng::text::utf8::count("\xE2\x82"
+                                   "A\xF0\x9F\x98\x80"),
+            3u);
 }
 
 }  // namespace

@@ -90,10 +90,10 @@ const char* const kAllInstalled = "printf 'install ok installed'";
 TEST(FirstRun, AFailedFetchGivesOneMessageAndLeavesNothingBehind) {
   struct Case {
     const char* what;
-    const char* target;     // under the box
-    bool targetExists;      // made before the run
-    const char* source;     // "" downloads; otherwise a folder with a wrong file
-    const char* expected;   // fragment of the one message
+    const char* target;    // under the box
+    bool targetExists;     // made before the run
+    const char* source;    // "" downloads; otherwise a folder with a wrong file
+    const char* expected;  // fragment of the one message
   };
   const Case cases[] = {
       {"no network, fresh data dir", "data/josue/content", false, "", "cannot download the book texts"},
@@ -142,7 +142,8 @@ TEST(FirstRun, RunReportsMissingTextsBeforeItBuilds) {
   };
   const Case cases[] = {
       {"nothing found, no network", "sh run.sh", "cannot download the book texts"},
-      {"--content names an empty place", "sh run.sh --content /nonexistent/texts", "/nonexistent/texts holds no book texts"},
+      {"--content names an empty place", "sh run.sh --content /nonexistent/texts",
+       "/nonexistent/texts holds no book texts"},
       {"JOSUE_CONTENT names an empty place", "JOSUE_CONTENT=/nonexistent/texts sh run.sh",
        "JOSUE_CONTENT is /nonexistent/texts, which holds no book texts"},
   };
@@ -180,7 +181,8 @@ TEST(FirstRun, TheHeadlessDemoTakesThePageAskedFor) {
     testsupport::writeBookDirectory(box.root() / "texts");
     // The app as built: a stand-in that records how it was started.
     fs::create_directories(box.repo() / "build/release/hosts");
-    writeFile(box.repo() / "build/release/hosts/josue", "#!/bin/sh\necho \"$*\" > '" + box.calls("josue").string() + "'\n");
+    writeFile(box.repo() / "build/release/hosts/josue",
+              "#!/bin/sh\necho \"$*\" > '" + box.calls("josue").string() + "'\n");
     fs::permissions(box.repo() / "build/release/hosts/josue", fs::perms::owner_all);
     const Shell s = box.run("sh run.sh --content '" + (box.root() / "texts").string() + "' " + c.args);
     ASSERT_EQ(s.status, 0) << s.err;
@@ -199,7 +201,8 @@ TEST(FirstRun, EveryDemoTourRunsOnItsPage) {
     const char* file;
     const char* page;  // "" for the first page
   };
-  const Tour tours[] = {{"demo.script", ""}, {"demo-daniel.script", "daniel"}, {"demo-eclesiastes.script", "eclesiastes"}};
+  const Tour tours[] = {
+      {"demo.script", ""}, {"demo-daniel.script", "daniel"}, {"demo-eclesiastes.script", "eclesiastes"}};
   for (const Tour& t : tours) {
     SCOPED_TRACE(t.file);
     ScopedTempDir dir;
