@@ -9,10 +9,13 @@ set -eu
 # The web app: emscripten builds it, fonttools cuts its fonts down, node runs
 # its build steps and, with Chromium, its browser tests (playwright-core from
 # npm, at the version tests/web/package-lock.json pins; no browser download).
-# clang and libclang-rt-14-dev build the fuzzers (libFuzzer and its sanitizers).
+# clang and libclang-rt-14-dev build the fuzzers (libFuzzer and its sanitizers);
+# clang-format checks the code's one face. SQLite keeps the reader's annotations,
+# eSpeak NG reads aloud, brotli compresses the site, OpenDyslexic is a reading font.
 PACKAGES="build-essential cmake pkg-config ca-certificates curl libgtest-dev libbenchmark-dev nlohmann-json3-dev
 libstb-dev fonts-dejavu-core fonts-dejavu-extra libsdl2-dev libpango1.0-dev libcairo2-dev libspng-dev
-emscripten fonttools python3 nodejs chromium clang libclang-rt-14-dev"
+emscripten fonttools python3 nodejs chromium clang libclang-rt-14-dev clang-format
+libsqlite3-dev libespeak-ng-dev espeak-ng-data brotli fonts-opendyslexic"
 SCRIPT_DIR=${0%/*}
 
 # The browser tests' one npm package, once the system has npm.
