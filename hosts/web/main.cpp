@@ -1,4 +1,4 @@
-// The web app's entry points: the page's shell (site/shell.js) calls these.
+// The web app's entry points: the page's shell (site/js) calls these.
 // Strings come and go as UTF-8 in the module's memory.
 #include <emscripten.h>
 
@@ -61,7 +61,7 @@ EMSCRIPTEN_KEEPALIVE void josue_pointer(int kind, float x, float y) {
 
 EMSCRIPTEN_KEEPALIVE void josue_wheel(float notches, float x, float y) { theHost->wheel(notches, x, y); }
 
-// The engine's keys by their number in eng::Key (shell.js keeps the same list).
+// The engine's keys by their number in eng::Key (site/js/shell.js keeps the same list).
 EMSCRIPTEN_KEEPALIVE void josue_key(int k) {
   if (k >= 0 && k <= static_cast<int>(eng::Key::Enter)) theHost->key(static_cast<eng::Key>(k));
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The browser's services for the app: sharing, opening links and the
-// preferences' storage. Each asks the page's shell (site/shell.js).
+// preferences' storage. Each asks the page's shell (site/js).
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// The web host: the app in a browser page. The page's shell (site/shell.js)
+// The web host: the app in a browser page. The page's shell (site/js)
 // hands it the canvas size and the input as they come, and calls step() when
 // the host asked for a frame; the host answers what to show and when it
 // wants the next step. It never runs on a timer of its own, so a page with

@@ -76,6 +76,16 @@ def interface_text(repo):
     return chars
 
 
+def substitute(path, placeholder, text):
+    """Fills in what the build knows and the source cannot."""
+    with open(path, encoding="utf-8") as fh:
+        body = fh.read()
+    if placeholder not in body:
+        sys.exit("build-site: %s has lost its placeholder %s" % (path, placeholder))
+    with open(path, "w", encoding="utf-8") as fh:
+        fh.write(body.replace(placeholder, text))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--repo", required=True)
@@ -146,16 +156,21 @@ def main():
                    check=True, stdout=subprocess.DEVNULL, env=dict(os.environ, NODE_PATH="/usr/share/nodejs"))
 
     shell_dir = os.path.join(a.repo, "hosts/web/site")
-    shell = sorted(f for f in os.listdir(shell_dir) if f != "sw.js")
+    shell = sorted(f for f in os.listdir(shell_dir) if f != "sw.js" and os.path.isfile(os.path.join(shell_dir, f)))
     for f in shell:
         shutil.copyfile(os.path.join(shell_dir, f), os.path.join(a.site, f))
-    shell_js = os.path.join(a.site, "shell.js")
-    with open(shell_js, encoding="utf-8") as fh:
-        text = fh.read()
-    if "/*@LATER@*/ {}" not in text:
-        sys.exit("build-site: shell.js has lost its list of translations fetched later")
-    with open(shell_js, "w", encoding="utf-8") as fh:
-        fh.write(text.replace("/*@LATER@*/ {}", json.dumps(later, sort_keys=True)))
+    # The page's modules: every file of js/, each fetched at once beside the
+    # first (no waterfall of imports) and kept offline.
+    modules = sorted(f for f in os.listdir(os.path.join(shell_dir, "js")) if f.endswith(".js"))
+    shutil.rmtree(os.path.join(a.site, "js"), ignore_errors=True)
+    os.makedirs(os.path.join(a.site, "js"))
+    for f in modules:
+        shutil.copyfile(os.path.join(shell_dir, "js", f), os.path.join(a.site, "js", f))
+    modules = ["js/" + f for f in modules]
+    substitute(os.path.join(a.site, "js/translations.js"), "/*@LATER@*/ {}", json.dumps(later, sort_keys=True))
+    substitute(os.path.join(a.site, "index.html"), "<!--@MODULEPRELOAD@-->",
+               "\n".join('<link rel="modulepreload" href="%s">' % m for m in modules))
+    shell += modules
 
     # The cache is named after what it holds: any change makes a new one.
     files = ["./"] + shell + BUILT

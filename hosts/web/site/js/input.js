@@ -1,0 +1,72 @@
+// Touch, mouse, wheel and keys over the canvas, passed to the app: one
+// pointer drives it, as one finger does.
+import { shell, KEY } from "./shell.js";
+
+const canvas = shell.canvas;
+
+// Canvas device pixels under an event.
+function devicePoint(e) {
+  const r = canvas.getBoundingClientRect();
+  return [(e.clientX - r.left) * canvas.width / r.width, (e.clientY - r.top) * canvas.height / r.height];
+}
+
+const keys = { Escape: KEY.back, Backspace: KEY.backspace, ArrowLeft: KEY.left, ArrowRight: KEY.right,
+               ArrowUp: KEY.up, ArrowDown: KEY.down, PageUp: KEY.pageUp, PageDown: KEY.pageDown,
+               Home: KEY.home, End: KEY.end, Enter: KEY.enter };
+
+// Keys typed into one of these are the element's, not the app's.
+export const ownKeys = new Set();
+
+export function install() {
+  let pointerId = null;
+  canvas.addEventListener("pointerdown", (e) => {
+    if (!shell.M || pointerId !== null || e.button > 0) return;
+    pointerId = e.pointerId;
+    canvas.setPointerCapture(e.pointerId);
+    const [x, y] = devicePoint(e);
+    shell.M._josue_pointer(0, x, y);
+    e.preventDefault();
+    shell.step();  // at once: a focus or a share must happen inside the user's gesture
+  });
+  canvas.addEventListener("pointermove", (e) => {
+    if (!shell.M || e.pointerId !== pointerId) return;
+    const [x, y] = devicePoint(e);
+    shell.M._josue_pointer(1, x, y);
+    shell.requestFrame();
+  });
+  function pointerEnd(e) {
+    if (!shell.M || e.pointerId !== pointerId) return;
+    pointerId = null;
+    const [x, y] = devicePoint(e);
+    shell.M._josue_pointer(2, x, y);
+    shell.step();
+  }
+  canvas.addEventListener("pointerup", pointerEnd);
+  canvas.addEventListener("pointercancel", pointerEnd);
+  canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+  canvas.addEventListener("wheel", (e) => {
+    if (!shell.M) return;
+    e.preventDefault();
+    // One notch is about 100 CSS pixels of a mouse wheel; trackpads send less.
+    const px = e.deltaMode === 1 ? e.deltaY * 33 : e.deltaMode === 2 ? e.deltaY * 800 : e.deltaY;
+    const [x, y] = devicePoint(e);
+    shell.M._josue_wheel(-px / 100, x, y);
+    shell.requestFrame();
+  }, { passive: false });
+
+  window.addEventListener("keydown", (e) => {
+    const M = shell.M;
+    if (!M || ownKeys.has(e.target) || e.ctrlKey || e.metaKey || e.altKey) return;
+    if (e.key in keys) {
+      M._josue_key(keys[e.key]);
+    } else if (e.key === " ") {
+      M._josue_key(e.shiftKey ? KEY.shiftSpace : KEY.space);
+    } else if (e.key.length === 1 || [...e.key].length === 1) {
+      shell.withString(e.key, (p) => M._josue_type(p));
+    } else {
+      return;
+    }
+    e.preventDefault();
+    shell.step();
+  });
+}

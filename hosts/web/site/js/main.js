@@ -1,0 +1,40 @@
+// The page around the app. Each concern of the page is a module of this
+// folder with an install() that hooks it to the shell (shell.js): it
+// subscribes to what a step changed, adds the services the app calls, and
+// listens to the page's own events. A feature adds its module here, in the
+// list below; the site builder finds and caches every file of the folder.
+// The app asks for frames; at rest nothing runs but a rare timer tick.
+import { shell } from "./shell.js";
+import * as present from "./present.js";
+import * as input from "./input.js";
+import * as field from "./field.js";
+import * as mirror from "./mirror.js";
+import * as back from "./history.js";
+import * as share from "./share.js";
+import * as storage from "./storage.js";
+import * as translations from "./translations.js";
+import * as offline from "./offline.js";
+
+// In this order: a part that reads another's state comes after it.
+const PARTS = [present, input, field, mirror, back, share, storage, translations, offline];
+for (const part of PARTS) part.install();
+
+// emscripten's runtime (josue.js) and the data file's loader (data.js) read
+// the global Module; they run after this module (deferred, in page order).
+window.Module = {
+  josueShell: shell.services,
+  printErr: (s) => console.warn(s),
+  preRun: shell.preRun,
+  onRuntimeInitialized() {
+    const M = this;
+    const query = new URLSearchParams(location.search);
+    const page = query.get("page") || "";
+    // The simulated ads' settings, as the other hosts read them from the environment.
+    const settings = [...query].filter(([k]) => k.startsWith("JOSUE_")).map(([k, v]) => k + "=" + v).join("\n");
+    shell.M = M;
+    const problem = shell.withString(page, (p) => shell.withString(settings, (s) => M._josue_start(p, s)));
+    if (problem) { shell.fail(M.UTF8ToString(problem)); shell.M = null; return; }
+    shell.emit("start");
+    shell.step();
+  },
+};

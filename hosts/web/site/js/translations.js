@@ -1,0 +1,61 @@
+// The other translations' texts: fetched when chosen, and put into the
+// app's file system where the packed translation's lie.
+import { shell } from "./shell.js";
+
+// Per translation, the book files the first visit does not bring (the site
+// builder fills this in).
+const LATER = /*@LATER@*/ {};
+const fetching = {};  // version: the promise of its files
+
+function fetchTexts(version) {
+  fetching[version] = fetching[version] || Promise.all(LATER[version].map((f) =>
+    fetch("texts/" + version + "/" + f).then((r) => {
+      if (!r.ok) throw new Error("texts/" + version + "/" + f + ": HTTP " + r.status);
+      return r.arrayBuffer();
+    }).then((b) => [f, new Uint8Array(b)])));
+  return fetching[version];
+}
+
+// All in one task: the app never sees half a translation.
+const placed = new Set();
+function placeTexts(mod, version, files) {
+  if (placed.has(version)) return;
+  placed.add(version);
+  mod.FS_createPath("/", "content/biblias/" + version, true, true);
+  for (const [name, bytes] of files) mod.FS_createDataFile("/content/biblias/" + version, name, bytes, true, true, true);
+}
+
+function fetchTranslation(version) {
+  fetchTexts(version).then((files) => {
+    if (!shell.M) return;
+    placeTexts(shell.M, version, files);
+    shell.withString(version, (v) => shell.M._josue_translation_arrived(v, 0));
+    shell.requestFrame();
+  }, (e) => {
+    delete fetching[version];  // a later tap tries again
+    if (!shell.M) return;
+    shell.withString(version, (v) => shell.withString(String(e.message || e), (p) => shell.M._josue_translation_arrived(v, p)));
+    shell.requestFrame();
+  });
+}
+
+export function install() {
+  shell.services.fetchTranslation = fetchTranslation;
+  // A translation the reader chose before is needed for the first frame:
+  // fetched beside the wasm, before the app starts.
+  const stored = (() => {
+    try {
+      const v = JSON.parse(localStorage.getItem("josue.settings")).translation;
+      return Object.prototype.hasOwnProperty.call(LATER, v) ? v : null;
+    } catch (e) {
+      return null;
+    }
+  })();
+  if (!stored) return;
+  fetchTexts(stored).catch(() => {});
+  shell.preRun.push((mod) => {
+    mod.addRunDependency("texts-" + stored);
+    fetchTexts(stored).then((files) => placeTexts(mod, stored, files), (e) => console.warn("josue: " + e))
+      .finally(() => mod.removeRunDependency("texts-" + stored));
+  });
+}
