@@ -160,7 +160,7 @@ void pagina2::bt(int32_t buttonIndex) {
   eng::Engine& e = engine();
   e.log().write("Button hit " + std::to_string(buttonIndex));
   if (buttonIndex < 1 || !state::share2::compartilhamento) return;
-  e.find(verse_row::name(buttonIndex)).get<eng::Text>().setColor(verse_row::kSelected);
+  e.find(verse_row::name(buttonIndex)).get<eng::Text>().setColor(verse_row::selected(state::ligado::acion));
   SelectionMap& map = state::pagina2::compartdict;
   // The same row of another chapter is another verse: the key holds both.
   const VerseKey key{state::pagina2::atualcap, buttonIndex};

@@ -13,16 +13,18 @@ namespace app::verse_row {
 inline std::string name(int32_t index) { return "Textcomp" + std::to_string(index); }
 
 // Laid out, in the current theme.
-inline constexpr eng::Color ink(bool night) { return palette::kRowInk(night); }
+inline eng::Color ink(bool night) { return palette::kRowInk(night); }
 // While the build is still placing it.
-inline constexpr eng::Color hiddenInk(bool night) {
+inline eng::Color hiddenInk(bool night) {
   eng::Color c = ink(night);
   c.a = 0;
   return c;
 }
-// Picked for sharing.
-inline constexpr eng::Color kSelected{246, 18, 9, 255};
-// The verse-array reader's labels (one look, day and night).
-inline constexpr eng::Color kArrayInk{50, 50, 50, 255};
+// Picked for sharing: red in the day and night looks, the theme's own in
+// the others.
+inline eng::Color selected(bool night) { return palette::kSelectedInk(night); }
+// The verse-array reader's labels (one look, day and night, in the day and
+// night themes).
+inline eng::Color arrayInk(bool night) { return palette::kArrayInk(night); }
 
 }  // namespace app::verse_row

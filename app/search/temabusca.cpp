@@ -6,12 +6,6 @@
 
 namespace app {
 
-namespace {
-constexpr eng::Color kCard{250, 250, 250, 255};
-constexpr eng::Color kReference{40, 40, 40, 255};
-constexpr eng::Color kVerse{20, 20, 20, 255};
-}  // namespace
-
 void temabusca::design(const eng::DesignFields& f) {
   FontAssetAA = f.fontAsset("FontAssetAA");
   FontAssetBB = f.fontAsset("FontAssetBB");
@@ -26,6 +20,7 @@ void temabusca::design(const eng::DesignFields& f) {
 void temabusca::update() {
   eng::Engine& e = engine();
   const bool night = state::ligado::acion;
+  const theme::Theme& look = theme::forNight(night);
   const eng::Color accent = palette::kAccent(night);
   e.find("Canvasbusca").get<eng::Image>().setColor(palette::kHomeBackground(night));
   auto& title = e.find("Titulobusca").get<eng::RichText>();
@@ -35,18 +30,16 @@ void temabusca::update() {
   count.setFontAsset(night ? FontAssetA : FontAssetB);
   count.setFontMaterial(night ? FontMaterialA : FontMaterialB);
   e.find("Buttonvoltar").get<eng::Image>().setColor(accent);
-  e.find("Scrollbarbusca")
-      .get<eng::Image>()
-      .setColor(night ? eng::Color{110, 171, 168, 255} : eng::Color{165, 171, 110, 255});
+  e.find("Scrollbarbusca").get<eng::Image>().setColor(palette::kHomeTrack(night));
   e.find("Handlebusca").get<eng::Image>().setColor(accent);
   for (eng::Object* card : e.find("Resultados").children()) {
     if (card->destroyed()) continue;
-    if (auto* img = card->tryGet<eng::Image>()) img->setColor(kCard);
+    if (auto* img = card->tryGet<eng::Image>()) img->setColor(look.card);
     for (eng::Object* part : card->children()) {
       auto* t = part->tryGet<eng::Text>();
       if (!t) continue;
       const bool isReference = part->name().starts_with("Referencia");
-      t->setColor(isReference ? kReference : kVerse);
+      t->setColor(isReference ? look.cardReference : look.cardVerse);
       t->setMarkColor(accent);
     }
   }

@@ -113,7 +113,7 @@ bool pagina0::stage2() {
     text.setFontSize(fonte);
     text.setAlignment(eng::Align::MiddleLeft);
     text.setAlignByGeometry(true);
-    text.setColor(verse_row::kArrayInk);
+    text.setColor(verse_row::arrayInk(state::ligado::acion));
     label.get<eng::SizeFitter>().setVerticalFit(eng::FitMode::PreferredSize);
     text.setText(shown_.at(static_cast<size_t>(i)));
     creax[key("creax", i)] = row.size().x + 20;

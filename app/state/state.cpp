@@ -19,6 +19,8 @@ void reset() {
   share2::trava = 0;
   botaonoturno::liga = false;
   ligado::acion = false;
+  leitura::temaDia = theme::Id::Claro;
+  leitura::temaNoite = theme::Id::Noturno;
   settext::tempo = 0;
   settext::relogio = 0;
   AdsScript::tempomuda = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/state/selection_map.h"
+#include "app/theme/theme_id.h"
 
 namespace app {
 class AdsScript;
@@ -57,6 +58,12 @@ struct botaonoturno {
 
 struct ligado {
   static inline bool acion = false;  // the flag as applied, copied every tick
+};
+
+// Reading comfort: the themes the night switch chooses between.
+struct leitura {
+  static inline theme::Id temaDia = theme::Id::Claro;      // shown while the switch is off
+  static inline theme::Id temaNoite = theme::Id::Noturno;  // shown while it is on
 };
 
 // Bookmark feedback.

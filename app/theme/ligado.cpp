@@ -63,9 +63,7 @@ void ligado::update() {
   setFonts(e.find("Autor").get<eng::RichText>(), night ? FontAssetAAA : FontAssetBBB,
            night ? FontMaterialAAA : FontMaterialBBB);
   e.find("Canvas").get<eng::Image>().setColor(palette::kHomeBackground(night));
-  e.find("Scrollbarlate")
-      .get<eng::Image>()
-      .setColor(night ? eng::Color{110, 171, 168, 255} : eng::Color{165, 171, 110, 255});
+  e.find("Scrollbarlate").get<eng::Image>().setColor(palette::kHomeTrack(night));
   e.find("Handlelate").get<eng::Image>().setColor(palette::kAccent(night));
   e.find("ButtonMenu").get<eng::Image>().setColor(palette::kAccent(night));
   setFonts(e.find("Buttonget").getInChildren<eng::RichText>(), asset, material);

@@ -9,7 +9,7 @@ namespace app {
 namespace {
 struct Row {
   const char* name;
-  palette::Pair colour;
+  palette::Slot colour;
 };
 
 // In this order: a missing object ends the tick at its row.

@@ -1,28 +1,33 @@
 #pragma once
-// The colours several scripts paint with, each written once: the controls'
-// accent, the reading pages' backdrop, scrollbar track and text, and the ink
-// of the verse rows. Each has a night and a day value.
+// The colours several scripts paint with, each a slot of the theme table
+// (app/theme/themes.h): asked with a night flag, a slot gives that slot's
+// colour in the night theme or the day theme the reader chose.
+#include "app/theme/themes.h"
 #include "engine/core/types.h"
 
 namespace app::palette {
 
-struct Pair {
-  eng::Color night;
-  eng::Color day;
-  constexpr eng::Color operator()(bool isNight) const { return isNight ? night : day; }
+struct Slot {
+  eng::Color theme::Theme::*member;
+  eng::Color operator()(bool isNight) const { return theme::forNight(isNight).*member; }
 };
 
 // Buttons' panels and the scrollbar handle.
-inline constexpr Pair kAccent{{0, 255, 212, 255}, {255, 235, 53, 255}};
+inline constexpr Slot kAccent{&theme::Theme::accent};
 // The reading pages.
-inline constexpr Pair kBackground{{0, 15, 34, 255}, {255, 255, 255, 255}};
-inline constexpr Pair kScrollTrack{{110, 171, 168, 255}, {250, 183, 72, 255}};
-inline constexpr Pair kReadingText{{240, 255, 255, 255}, {0, 0, 0, 255}};
+inline constexpr Slot kBackground{&theme::Theme::background};
+inline constexpr Slot kScrollTrack{&theme::Theme::scrollTrack};
+inline constexpr Slot kReadingText{&theme::Theme::readingText};
 // The home page and the pages that share its look (the search page).
-inline constexpr Pair kHomeBackground{{55, 164, 180, 255}, {178, 177, 85, 255}};
+inline constexpr Slot kHomeBackground{&theme::Theme::homeBackground};
+inline constexpr Slot kHomeTrack{&theme::Theme::homeTrack};
 // The side menu's buttons.
-inline constexpr Pair kMenuButton{{55, 164, 180, 255}, {180, 176, 55, 255}};
+inline constexpr Slot kMenuButton{&theme::Theme::menuButton};
 // A laid-out verse row of the reader; rows being built wear it transparent.
-inline constexpr Pair kRowInk{{250, 250, 250, 255}, {0, 0, 0, 255}};
+inline constexpr Slot kRowInk{&theme::Theme::rowInk};
+// A verse row picked for sharing.
+inline constexpr Slot kSelectedInk{&theme::Theme::selectedInk};
+// The verse-array reader's labels.
+inline constexpr Slot kArrayInk{&theme::Theme::arrayInk};
 
 }  // namespace app::palette

@@ -110,7 +110,7 @@ Problem readerAtRest(const eng::Engine& e) {
       return which + " has text size " + std::to_string(label->fontSize()) + ", the reader's is " +
              std::to_string(st::pagina2::fonte);
     // Red marks a verse picked for sharing, and nothing else.
-    if (label->color() == app::verse_row::kSelected &&
+    if (label->color() == app::verse_row::selected(st::ligado::acion) &&
         !(st::share2::compartilhamento && st::pagina2::compartdict.contains({chapter, i})))
       return which + " is red but not selected";
   }

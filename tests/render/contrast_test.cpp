@@ -3,40 +3,22 @@
 // actually shows (label colour times font material), day and night.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 #include "app/state/state.h"
 #include "engine/core/components.h"
 #include "hosts/sim/overlay.h"
+#include "tests/support/contrast.h"
 #include "tests/support/in_process_app.h"
 
 namespace {
 
 using eng::Color;
+using testsupport::contrast;
 using testsupport::InProcessApp;
+using testsupport::over;
 
 constexpr double kMinimum = 4.5;  // WCAG AA for normal text
-
-double channel(uint8_t c) {
-  const double v = c / 255.0;
-  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-
-double luminance(Color c) { return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b); }
-
-double contrast(Color a, Color b) {
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// `over` drawn on an opaque `under`.
-Color over(Color top, Color under) {
-  auto mix = [&](uint8_t t, uint8_t u) {
-    return static_cast<uint8_t>(std::lround((t * top.a + u * (255 - top.a)) / 255.0));
-  };
-  return Color{mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), 255};
-}
 
 Color rgb(eng::render::Rgba c) { return Color{c.r, c.g, c.b, c.a}; }
 
