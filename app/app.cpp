@@ -76,15 +76,12 @@ App::App(AppOptions options) : options_(std::move(options)) {
   state::reset();
   std::string dir = content::resolveContentDir(options_.contentDir);
   const std::string prefsPath = options_.prefsPath.value_or(envOr("JOSUE_PREFS", defaultPrefsPath()));
-  const ChoiceFile choice = options_.settingsStorage
-                                ? ChoiceFile(std::shared_ptr<eng::PrefsStorage>(options_.settingsStorage()))
-                                : ChoiceFile(ChoiceFile::besidePrefs(prefsPath));
-  const ChoiceFile::Stored stored = choice.read();
+  readerSettings_ = options_.settingsStorage ? std::make_unique<ReaderSettings>(options_.settingsStorage())
+                                             : std::make_unique<ReaderSettings>(ReaderSettings::besidePrefs(prefsPath));
   const std::string fallback(content::kDefaultVersion);
-  std::string version = options_.version.value_or(stored.translation.value_or(fallback));
+  std::string version = options_.version.value_or(readerSettings_->get(kTranslationSetting));
   std::vector<std::string> notes;  // for the diagnostics channel, once the engine exists
-  if (!stored.problem.empty()) notes.push_back(stored.problem + "; using " + version);
-  translations_ = std::make_unique<Translations>(texts_, choice);
+  translations_ = std::make_unique<Translations>(texts_, *readerSettings_);
   const bool indexNow = !options_.indexAtFirstSearch;
   std::function<void(const std::string&)> later;
   if (options_.siblingsWhenShown) later = [this](const std::string& note) { engine_->diagnostics().write(note); };
@@ -135,9 +132,13 @@ App::App(AppOptions options) : options_(std::move(options)) {
   if (!prefs_->lastError().empty()) engine_->diagnostics().write(prefs_->lastError());
   if (!texts_.hymnalError.empty()) engine_->diagnostics().write(texts_.hymnalError);
   for (const std::string& problem : options_.settings.problems) engine_->diagnostics().write(problem);
+  readerSettings_->reportTo([this](const std::string& line) {
+    if (engine_) engine_->diagnostics().write(line);
+  });
   for (const std::string& n : notes) engine_->diagnostics().write(n);
   engine_->provide<Texts>(&texts_);
   engine_->provide<Translations>(translations_.get());
+  engine_->provide<ReaderSettings>(readerSettings_.get());
   engine_->provide<Settings>(&options_.settings);
   notices_.show = options_.notice;
   engine_->provide<Notices>(&notices_);

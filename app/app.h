@@ -29,8 +29,8 @@ struct AppOptions {
   // Storage other than a file for the preferences (the web host's); when set,
   // prefsPath is not used.
   std::function<std::unique_ptr<eng::PrefsStorage>()> prefsStorage;
-  // Likewise for the app's small settings file (the translation chosen),
-  // else settings.json beside the preferences file.
+  // Likewise for the reader's settings (the translation chosen and the
+  // like), else settings.json beside the preferences file.
   std::function<std::unique_ptr<eng::PrefsStorage>()> settingsStorage;
   // A host that fetches the other translation's texts only when it is
   // chosen (the web's): whether a translation's texts are in the content
@@ -70,6 +70,7 @@ class App {
   Texts& texts() { return texts_; }
   Translations& translations() { return *translations_; }
   eng::Preferences& prefs() { return *prefs_; }
+  ReaderSettings& readerSettings() { return *readerSettings_; }
   Settings& settings() { return options_.settings; }
   // The page a run starts on unless a host names another.
   void start(const std::string& page = kFirstPage);
@@ -78,6 +79,7 @@ class App {
   AppOptions options_;
   Notices notices_;
   Texts texts_;
+  std::unique_ptr<ReaderSettings> readerSettings_;
   std::unique_ptr<Translations> translations_;
   std::unique_ptr<eng::Preferences> prefs_;
   std::unique_ptr<eng::text::Fonts> fonts_;

@@ -6,6 +6,12 @@
 
 namespace app {
 
+const SettingKey<std::string> kTranslationSetting{
+    "translation", std::string(content::kDefaultVersion), [](const SettingJson& stored) -> std::optional<std::string> {
+      if (!stored.is_string() || !content::isKnownVersion(stored.get<std::string>())) return std::nullopt;
+      return stored.get<std::string>();
+    }};
+
 Edition::Edition(std::string v, Texts t, content::Book joshua, bool indexNow)
     : version(std::move(v)), texts(std::move(t)), book_(std::move(joshua)) {
   if (indexNow) this->joshua();
@@ -42,7 +48,8 @@ void Translations::use(const std::string& version) {
 
 std::optional<std::string> Translations::switchTo(size_t k) {
   use(slots_[k].version);
-  if (auto problem = choice_.write(current().version)) return "translation choice not saved: " + *problem;
+  if (auto problem = settings_.set(kTranslationSetting, current().version))
+    return "translation choice not saved: " + *problem;
   return std::nullopt;
 }
 

@@ -2,7 +2,7 @@
 // The translations the reader can switch between and the one in use.
 // Switching copies the chosen one's texts into the Texts the scripts read, so
 // every page that builds from them afterwards (the reader, its siblings, the
-// home credit) shows it, and remembers the choice in the app's settings file.
+// home credit) shows it, and remembers the choice in the reader's settings.
 //
 // A host may leave a translation unloaded at start (the web's texts of the
 // other translation are fetched only when it is chosen): it is loaded when
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/reader_settings/reader_settings.h"
 #include "app/state/texts.h"
-#include "app/translation/choice_file.h"
 #include "content/book.h"
 #include "content/search/book_index.h"
 
@@ -36,6 +36,9 @@ class Edition {
   mutable std::optional<content::search::BookIndex> index_;
 };
 
+// The translation chosen in the menu, in the reader's settings.
+extern const SettingKey<std::string> kTranslationSetting;
+
 class Translations {
  public:
   // Loads a translation's texts; throws content::ContentError.
@@ -44,8 +47,9 @@ class Translations {
   // getting them and calls arrived() once they are in place.
   using Fetcher = std::function<bool(const std::string& version)>;
 
-  // `shown` is the Texts service the scripts read; it must outlive this.
-  Translations(Texts& shown, ChoiceFile choice) : shown_(shown), choice_(std::move(choice)) {}
+  // `shown` is the Texts service the scripts read and `settings` where the
+  // choice is kept; both must outlive this.
+  Translations(Texts& shown, ReaderSettings& settings) : shown_(shown), settings_(settings) {}
 
   void add(Edition e);
   // A translation switched through but loaded only when chosen.
@@ -65,8 +69,6 @@ class Translations {
   // The translation a switch waits for, if one does.
   const std::optional<std::string>& waitingFor() const { return waiting_; }
 
-  const ChoiceFile& choiceFile() const { return choice_; }
-
  private:
   struct Slot {
     std::string version;
@@ -79,7 +81,7 @@ class Translations {
   std::optional<std::string> switchTo(size_t k);
 
   Texts& shown_;
-  ChoiceFile choice_;
+  ReaderSettings& settings_;
   std::vector<Slot> slots_;
   size_t current_ = 0;
   std::optional<std::string> waiting_;

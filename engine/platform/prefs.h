@@ -16,10 +16,11 @@
 // float key is 0 and getFloat() of an int key is 0; setting a key with the
 // other kind replaces it.
 //
-// Opening:
+// Opening (the file is read as engine/platform/small_file.h reads any small
+// file):
 //   - no file: an empty store, no error;
-//   - a damaged file (not JSON, a NUL byte, numbers out of range, wrong
-//     shape or types, empty, over 1 MiB): an
+//   - a damaged file (not JSON, text after the JSON value, a NUL byte,
+//     numbers out of range, wrong shape or types, empty, over 1 MiB): an
 //     empty store, lastError() names the path and what is wrong where, and
 //     the file is renamed to "<path>.damaged-<n>" (first free n from 1) so it
 //     is kept. The whole file is rejected, never half of it;
@@ -38,6 +39,9 @@
 #include "engine/platform/file_calls.h"
 
 namespace eng {
+
+class SmallFile;
+class StoredDocument;
 
 // Where the store's text lives when it is not the file (the web host keeps it
 // in one browser storage value). Same rules as the file: nothing stored is an
@@ -63,6 +67,7 @@ class Preferences {
   Preferences(std::string path, std::string format);
   // The same store kept in other storage; path() is then its name.
   Preferences(std::unique_ptr<PrefsStorage> storage, std::string format);
+  ~Preferences();
 
   int getInt(const std::string& key) const;      // 0 when absent or not an int
   float getFloat(const std::string& key) const;  // 0 when absent or not a float
@@ -70,15 +75,12 @@ class Preferences {
   void setFloat(const std::string& key, float value);
   bool has(const std::string& key) const;
   void deleteAll();
-  // Writes a new "<path>.tmp-XXXXXX" (random, created exclusively) beside
-  // the store (creating missing parent directories with mode 0700), fsyncs
-  // it, renames it over the store and fsyncs the directory. Returns false
-  // (and sets lastError()) on failure; the previous file is then left
-  // untouched and the temporary removed. Temporaries of killed runs are
-  // removed when a store is opened.
+  // Replaces the file whole and durably (see small_file.h), or the text in
+  // other storage. Returns false (and sets lastError()) on failure; the
+  // previous file is then left untouched.
   bool flush();
-  // The calls flush() makes; tests pass one that fails. Not owned.
-  void useFileCalls(FileCalls& calls) { calls_ = &calls; }
+  // The calls flush() makes on a file; tests pass one that fails. Not owned.
+  void useFileCalls(FileCalls& calls);
 
   const std::string& path() const { return path_; }
   // Empty when the last open/flush went well.
@@ -86,21 +88,15 @@ class Preferences {
 
  private:
   void load();
-  void loadFrom(PrefsStorage& storage);
-  // Fills values_ from a stored text; "" or what is wrong and where.
-  std::string decodeText(const std::string& text);
   // The store as text, nullopt (and error_) if it cannot be written.
   std::optional<std::string> encode(const std::string& failPrefix);
-  // Moves a damaged store aside; returns the new name, or "" on failure.
-  std::string moveAside();
 
-  std::string path_;
-  std::unique_ptr<PrefsStorage> storage_;
+  std::unique_ptr<StoredDocument> doc_;
+  SmallFile* file_ = nullptr;  // the file in doc_, when it is one
+  std::string path_;           // doc_'s name, for messages
   std::string format_;
   std::string error_;
   std::map<std::string, std::variant<int, float>> values_;
-  FileCalls* calls_;
-  bool damagedInPlace_ = false;  // a damaged file we could not move aside
 };
 
 }  // namespace eng

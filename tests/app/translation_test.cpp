@@ -81,17 +81,17 @@ TEST(TranslationSwitch, TheReaderThenShowsTheOtherTextAtTheSizeItHad) {
 struct Stored {
   const char* what;
   std::string bytes;
+  const char* says;  // in the diagnostic
 };
 
 TEST(TranslationSwitch, AnUnusableStoredChoiceFallsBackToTheDefaultWithADiagnostic) {
   const Stored cases[] = {
-      {"not JSON", "{\"translation\": \"TB\""},
-      {"not an object", "[\"TB\"]"},
-      {"no translation", "{}"},
-      {"not a string", "{\"translation\": 2}"},
-      {"unknown", "{\"translation\": \"KJV\"}"},
-      {"empty", ""},
-      {"binary", std::string("\xff\x00\x01", 3)},
+      {"not JSON", "{\"translation\": \"TB\"", "damaged settings: not valid JSON"},
+      {"not an object", "[\"TB\"]", "damaged settings: the top level is not a JSON object"},
+      {"not a string", "{\"translation\": 2}", "setting \"translation\" cannot be 2; using BLIVRE"},
+      {"unknown", "{\"translation\": \"KJV\"}", "setting \"translation\" cannot be \"KJV\"; using BLIVRE"},
+      {"empty", "", "damaged settings: file is empty"},
+      {"binary", std::string("\xff\x00\x01", 3), "damaged settings: NUL byte at byte 1"},
   };
   for (const Stored& c : cases) {
     AppSandbox box;
@@ -101,13 +101,17 @@ TEST(TranslationSwitch, AnUnusableStoredChoiceFallsBackToTheDefaultWithADiagnost
     EXPECT_EQ(r.object("Autor")["richText"], kLivre) << c.what;
     ASSERT_EQ(r.diag.size(), 1u) << c.what;
     EXPECT_NE(r.diag[0].find("settings.json"), std::string::npos) << r.diag[0];
-    EXPECT_NE(r.diag[0].find("using BLIVRE"), std::string::npos) << r.diag[0];
+    EXPECT_NE(r.diag[0].find(c.says), std::string::npos) << r.diag[0];
     // A switch replaces the damaged file with a good one.
     box.run(kSwitch);
     RunResult next = box.run(kShowHome);
     EXPECT_EQ(next.object("Autor")["richText"], kBrasileira) << c.what;
     EXPECT_TRUE(next.diag.empty()) << c.what;
   }
+  // Nothing chosen yet is no fault.
+  AppSandbox box;
+  writeFile(settingsFile(box), "{}");
+  EXPECT_TRUE(box.run(kShowHome).diag.empty());
 }
 
 TEST(TranslationSwitch, AStoredChoiceWhoseTextsAreGoneGivesWayToTheDefault) {
@@ -156,7 +160,7 @@ class MemoryStorage : public eng::PrefsStorage {
 };
 
 TEST(TranslationSwitch, AHostsOwnStorageKeepsTheChoice) {
-  std::optional<std::string> stored = "{\"translation\": \"??\"}";
+  std::optional<std::string> stored = "{\"translation\": \"??\"";
   std::vector<std::string> kept;
   auto inMemory = [&](app::AppOptions& o) {
     o.settingsStorage = [&] { return std::make_unique<MemoryStorage>(stored, kept); };
@@ -166,11 +170,11 @@ TEST(TranslationSwitch, AHostsOwnStorageKeepsTheChoice) {
     a.start();
     a.frames(1);
     EXPECT_EQ(a.e().find("Autor").get<eng::RichText>().text(), kLivre);
-    // The unknown choice is kept aside, and the diagnostic says where.
-    EXPECT_EQ(kept, std::vector<std::string>{"{\"translation\": \"??\"}"});
+    // The damaged value is kept aside, and the diagnostic says where.
+    EXPECT_EQ(kept, std::vector<std::string>{"{\"translation\": \"??\""});
     const auto& diag = a.e().diagnostics().lines();
     EXPECT_TRUE(std::any_of(diag.begin(), diag.end(), [](const std::string& l) {
-      return l.find("unknown translation") != std::string::npos && l.find("memory.damaged-1") != std::string::npos;
+      return l.find("damaged settings") != std::string::npos && l.find("memory.damaged-1") != std::string::npos;
     })) << "no diagnostic names the kept value";
     a.tap("ButtonMenu");
     a.frames(30);

@@ -1,6 +1,6 @@
-// The store under failing system calls and under SIGKILL in mid-save: after
-// each, it loads as exactly the old or the new bookmark, and no temporary
-// is left behind.
+// The store under failing system calls and under SIGKILL in mid-save (the
+// reader's settings file too): after each, it loads as exactly the old or the
+// new value, and no temporary is left behind.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,10 +10,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 
+#include "app/reader_settings/reader_settings.h"
+#include "app/translation/translations.h"
 #include "engine/platform/file_calls.h"
 #include "engine/platform/prefs.h"
 #include "tests/support/app_prefs.h"
@@ -155,52 +160,104 @@ int killCount() {
   return v != nullptr && std::atoi(v) > 0 ? std::atoi(v) : 300;
 }
 
+// A store saved again and again by a child that is killed at random: the
+// preferences file and the reader's settings file.
+struct KilledStore {
+  const char* name;
+  const char* file;
+  // Opens the store at path; the returned call saves n and says if it went well.
+  std::function<std::function<bool(int)>(const std::string& path)> open;
+  // What the store holds now; nullopt when it does not load cleanly.
+  std::function<std::optional<int>(const std::string& path)> stored;
+};
+
+const app::SettingKey<int> kCount{"contagem", 0, [](const app::SettingJson& j) -> std::optional<int> {
+                                    if (!j.is_number_integer()) return std::nullopt;
+                                    return j.get<int>();
+                                  }};
+
+const KilledStore kKilledStores[] = {
+    {"preferences", "prefs.json",
+     [](const std::string& path) {
+       auto prefs = std::make_shared<Preferences>(path);
+       return std::function<bool(int)>([prefs](int n) {
+         prefs->setInt("capitulo", n);
+         prefs->setFloat("versiculo", static_cast<float>(n) / 1024.0F);
+         return prefs->flush();
+       });
+     },
+     [](const std::string& path) -> std::optional<int> {
+       const Preferences back(path);
+       if (!back.lastError().empty()) return std::nullopt;
+       const int n = back.getInt("capitulo");
+       if (back.getFloat("versiculo") != static_cast<float>(n) / 1024.0F) return std::nullopt;
+       return n;
+     }},
+    {"reader settings", "settings.json",
+     [](const std::string& path) {
+       auto settings = std::make_shared<app::ReaderSettings>(fs::path(path));
+       return std::function<bool(int)>([settings](int n) {
+         return !settings->set(kCount, n) &&
+                !settings->set(app::kTranslationSetting, std::string(n % 2 != 0 ? "TB" : "BLIVRE"));
+       });
+     },
+     [](const std::string& path) -> std::optional<int> {
+       app::ReaderSettings back{fs::path(path)};
+       bool clean = true;
+       back.reportTo([&](const std::string&) { clean = false; });
+       const int n = back.get(kCount);
+       // The translation is saved after the count: it matches n or n - 1.
+       const std::string v = back.get(app::kTranslationSetting);
+       if (!clean || (v != (n % 2 != 0 ? "TB" : "BLIVRE") && v != (n % 2 != 0 ? "BLIVRE" : "TB"))) return std::nullopt;
+       return n;
+     }},
+};
+
 TEST(PrefsUnderFaults, SigkillDuringSavesNeverTearsTheStore) {
-  const testsupport::ScopedTempDir dir;
-  const std::string path = (dir.path() / "prefs.json").string();
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
   std::uniform_int_distribution<int> delayUs(0, 4000);
   const int kills = killCount();
-  int lastStarted = 0;  // saves number their bookmark 1, 2, 3, ... across kills
-  for (int kill = 0; kill < kills; ++kill) {
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(pipeFds[0]);
-      Preferences prefs(path);
-      for (int n = lastStarted + 1;; ++n) {
-        // Announced before the save starts, so the parent knows the newest
-        // bookmark the file may hold.
-        if (::write(pipeFds[1], &n, sizeof n) != static_cast<ssize_t>(sizeof n)) ::_exit(3);
-        prefs.setInt("capitulo", n);
-        prefs.setFloat("versiculo", static_cast<float>(n) / 1024.0F);
-        if (!prefs.flush()) ::_exit(4);
+  for (const KilledStore& store : kKilledStores) {
+    SCOPED_TRACE(store.name);
+    const testsupport::ScopedTempDir dir;
+    const std::string path = (dir.path() / store.file).string();
+    int lastStarted = 0;  // saves number their value 1, 2, 3, ... across kills
+    for (int kill = 0; kill < kills; ++kill) {
+      int pipeFds[2];
+      ASSERT_EQ(::pipe(pipeFds), 0);
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        ::close(pipeFds[0]);
+        const std::function<bool(int)> save = store.open(path);
+        for (int n = lastStarted + 1;; ++n) {
+          // Announced before the save starts, so the parent knows the newest
+          // value the file may hold.
+          if (::write(pipeFds[1], &n, sizeof n) != static_cast<ssize_t>(sizeof n)) ::_exit(3);
+          if (!save(n)) ::_exit(4);
+        }
       }
-    }
-    ::close(pipeFds[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself, status " << status << ", kill " << kill;
-    int n = 0;
-    while (::read(pipeFds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) lastStarted = n;
-    ::close(pipeFds[0]);
+      ::close(pipeFds[1]);
+      std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+      ::kill(child, SIGKILL);
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself, status " << status << ", kill " << kill;
+      int n = 0;
+      while (::read(pipeFds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) lastStarted = n;
+      ::close(pipeFds[0]);
 
-    const Preferences back(path);
-    ASSERT_EQ(back.lastError(), "") << "kill " << kill;
-    const int stored = back.getInt("capitulo");
-    ASSERT_TRUE(stored == lastStarted || stored == lastStarted - 1)
-        << "kill " << kill << ": holds " << stored << ", last save started " << lastStarted;
-    ASSERT_EQ(back.getFloat("versiculo"), static_cast<float>(stored) / 1024.0F) << "kill " << kill;
-    if (stored != lastStarted) lastStarted = stored;  // the next run continues from what is on disk
+      const std::optional<int> stored = store.stored(path);
+      ASSERT_TRUE(stored) << "kill " << kill << ": the store does not load cleanly";
+      ASSERT_TRUE(*stored == lastStarted || *stored == lastStarted - 1)
+          << "kill " << kill << ": holds " << *stored << ", last save started " << lastStarted;
+      lastStarted = *stored;  // the next run continues from what is on disk
+    }
+    store.stored(path);  // cleans what the last kill left
+    EXPECT_EQ(entriesIn(dir.path()), 1) << "temporaries of killed saves are removed at the next open";
   }
-  const Preferences last(path);  // cleans what the last kill left
-  EXPECT_EQ(entriesIn(dir.path()), 1) << "temporaries of killed saves are removed at the next open";
 }
 
 }  // namespace
