@@ -3,6 +3,7 @@
 // new value, and no temporary is left behind.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/reader_settings/reader_settings.h"
 #include "app/translation/translations.h"
@@ -151,6 +153,84 @@ TEST(PrefsUnderFaults, EveryFailingCallOfASaveLeavesOldOrNew) {
         ASSERT_LT(k, 10000) << "the save never stops calling " << nameOf(call);
       }
     }
+  }
+}
+
+// Records the calls of a save (a run of writes as one), each on the file or
+// the folder, and fails the one at `failAt`.
+class RecordingCalls : public eng::FileCalls {
+ public:
+  explicit RecordingCalls(int failAt) : failAt_(failAt) {}
+
+  ssize_t write(int fd, const void* data, size_t size) override {
+    if (record("write", fd)) return failWith(ENOSPC);
+    return FileCalls::write(fd, data, size);
+  }
+  int fsync(int fd) override { return record("fsync", fd) ? failWith(EIO) : FileCalls::fsync(fd); }
+  int close(int fd) override {
+    const bool fail = record("close", fd);
+    const int r = FileCalls::close(fd);
+    return fail ? failWith(EBADF) : r;
+  }
+  int rename(const char* from, const char* to) override {
+    return record("rename", -1) ? failWith(EXDEV) : FileCalls::rename(from, to);
+  }
+
+  std::vector<std::string> calls;
+
+ private:
+  bool record(const std::string& name, int fd) {
+    struct stat st {};
+    std::string call = name;
+    if (fd >= 0) call += ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? " folder" : " file";
+    if (!calls.empty() && calls.back() == call && name == "write") return false;
+    calls.push_back(call);
+    return static_cast<int>(calls.size()) - 1 == failAt_;
+  }
+  static int failWith(int err) {
+    errno = err;
+    return -1;
+  }
+  int failAt_;
+};
+
+TEST(PrefsUnderFaults, ASaveWritesSyncsClosesRenamesThenSyncsTheFolderAndEachFailureSaysWhich) {
+  const std::vector<std::string> order = {"write file", "fsync file",   "close file",
+                                          "rename",     "fsync folder", "close folder"};
+  struct Failing {
+    int at;                         // index in `order`
+    const char* says;               // in lastError()
+    char stored;                    // what the file holds after
+    std::vector<std::string> made;  // the calls made
+  };
+  const Failing cases[] = {
+      {-1, "", 'n', order},
+      {0, "cannot write", 'o', {"write file", "close file"}},
+      {1, "cannot sync", 'o', {"write file", "fsync file", "close file"}},
+      {2, "cannot close", 'o', {"write file", "fsync file", "close file"}},
+      {3, "cannot rename", 'o', {"write file", "fsync file", "close file", "rename"}},
+      {4, "saved, but cannot sync directory", 'n', order},
+      {5, "saved, but cannot sync directory", 'n', order},
+  };
+  const testsupport::ScopedTempDir dir;
+  const std::string path = (dir.path() / "prefs.json").string();
+  for (const Failing& c : cases) {
+    SCOPED_TRACE(c.at < 0 ? std::string("nothing fails") : order[static_cast<size_t>(c.at)] + " fails");
+    {
+      Preferences prefs(path);
+      put(prefs, kOld);
+      ASSERT_TRUE(prefs.flush()) << prefs.lastError();
+    }
+    RecordingCalls calls(c.at);
+    Preferences prefs(path);
+    put(prefs, kNew);
+    prefs.useFileCalls(calls);
+    EXPECT_EQ(prefs.flush(), c.at < 0) << prefs.lastError();
+    EXPECT_EQ(calls.calls, c.made);
+    if (c.at >= 0) {
+      EXPECT_NE(prefs.lastError().find(c.says), std::string::npos) << prefs.lastError();
+    }
+    EXPECT_EQ(storedBookmark(path), c.stored) << prefs.lastError();
   }
 }
 
