@@ -5,7 +5,7 @@
 # fuzzer (tests/fuzz/run.sh). Each part says how long it took.
 set -eu
 cd "$(dirname "$0")"
-tools/setup.sh
+tools/setup.sh --tests
 JOBS=$(nproc)
 export JOBS
 part() {

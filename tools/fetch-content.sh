@@ -76,7 +76,9 @@ trap 'exit 1' INT TERM
 
 # The one message a failed download gives: what went wrong and what to do.
 cannot_download() {
-    reason=$(head -n 1 "$ERRORS" 2>/dev/null | sed 's/^curl: //')
+    # curl says "curl: (6) Could not resolve host: ..."; its number means
+    # nothing to a reader and its parentheses would double ours.
+    reason=$(head -n 1 "$ERRORS" 2>/dev/null | sed 's/^curl: //; s/^([0-9]*) //')
     {
         echo "fetch-content: cannot download the book texts from $HOST${reason:+ ($reason)}."
         echo "The app needs them in a content directory holding biblias/<VERSION>/<BOOK>.json."

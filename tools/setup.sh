@@ -2,6 +2,10 @@
 # Installs the Debian packages the project builds and runs with, when they
 # are missing. Needs root (or sudo) only when something must be installed;
 # without either it names what is missing and the one command that installs it.
+#
+#   tools/setup.sh            what the app needs (run.sh): nothing from npm
+#   tools/setup.sh --tests    and the browser tests' npm package, once this
+#                             Node.js is checked against what it needs
 set -eu
 
 # fonts-dejavu-extra brings the italic serif the home page's credit line uses;
@@ -18,10 +22,16 @@ emscripten fonttools python3 nodejs chromium clang libclang-rt-14-dev clang-form
 libsqlite3-dev libespeak-ng-dev espeak-ng-data brotli fonts-opendyslexic"
 SCRIPT_DIR=${0%/*}
 
-# The browser tests' one npm package, once the system has npm.
+FOR_TESTS=
+[ "${1:-}" = --tests ] && FOR_TESTS=1
+
+# The browser tests' one npm package, once the system has npm and a Node.js
+# that every package in the lock file allows (npm ci alone would only warn).
 web_test_packages() {
+    [ -n "$FOR_TESTS" ] || return 0
     web="$SCRIPT_DIR/../tests/web"
     [ -f "$web/package-lock.json" ] || return 0
+    node "$SCRIPT_DIR/check-node.mjs" "$web/package-lock.json" || exit 1
     if [ ! -d "$web/node_modules/playwright-core" ] || [ "$web/package-lock.json" -nt "$web/node_modules" ]; then
         (cd "$web" && npm ci --no-audit --no-fund --loglevel=error) && touch "$web/node_modules"
     fi

@@ -2,7 +2,11 @@
 // the headless demo. The scripts run from a copy of the repository (with no
 // shared content beside it) against stand-in commands: no network, no root,
 // no build.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -46,8 +50,11 @@ class ScriptBox {
     fs::create_directories(repo() / "tools");
     fs::copy_file(src / "run.sh", repo() / "run.sh");
     for (const auto& e : fs::directory_iterator(src / "tools"))
-      if (e.path().extension() == ".sh" || e.path().extension() == ".script")
+      if (e.path().extension() == ".sh" || e.path().extension() == ".script" || e.path().extension() == ".mjs")
         fs::copy_file(e.path(), repo() / "tools" / e.path().filename());
+    // The browser tests' lock file, so the set-up sees what they would need.
+    fs::create_directories(repo() / "tests/web");
+    fs::copy_file(src / "tests/web/package-lock.json", repo() / "tests/web/package-lock.json");
     fs::create_directories(stubs());
     fs::create_directories(home());
   }
@@ -119,6 +126,8 @@ TEST(FirstRun, AFailedFetchGivesOneMessageAndLeavesNothingBehind) {
       EXPECT_NE(s.err.find("--content DIR"), std::string::npos) << s.err;
       EXPECT_NE(s.err.find("JOSUE_CONTENT"), std::string::npos) << s.err;
       EXPECT_EQ(occurrences(s.err, "Could not resolve host"), 1) << s.err;
+      EXPECT_NE(s.err.find(" (Could not resolve host: raw.githubusercontent.com)."), std::string::npos)
+          << "curl's reason once, in one pair of parentheses: " << s.err;
       // It stops at the first failure, and never waits without a limit.
       const std::string calls = slurp(box.calls("curl"));
       EXPECT_EQ(occurrences(calls, "\n"), 1) << calls;
@@ -178,6 +187,7 @@ TEST(FirstRun, TheHeadlessDemoTakesThePageAskedFor) {
     ScriptBox box;
     box.stub("dpkg-query", kAllInstalled);
     box.stub("cmake");
+    box.stub("npm", "exit 1");
     testsupport::writeBookDirectory(box.root() / "texts");
     // The app as built: a stand-in that records how it was started.
     fs::create_directories(box.repo() / "build/release/hosts");
@@ -186,6 +196,7 @@ TEST(FirstRun, TheHeadlessDemoTakesThePageAskedFor) {
     fs::permissions(box.repo() / "build/release/hosts/josue", fs::perms::owner_all);
     const Shell s = box.run("sh run.sh --content '" + (box.root() / "texts").string() + "' " + c.args);
     ASSERT_EQ(s.status, 0) << s.err;
+    EXPECT_FALSE(box.called("npm")) << "the app needs nothing from npm";
     const std::string started = slurp(box.calls("josue"));
     EXPECT_NE(started.find("--headless " + std::string(c.tour)), std::string::npos) << started;
     if (*c.pageArg) {
@@ -255,6 +266,90 @@ TEST(FirstRun, SetupWithoutRootNamesWhatIsMissingAndTheOneCommand) {
     EXPECT_EQ((s.out + s.err).find("installing "), std::string::npos) << "claims to install: " << s.out << s.err;
     EXPECT_FALSE(box.called("apt-get"));
   }
+}
+
+TEST(FirstRun, TheNodeCheckNamesThePackageThatNeedsANewerNode) {
+  struct Case {
+    const char* range;  // a package's engines.node
+    const char* node;   // the Node.js version checked
+    bool allowed;
+  };
+  const Case cases[] = {
+      {">=18", "18.20.4", true},
+      {">=20", "18.20.4", false},
+      {">= 18.0.0", "18.0.0", true},
+      {">18", "18.20.4", false},
+      {"^14.17.0 || ^16.13.0 || >=18.0.0", "18.20.4", true},
+      {"^14.17.0 || ^16.13.0", "18.20.4", false},
+      {"^18.19.0", "19.0.0", false},
+      {"~18.19", "18.19.9", true},
+      {"~18.19", "18.20.0", false},
+      {"18.x", "18.20.4", true},
+      {"16 - 18", "18.20.4", true},
+      {"16 - 18", "20.1.0", false},
+      {"<19", "18.20.4", true},
+      {"*", "18.20.4", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.range) + " with " + c.node);
+    ScopedTempDir dir;
+    writeFile(dir.path() / "package-lock.json",
+              std::string(R"({"name":"t","packages":{"":{"name":"t"},"node_modules/playwright-core":)") +
+                  R"({"version":"9.9.9","engines":{"node":")" + c.range + R"("}}}})");
+    const std::string line = "node '" + std::string(JOSUE_SOURCE_DIR) + "/tools/check-node.mjs' '" +
+                             (dir.path() / "package-lock.json").string() + "' " + c.node + " 2>'" +
+                             (dir.path() / "err.txt").string() + "'";
+    const int raw = std::system(line.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), c.allowed ? 0 : 1);
+    const std::string err = slurp(dir.path() / "err.txt");
+    if (c.allowed) {
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_NE(err.find("this machine has Node.js " + std::string(c.node) + ", but playwright-core@9.9.9 needs " +
+                         "Node.js " + c.range),
+                std::string::npos)
+          << err;
+    }
+  }
+}
+
+TEST(FirstRun, TheTestsSetUpStopsBeforeNpmWhenNodeIsTooOld) {
+  ScriptBox box;
+  box.stub("dpkg-query", kAllInstalled);
+  box.stub("npm");
+  writeFile(box.repo() / "tests/web/package-lock.json",
+            R"({"packages":{"node_modules/playwright-core":{"version":"9.9.9","engines":{"node":">=99"}}}})");
+  const Shell s = box.run("/bin/sh tools/setup.sh --tests");
+  EXPECT_EQ(s.status, 1);
+  EXPECT_NE(s.err.find("playwright-core@9.9.9 needs Node.js >=99"), std::string::npos) << s.err;
+  EXPECT_FALSE(box.called("npm"));
+  // The app's own set-up does not ask.
+  EXPECT_EQ(box.run("/bin/sh tools/setup.sh").status, 0);
+}
+
+TEST(FirstRun, ServingOnATakenPortSaysSoAndHowToChooseAnother) {
+  const int taken = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(taken, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_ANY);
+  ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(taken, 1), 0);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::getsockname(taken, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  const int port = ntohs(addr.sin_port);
+  ScopedTempDir dir;
+  const std::string line = "/usr/bin/python3 '" + std::string(JOSUE_SOURCE_DIR) + "/tools/web/serve.py' '" +
+                           dir.path().string() + "' --port " + std::to_string(port) + " >/dev/null 2>'" +
+                           (dir.path() / "err.txt").string() + "'";
+  const int raw = std::system(line.c_str());
+  ::close(taken);
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  const std::string err = slurp(dir.path() / "err.txt");
+  EXPECT_EQ(err, "serve: port " + std::to_string(port) +
+                     " is taken by another program; choose another with ./run.sh --web --port N\n");
 }
 
 }  // namespace

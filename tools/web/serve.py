@@ -2,6 +2,7 @@
 """Serves the built site on this machine's network, with the right type for
 .wasm, and says where a phone on the same network opens it."""
 import argparse
+import errno
 import functools
 import http.server
 import socket
@@ -41,7 +42,15 @@ def main():
     ap.add_argument("--bind", default="0.0.0.0")
     ap.add_argument("--quiet", action="store_true")
     a = ap.parse_args()
-    server = http.server.ThreadingHTTPServer((a.bind, a.port), functools.partial(Handler, directory=a.site))
+    try:
+        server = http.server.ThreadingHTTPServer((a.bind, a.port), functools.partial(Handler, directory=a.site))
+    except OSError as e:
+        if e.errno == errno.EADDRINUSE:
+            print(f"serve: port {a.port} is taken by another program; choose another with ./run.sh --web --port N",
+                  file=sys.stderr)
+        else:
+            print(f"serve: cannot serve on port {a.port}: {e.strerror}", file=sys.stderr)
+        sys.exit(1)
     server.quiet = a.quiet
     port = server.server_address[1]
     print(f"Serving the web app on http://localhost:{port}/", flush=True)
