@@ -1,5 +1,6 @@
 #!/bin/sh
-# Sets up, builds and passes the tests: warnings as errors, AddressSanitizer
+# Sets up, builds and passes the tests: the code's one face (clang-format over
+# every tracked C++ file), then warnings as errors, AddressSanitizer
 # and UndefinedBehaviorSanitizer, then the thread tests under ThreadSanitizer,
 # then the web app's site and its tests in Chromium, then a short run of each
 # fuzzer (tests/fuzz/run.sh). Each part says how long it took.
@@ -12,6 +13,15 @@ part() {
     start=$(date +%s)
     "$@"
     echo "test.sh: $* took $(( $(date +%s) - start )) s"
+}
+# Every C++ file as .clang-format has it; fix with clang-format -i FILE.
+code_format() {
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+    else
+        find app content engine hosts tests bench tools \( -name '*.cpp' -o -name '*.h' \) -print0 |
+            xargs -0 clang-format --dry-run --Werror
+    fi
 }
 tests_with_sanitizers() {
     cmake --preset test >/dev/null
@@ -28,6 +38,7 @@ web_tests() {
     cmake --build --preset web -j "$JOBS"
     (cd tests/web && node --test --test-concurrency=1)
 }
+part code_format
 part tests_with_sanitizers
 if ls tests/tsan/*.cpp >/dev/null 2>&1; then
     part thread_tests

@@ -137,7 +137,7 @@ std::optional<std::string> SmallFile::read(std::string& error) {
 
 std::string SmallFile::keepAside() {
   for (int n = 1; n < 100000; ++n) {
-    const std::string candidate = path_ + ".damaged-" + std::to_string(n);
+    std::string candidate = path_ + ".damaged-" + std::to_string(n);
     // link() never replaces an existing name, so a kept copy is never lost.
     if (::link(path_.c_str(), candidate.c_str()) == 0) {
       ::unlink(path_.c_str());
