@@ -124,6 +124,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
   platform.prefs = prefs_.get();
   platform.fonts = fonts_.get();
   platform.share = options_.share;
+  platform.clipboard = options_.clipboard;
   platform.urls = options_.urls;
   platform.ads = options_.ads;
   eng::EngineConfig config;

@@ -51,6 +51,7 @@ struct AppOptions {
   std::optional<uint32_t> shuffleSeed;  // shuffle the tick order (tests)
   Settings settings = Settings::fromEnvironment();
   eng::ShareSheet* share = nullptr;
+  eng::Clipboard* clipboard = nullptr;
   eng::UrlOpener* urls = nullptr;
   // Not owned. Its closed events post into the engine, so the service must
   // stop delivering them before the App is destroyed.

@@ -1,6 +1,7 @@
 #include "app/scripts.h"
 
 #include "app/ads/AdsScript.h"
+#include "app/annotations/acoes.h"
 #include "app/reader/buttonscap.h"
 #include "app/reader/pagina2.h"
 #include "app/reader/procurar.h"
@@ -49,6 +50,7 @@ void registerScripts(eng::ScriptRegistry& r) {
   r.add<temabusca>("temabusca");
   r.add<irversiculo>("irversiculo");
   r.add<abrirbusca>("abrirbusca");
+  r.add<acoes>("acoes");
   r.add<traducao>("traducao");
 }
 

@@ -35,20 +35,33 @@ void share2::compart(eng::Engine& e) {
   state::share2::compartilhamento = true;
 }
 
-void share2::compart2(eng::Engine& e) {
-  std::string& text = state::share2::compartilhar;
+std::string share2::selectedVerses(std::vector<int32_t>& chapters) {
+  std::string text;
   const SelectionMap& map = state::pagina2::compartdict;
   std::vector<VerseKey> keys = map.keys();
-  std::vector<int32_t> chapters;  // of the verses sent, in the order they come
   for (int32_t k = 0; k < state::pagina2::contar; ++k) {
     const VerseKey key = keys.at(static_cast<size_t>(k));
     text += map.at(key);
     if (std::find(chapters.begin(), chapters.end(), key.chapter) == chapters.end()) chapters.push_back(key.chapter);
   }
+  return text;
+}
+
+void share2::compart2(eng::Engine& e) {
+  std::string& text = state::share2::compartilhar;
+  std::vector<int32_t> chapters;  // of the verses sent, in the order they come
+  text += selectedVerses(chapters);
   if (text.empty() || state::share2::trava != 0) return;
   text += "\n  ";
   text += reference(chapters);
   OnShareClicked(e);
+}
+
+std::string share2::shareText() {
+  std::vector<int32_t> chapters;
+  std::string text = selectedVerses(chapters);
+  if (text.empty()) return text;
+  return text + "\n  " + reference(chapters);
 }
 
 std::string share2::reference(const std::vector<int32_t>& chapters) {

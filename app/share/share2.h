@@ -19,10 +19,19 @@ class share2 : public eng::Script {
   static void compart2(eng::Engine& e);
   static void OnShareClicked(eng::Engine& e);
   static void sair(eng::Engine& e);
+  // The text a send would share now: the selected verses in selection
+  // order, "\n  " and the reference; "" when nothing is selected. The copy
+  // action of the selection's bar copies it.
+  static std::string shareText();
   // What ends the shared text: the shown chapter's header when every verse
   // is from it, else "Josué 3; 5 \n" naming the chapters (0-based here) in
   // the order their verses come.
   static std::string reference(const std::vector<int32_t>& chapters);
+
+ private:
+  // The selected verses' strings in selection order; `chapters` gets the
+  // chapters of those verses in the order they come.
+  static std::string selectedVerses(std::vector<int32_t>& chapters);
 };
 
 }  // namespace app

@@ -46,7 +46,8 @@ struct EngineConfig {
 struct Platform {
   Preferences* prefs = nullptr;
   text::Fonts* fonts = nullptr;
-  ShareSheet* share = nullptr;  // null: no share sheet on this host
+  ShareSheet* share = nullptr;     // null: no share sheet on this host
+  Clipboard* clipboard = nullptr;  // null: no clipboard on this host
   UrlOpener* urls = nullptr;
   AdService* ads = nullptr;            // null: no advertising on this host
   java::Bridge* javaBridge = nullptr;  // a phone's Java bridge; null: the emulated one
@@ -129,6 +130,7 @@ class Engine {
   Preferences& prefs() const;
   text::Fonts& fonts() const { return *platform_.fonts; }
   ShareSheet* shareSheet() const { return platform_.share; }
+  Clipboard* clipboard() const { return platform_.clipboard; }
   UrlOpener* urlOpener() const { return platform_.urls; }
   AdService* ads() const { return platform_.ads; }
   java::Bridge* javaBridge() const { return platform_.javaBridge; }

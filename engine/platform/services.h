@@ -19,6 +19,14 @@ class ShareSheet {
   virtual bool share(const ShareRequest& request) = 0;
 };
 
+// The system clipboard: a text copied for the user to paste elsewhere.
+class Clipboard {
+ public:
+  virtual ~Clipboard() = default;
+  // False when the text could not be copied.
+  virtual bool copy(const std::string& text) = 0;
+};
+
 class UrlOpener {
  public:
   virtual ~UrlOpener() = default;

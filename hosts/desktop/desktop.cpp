@@ -246,9 +246,11 @@ int runDesktop(const DesktopOptions& options) {
   Toast toast;
   auto notify = [&toast](const std::string& m) { toast.show(m, Clock::now()); };
   ClipboardShareSheet share(notify);
+  SdlClipboard clipboard;
   BrowserUrlOpener urls(options.app.settings.storeHost, notify);
   host::HostServices services;
   services.share = &share;
+  services.clipboard = &clipboard;
   services.urls = &urls;
   services.notice = notify;
   std::string problem;

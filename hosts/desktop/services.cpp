@@ -23,6 +23,12 @@ bool ClipboardShareSheet::share(const eng::ShareRequest& request) {
   return true;
 }
 
+bool SdlClipboard::copy(const std::string& text) {
+  if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+  std::cerr << "josue: cannot copy to the clipboard: " << SDL_GetError() << '\n';
+  return false;
+}
+
 BrowserUrlOpener::~BrowserUrlOpener() {
   // Openers hand the URL to a browser and exit; do not leave zombies behind.
   for (pid_t pid : children_) waitpid(pid, nullptr, 0);

@@ -22,6 +22,12 @@ class ClipboardShareSheet : public eng::ShareSheet {
   Notify notify_;
 };
 
+// The desktop's clipboard (the copy action's).
+class SdlClipboard : public eng::Clipboard {
+ public:
+  bool copy(const std::string& text) override;
+};
+
 // Opens https URLs (and store links, as the store's web page) with the
 // desktop's opener, xdg-open, started with an argument vector (no shell).
 class BrowserUrlOpener : public eng::UrlOpener {

@@ -37,6 +37,11 @@ bool RecordingShareSheet::share(const eng::ShareRequest& request) {
   return true;
 }
 
+bool RecordingClipboard::copy(const std::string& text) {
+  file_.write(nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  return true;
+}
+
 bool RecordingUrlOpener::open(const std::string& url) {
   file_.write(url);
   return true;

@@ -37,6 +37,16 @@ class RecordingShareSheet : public eng::ShareSheet {
   int count_ = 0;
 };
 
+// Each copied text as one JSON string a line.
+class RecordingClipboard : public eng::Clipboard {
+ public:
+  explicit RecordingClipboard(LineFile& file) : file_(file) {}
+  bool copy(const std::string& text) override;
+
+ private:
+  LineFile& file_;
+};
+
 class RecordingUrlOpener : public eng::UrlOpener {
  public:
   explicit RecordingUrlOpener(LineFile& file) : file_(file) {}

@@ -193,7 +193,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
     scriptText = ss.str();
   }
 
-  LineFile logFile, diagFile, shareFile, urlFile, adsFile;
+  LineFile logFile, diagFile, shareFile, urlFile, adsFile, clipboardFile, noticeFile;
   if (o.out) {
     std::error_code ec;
     std::filesystem::create_directories(*o.out, ec);
@@ -202,11 +202,9 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
       return 1;
     }
     std::filesystem::path d(*o.out);
-    const std::pair<LineFile*, const char*> files[] = {{&logFile, "log.txt"},
-                                                       {&diagFile, "diagnostics.txt"},
-                                                       {&shareFile, "shares.txt"},
-                                                       {&urlFile, "urls.txt"},
-                                                       {&adsFile, "ads.txt"}};
+    const std::pair<LineFile*, const char*> files[] = {
+        {&logFile, "log.txt"}, {&diagFile, "diagnostics.txt"},    {&shareFile, "shares.txt"},  {&urlFile, "urls.txt"},
+        {&adsFile, "ads.txt"}, {&clipboardFile, "clipboard.txt"}, {&noticeFile, "notices.txt"}};
     for (const auto& [file, name] : files) {
       if (!file->open((d / name).string())) {
         err << (d / name).string() << ": cannot create the output file: " << std::strerror(errno) << '\n';
@@ -221,8 +219,11 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
   }
   RecordingShareSheet share(shareFile);
   RecordingUrlOpener urls(urlFile);
+  RecordingClipboard clipboard(clipboardFile);
   host::HostServices services;
   services.share = &share;
+  services.clipboard = &clipboard;
+  services.notice = [&noticeFile](const std::string& m) { noticeFile.write(m); };
   services.urls = &urls;
   services.appLog = [&logFile](const std::string& l) { logFile.write(l); };
   services.diagnostics = [&diagFile](const std::string& l) { diagFile.write(l); };

@@ -19,6 +19,7 @@ sim::SimulatedAdConfig adConfig(const SessionOptions& o) {
 HostSession::HostSession(SessionOptions options, HostServices services)
     : ads_(adConfig(options), std::move(services.adCalls)) {
   options.app.share = services.share;
+  options.app.clipboard = services.clipboard;
   options.app.urls = services.urls;
   options.app.ads = &ads_;
   options.app.notice = std::move(services.notice);

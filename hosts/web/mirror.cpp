@@ -32,6 +32,8 @@ constexpr Named kButtonNames[] = {
     {"Buttonrate", "Avaliar o aplicativo"},
     {"Buttonshare", "Compartilhar o aplicativo"},
     {"Buttonsair", "Sair da seleção"},
+    // The selection's action bar (app/annotations/selection_actions.cpp).
+    {"ButtonCopiar", "Copiar"},
     {"Buttonhino", "Ir para o hino"},
     {"Buttoncenter", "Início"},
     {"Buttonvoltar", "Voltar"},

@@ -104,6 +104,8 @@ RunResult AppSandbox::run(const std::string& script, const RunOptions& options) 
   r.shares = readLines(out / "shares.txt");
   r.urls = readLines(out / "urls.txt");
   r.ads = readLines(out / "ads.txt");
+  r.clipboard = readLines(out / "clipboard.txt");
+  r.notices = readLines(out / "notices.txt");
   return r;
 }
 

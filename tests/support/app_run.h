@@ -18,11 +18,13 @@ struct RunResult {
   int status = -1;
   std::vector<std::string> out;  // stdout lines (page, dump)
   std::string err;
-  std::vector<std::string> log;     // log.txt
-  std::vector<std::string> diag;    // diagnostics.txt
-  std::vector<std::string> shares;  // shares.txt (JSON strings)
-  std::vector<std::string> urls;    // urls.txt
-  std::vector<std::string> ads;     // ads.txt, when the host writes one
+  std::vector<std::string> log;        // log.txt
+  std::vector<std::string> diag;       // diagnostics.txt
+  std::vector<std::string> shares;     // shares.txt (JSON strings)
+  std::vector<std::string> urls;       // urls.txt
+  std::vector<std::string> ads;        // ads.txt, when the host writes one
+  std::vector<std::string> clipboard;  // clipboard.txt (JSON strings)
+  std::vector<std::string> notices;    // notices.txt: the toasts shown
   // The dumped objects (stdout lines that are objects with a "name").
   std::vector<nlohmann::json> dumped() const;
   // The last dumped object of that name.

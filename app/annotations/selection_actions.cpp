@@ -1,0 +1,23 @@
+#include "app/annotations/selection_actions.h"
+
+#include "app/notices.h"
+#include "engine/core/engine.h"
+
+namespace app {
+
+const std::vector<SelectionAction>& selectionActions() {
+  // One row per action, in the order the bar shows them.
+  static const std::vector<SelectionAction> kActions = {
+      {"ButtonCopiar", "Copiar", copyPicked},
+  };
+  return kActions;
+}
+
+void copyPicked(eng::Engine& e, const Picked& picked) {
+  if (picked.text.empty()) return;
+  eng::Clipboard* clipboard = e.clipboard();
+  const bool copied = clipboard != nullptr && clipboard->copy(picked.text);
+  e.service<Notices>()(copied ? kCopied : kNotCopied);
+}
+
+}  // namespace app
