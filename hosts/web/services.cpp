@@ -22,6 +22,7 @@ std::optional<std::string> takeString(char* p) {
 // 0: nothing to share with; 1: handed to navigator.share; 2: copied.
 EM_JS(int, josue_js_share, (const char* title, const char* text),
       { return Module.josueShell.share(UTF8ToString(title), UTF8ToString(text)); });
+EM_JS(int, josue_js_copy, (const char* text), { return Module.josueShell.copyText(UTF8ToString(text)); });
 EM_JS(int, josue_js_open, (const char* url), { return Module.josueShell.openUrl(UTF8ToString(url)); });
 // Returns a malloc'ed string, null when nothing is stored; sets *failed when
 // the storage cannot be read at all.
@@ -40,6 +41,8 @@ bool BrowserShareSheet::share(const eng::ShareRequest& request) {
   if (how == 2 && notify_) notify_("Texto copiado");
   return how != 0;
 }
+
+bool BrowserClipboard::copy(const std::string& text) { return josue_js_copy(text.c_str()) != 0; }
 
 bool BrowserUrlOpener::open(const std::string& url) {
   const std::optional<std::string> target = desktop::desktopUrlFor(url, storeHost_);

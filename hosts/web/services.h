@@ -24,6 +24,12 @@ class BrowserShareSheet : public eng::ShareSheet {
   Notify notify_;
 };
 
+// navigator.clipboard.writeText; false where the browser has none.
+class BrowserClipboard : public eng::Clipboard {
+ public:
+  bool copy(const std::string& text) override;
+};
+
 // https links in a new tab (window.open with noopener); store links as the
 // store's web page, as on the desktop.
 class BrowserUrlOpener : public eng::UrlOpener {

@@ -63,6 +63,7 @@ WebHost::WebHost(const std::string& startPage, const host::Environment& env)
   host::HostServices services;
   services.share = &share_;
   services.urls = &urls_;
+  services.clipboard = &clipboard_;
   services.notice = [this](const std::string& m) { toast_ = {m, now_ + kToastTime}; };
   services.diagnostics = [](const std::string& line) { std::fprintf(stderr, "josue: %s\n", line.c_str()); };
   session_ = std::make_unique<host::HostSession>(std::move(o), std::move(services));

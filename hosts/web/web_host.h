@@ -81,6 +81,7 @@ class WebHost {
 
   BrowserShareSheet share_;
   BrowserUrlOpener urls_;
+  BrowserClipboard clipboard_;
   std::unique_ptr<host::HostSession> session_;
   host::AdsOnScreen shownAds_;
   eng::render::Framebuffer frame_;  // the app as drawn

@@ -11,12 +11,13 @@ import * as field from "./field.js";
 import * as mirror from "./mirror.js";
 import * as back from "./history.js";
 import * as share from "./share.js";
+import * as clipboard from "./clipboard.js";
 import * as storage from "./storage.js";
 import * as translations from "./translations.js";
 import * as offline from "./offline.js";
 
 // In this order: a part that reads another's state comes after it.
-const PARTS = [present, input, field, mirror, back, share, storage, translations, offline];
+const PARTS = [present, input, field, mirror, back, share, clipboard, storage, translations, offline];
 for (const part of PARTS) part.install();
 
 // emscripten's runtime (josue.js) and the data file's loader (data.js) read
