@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: draw_icons OUT_DIR SIZE...\n");
     return 2;
   }
-  const eng::Color accent = app::palette::kAccent.day;
+  const eng::Color accent = app::palette::kAccent(false);  // the day look: the icon on the home screen
   const eng::render::Rgba fill{accent.r, accent.g, accent.b, 255};
   const eng::render::Rgba ink{40, 40, 40, 255};
   for (int i = 2; i < argc; ++i) {
