@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/theme/palette.h"
+#include "app/theme/themes.h"
 #include "engine/render/framebuffer.h"
 #include "engine/render/raster.h"
 #include "engine/render/sprites.h"
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: draw_icons OUT_DIR SIZE...\n");
     return 2;
   }
-  const eng::Color accent = app::palette::kAccent(false);  // the day look: the icon on the home screen
+  const eng::Color accent = app::theme::get(app::theme::Id::Claro).accent;
   const eng::render::Rgba fill{accent.r, accent.g, accent.b, 255};
   const eng::render::Rgba ink{40, 40, 40, 255};
   for (int i = 2; i < argc; ++i) {
