@@ -57,6 +57,42 @@ TEST(FieldKeys, EnterPressesTheFieldsOwnButton) {
   }
 }
 
+// The Enter cases above change chapter or page, which drops the focus
+// anyway: here the page stays and the field is still there (the reader's
+// search panel only slides away), the button is pressed, and the field lets
+// go (the phone's keyboard closes), so what is typed next no longer lands
+// in it.
+TEST(FieldKeys, EnterLetsTheFieldGoWhereThePageStays) {
+  struct Case {
+    const char* what;
+    std::string open;  // shows the field
+    const char* field;
+    const char* page;     // where the run stays
+    const char* pressed;  // what the field's button changes; "" for a field without one
+    const char* left;     // the field's text at the end
+  };
+  const Case cases[] = {
+      {"\"Ir\" on the reader's search panel", kSearchPanel, "InputField", "pagina1", "Textcomp0", ""},
+      {"the book search (no button)", "tap ButtonMenu\nframes 30\ntap ButtonBuscar\nframes 2\n", "InputFieldbusca",
+       "busca", "", "9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppSandbox box;
+    const std::string dump = *c.pressed ? "dump " + std::string(c.pressed) + "\n" : "";
+    RunResult r = box.run(c.open + "type " + c.field + " 9\nframes 2\n" + dump + "key Enter\nframes 8\n" + dump +
+                          "paste 5\nframes 1\ndump " + c.field + "\npage\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.back(), std::string(R"({"page":")") + c.page + "\"}") << "the page stayed";
+    if (*c.pressed) {
+      const auto shown = r.dumps(c.pressed);
+      ASSERT_EQ(shown.size(), 2U);
+      EXPECT_NE(shown[0], shown[1]) << "Enter did not press the field's button";
+    }
+    EXPECT_EQ(r.object(c.field)["inputText"], c.left) << "the field kept the focus after Enter";
+  }
+}
+
 TEST(FieldKeys, EscLeavesTheFieldFirstThenIsTheBackKey) {
   AppSandbox box;
   // On the home page back quits: the run ends at the second back.
