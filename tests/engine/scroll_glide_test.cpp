@@ -53,6 +53,10 @@ TEST(ScrollGlide, ReleaseSpeedIsTheFingersOverTheLastMoments) {
       {"a steady drag", {{0.00, 0}, {0.02, 20}, {0.04, 40}, {0.06, 60}, {0.08, 80}}, 0.10, 1000},
       {"only the last 0.1 s count", {{0.00, 0}, {0.10, 0}, {0.15, 50}, {0.20, 100}}, 0.21, 1000},
       {"the finger rested before lifting", {{0.00, 0}, {0.02, 40}, {0.04, 80}}, 0.20, 0},
+      // Inside the window the samples alone would still give a speed: only
+      // the rest (longer than kRested) stops it.
+      {"it rested 0.06 s inside the window", {{0.00, 0}, {0.02, 40}, {0.04, 80}}, 0.10, 0},
+      {"a pause of 0.04 s is still a flick", {{0.00, 0}, {0.02, 40}, {0.04, 80}}, 0.08, 2000},
       {"a single sample", {{0.00, 10}}, 0.01, 0},
       {"no samples", {}, 0.0, 0},
       {"moves in one frame", {{0.05, 0}, {0.05, 30}}, 0.06, 0},
