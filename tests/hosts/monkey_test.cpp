@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 
+#include "app/reader/verse_row.h"
 #include "app/state/state.h"
 #include "engine/core/engine.h"
 #include "hosts/headless/invariants.h"
@@ -112,6 +113,20 @@ TEST(MonkeyInvariants, NameEachBrokenState) {
        },
        [&] { lastRow.get<eng::Text>().setColor(ink); }, "is red but not selected"},
       {"the reader scrolled past its end", [&] { bar.setValue(1.5f); }, [&] { bar.setValue(1); }, "outside 0..1"},
+      {"the reader scrolled before its start", [&] { bar.setValue(-0.5f); }, [&] { bar.setValue(1); }, "outside 0..1"},
+      // Selected, but the sharing mode is off: no row may be red then.
+      {"a selected row red with the sharing mode off",
+       [&] {
+         const int32_t row = st::pagina2::valores - 1;
+         st::pagina2::compartdict.add({st::buttonscap::capitulo, row}, std::to_string(row) + " x");
+         st::share2::compartilhamento = false;
+         lastRow.get<eng::Text>().setColor(app::verse_row::selected(st::ligado::acion));
+       },
+       [&] {
+         st::pagina2::compartdict.remove({st::buttonscap::capitulo, st::pagina2::valores - 1});
+         lastRow.get<eng::Text>().setColor(ink);
+       },
+       "is red but not selected"},
       {"more counted than selected", [] { st::pagina2::contar = 1; }, [] { st::pagina2::contar = 0; }, "counts 1 of 0"},
   };
   for (const Case& c : cases) {
@@ -154,6 +169,37 @@ TEST(MonkeyInvariants, WatchTheRunFrameAfterFrame) {
     EXPECT_NE(p->find("loading overlay"), std::string::npos) << *p;
     EXPECT_NEAR(frames, 300, 1) << "just past five seconds";
   }
+}
+
+// Two interstitials planted a few frames apart: the watch names the second.
+TEST(MonkeyInvariants, TwoInterstitialsCloserThanTheIntervalAreNamed) {
+  AppSandbox box;
+  auto s = session(box, "pagina1");
+  for (int i = 0; i < 6; ++i) s->frame(1.0f / 60);
+  sim::SimulatedAdService& ads = s->ads();
+  const auto showOne = [&] {
+    const eng::InterstitialAd ad = ads.createInterstitial("planted");
+    ads.loadInterstitial(ad, ads.buildRequest());
+    ads.advance(ads.config().loadDelay + 1);
+    ads.show(ad);
+    ASSERT_TRUE(ads.shown().has_value());
+  };
+  headless::RunWatch w;
+  showOne();
+  EXPECT_EQ(w.afterFrame(*s), std::nullopt) << "the first one";
+  EXPECT_EQ(w.afterFrame(*s), std::nullopt) << "the same one still shown";
+  ASSERT_TRUE(ads.close());
+  ads.settle();
+  for (int i = 0; i < 3; ++i) {
+    s->frame(1.0f / 60);
+    EXPECT_EQ(w.afterFrame(*s), std::nullopt);
+  }
+  showOne();
+  const auto p = w.afterFrame(*s);
+  ads.close();
+  ads.settle();
+  ASSERT_TRUE(p.has_value());
+  EXPECT_NE(p->find("an interstitial came"), std::string::npos) << *p;
 }
 
 TEST(MonkeyInvariants, OnlyTheStepsTheAppEndsOnPurposeMayBeAbandoned) {
