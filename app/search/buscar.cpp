@@ -100,7 +100,9 @@ void buscar::list(const std::string& typed) {
     t.setMarks(std::move(marks));
   }
   if (hits.size() > rows) {
-    const std::string more = "Mais " + std::to_string(hits.size() - rows) + " vers\u00edculos: acrescente palavras";
+    const size_t rest = hits.size() - rows;
+    const std::string more =
+        "Mais " + std::to_string(rest) + (rest == 1 ? " vers\u00edculo" : " vers\u00edculos") + ": acrescente palavras";
     const float h = textHeight(referencia, kReferenceSize, more);
     eng::Object& card = e.create("Resultadomais");
     card.add<eng::Image>().setSprite("card");

@@ -72,11 +72,30 @@ TEST(SearchPage, ListsWhatTheTypedWordsFind) {
 }
 
 TEST(SearchPage, ShowsTheFirstFiftyAndCountsTheRest) {
-  AppSandbox box;
-  RunResult r = box.run(kOpenSearch + "type InputFieldbusca acentos\nframes 2\ndump Resultados\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(listedReferences(r).size(), app::buscar::kShownRows);
-  EXPECT_EQ(r.object("Referenciamais")["text"], "Mais 608 vers\u00edculos: acrescente palavras");
+  struct Case {
+    const char* typed;
+    const char* count;
+    const char* more;  // the last card's text; "" for none
+  };
+  const Case cases[] = {
+      {"acentos", "658 vers\u00edculos", "Mais 608 vers\u00edculos: acrescente palavras"},
+      // Verses 5 and 50 to 59, and chapter 5: exactly as many as are shown.
+      {"5", "50 vers\u00edculos", ""},
+      {"\"capitulo 19\"", "51 vers\u00edculos", "Mais 1 vers\u00edculo: acrescente palavras"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    AppSandbox box;
+    RunResult r =
+        box.run(kOpenSearch + "type InputFieldbusca " + c.typed + "\nframes 2\ndump Textcontagem\ndump Resultados\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.object("Textcontagem")["richText"], c.count);
+    EXPECT_EQ(listedReferences(r).size(), app::buscar::kShownRows);
+    std::vector<std::string> more;
+    for (const json& j : r.dumped())
+      if (j["name"] == "Referenciamais") more.push_back(j["text"]);
+    EXPECT_EQ(more, *c.more ? std::vector<std::string>{c.more} : std::vector<std::string>{});
+  }
 }
 
 TEST(SearchPage, FollowsEveryKeyAndBoundsALongText) {
