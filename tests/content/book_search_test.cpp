@@ -31,7 +31,8 @@ content::Book fixtureBook() {
       {
           "A terra prometida ficava longe, al\u00e9m do rio.", "Prometida a terra, o povo cantou.",
           "Coracao sem acento e Josue sem acento tamb\u00e9m.", "Um sinal \U0001F642 no meio: paz\U0001F642amor.",
-          "Cafe\u0301 com leite.",  // a decomposed accent
+          "Cafe\u0301 com leite.",               // a decomposed accent
+          "Na 1\u00aa noite e no 2\u00ba dia.",  // the ordinal letters
       },
   };
   return b;
@@ -74,6 +75,11 @@ TEST(BookSearch, MatchingRules) {
       {"\"paz amor\"", {"Josu\u00e9 2:4"}},  // the emoji between them is no letter
       {"caf\u00e9", {"Josu\u00e9 2:5"}},
       {"cafe", {"Josu\u00e9 2:5"}},
+      {"1a", {"Josu\u00e9 2:6"}},  // "1ª" is "1a", "2º" is "2o"
+      {"\"2o dia\"", {"Josu\u00e9 2:6"}},
+      {"1\u00aa 2\u00ba", {"Josu\u00e9 2:6"}},
+      {"1o", {}},
+      {"2a", {}},
       {"xyz", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(refs(index, index.find(c.query)), c.found) << c.query;
