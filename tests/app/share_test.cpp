@@ -430,10 +430,19 @@ TEST(AppLinks, TheLinksFollowTheSettings) {
 
 TEST(AppLinks, OnlyAPlainHostNameIsTakenAsTheStoreHost) {
   struct Case {
-    const char* env;
-    const char* host;  // what the link then uses
+    std::string env;
+    std::string host;  // what the link then uses
   };
+  // A label holds at most 63 characters, the whole name 253.
+  const std::string label63(63, 'a'), label64(64, 'a');
+  const std::string name253 = label63 + "." + label63 + "." + label63 + "." + std::string(61, 'b');
   const Case cases[] = {
+      {label63 + ".example", label63 + ".example"},
+      {label64 + ".example", "play.google.com"},
+      {"loja." + label63, "loja." + label63},
+      {"loja." + label64, "play.google.com"},
+      {name253, name253},
+      {name253 + "b", "play.google.com"},
       {"loja.exemplo.org", "loja.exemplo.org"},
       {"xn--loja-9qa.example", "xn--loja-9qa.example"},
       {"localhost", "localhost"},
@@ -450,10 +459,10 @@ TEST(AppLinks, OnlyAPlainHostNameIsTakenAsTheStoreHost) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env);
-    testsupport::EnvOverride env("JOSUE_STORE_HOST", c.env);
+    testsupport::EnvOverride env("JOSUE_STORE_HOST", c.env.c_str());
     const app::Settings s = app::Settings::fromEnvironment();
     EXPECT_EQ(s.storeHost, c.host);
-    EXPECT_EQ(s.problems.empty(), std::string(c.env) == c.host) << "a refused host is reported";
+    EXPECT_EQ(s.problems.empty(), c.env == c.host) << "a refused host is reported";
   }
 }
 
