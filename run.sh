@@ -2,7 +2,7 @@
 # Sets up, builds and runs the app: a desktop window when there is a
 # display, otherwise a headless demo whose log and screenshots go to out/demo.
 #
-#   ./run.sh [--page NAME] [--content DIR] [--version BLIVRE|TB] [other window options]
+#   ./run.sh [--page NAME] [--content DIR] [--version BLIVRE|TB|ALM1911] [other window options]
 #   ./run.sh --web [--port N]   the web app, served on this machine's network
 #
 # The book texts are found (or fetched) before anything is built, so a

@@ -9,6 +9,7 @@
 #include "app/prefs_file.h"
 #include "app/scripts.h"
 #include "app/state/state.h"
+#include "app/translation/credits.h"
 #include "content/formats.h"
 #include "content/hymnal.h"
 #include "content/library.h"
@@ -54,6 +55,7 @@ Edition loadEdition(const std::string& dir, const std::string& version, bool ind
                     const std::function<void(const std::string&)>& later = {}) {
   Texts texts;
   texts.credit = std::string(content::translationName(version));
+  texts.creditLine = creditLine(version, texts.credit);
   if (later) {
     content::Book joshua = content::loadBook(dir, version, content::kJoshua);
     texts.joshua = content::buildJoshuaChapters(joshua);

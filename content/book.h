@@ -18,7 +18,7 @@ inline constexpr std::string_view kEcclesiastes = "ECC";
 // Translations shipped as <dir>/biblias/<VERSION>/.
 inline constexpr std::string_view kDefaultVersion = "BLIVRE";
 // Every translation the app knows, the default first.
-inline constexpr std::string_view kVersions[] = {"BLIVRE", "TB"};
+inline constexpr std::string_view kVersions[] = {"BLIVRE", "TB", "ALM1911"};
 
 // One validated book. chapters[c][v] is the trimmed text of verse v + 1 of
 // chapter c + 1; every count matches verseCounts(code).
@@ -34,7 +34,7 @@ struct Book {
 // Verses per chapter of a known book; empty for an unknown code.
 std::span<const int> verseCounts(std::string_view code);
 
-// Whether the version is one the app knows ("BLIVRE", "TB").
+// Whether the version is one the app knows ("BLIVRE", "TB", "ALM1911").
 bool isKnownVersion(std::string_view version);
 
 // <dir>/biblias/<version>/<code>.json

@@ -88,6 +88,7 @@ std::vector<std::string> buildDanielChapterEntries(const Book& daniel) {
 std::string_view translationName(std::string_view version) {
   if (version == "BLIVRE") return "B\u00edblia Livre";
   if (version == "TB") return "Tradu\u00e7\u00e3o Brasileira";
+  if (version == "ALM1911") return "Almeida 1911";
   return {};
 }
 

@@ -31,7 +31,8 @@ std::vector<std::vector<std::string>> buildEcclesiastesArrays(const Book& eccles
 std::vector<std::string> buildDanielChapterEntries(const Book& daniel);
 
 // Name of the translation for the home page credit: "Bíblia Livre" for
-// BLIVRE, "Tradução Brasileira" for TB, empty for anything else.
+// BLIVRE, "Tradução Brasileira" for TB, "Almeida 1911" for ALM1911, empty
+// for anything else.
 std::string_view translationName(std::string_view version);
 
 }  // namespace content

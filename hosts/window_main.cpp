@@ -12,7 +12,7 @@
 namespace {
 
 const char* const kWindowUsage =
-    "usage: josue [--page NAME] [--content DIR] [--version BLIVRE|TB] [--prefs FILE] [--size WxH]\n"
+    "usage: josue [--page NAME] [--content DIR] [--version BLIVRE|TB|ALM1911] [--prefs FILE] [--size WxH]\n"
     "       josue --headless --script FILE ...   (see below)\n";
 
 // The binary as the user can start it again: argv[0] when it holds a path,

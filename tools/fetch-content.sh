@@ -1,5 +1,5 @@
 #!/bin/sh
-# Puts the six book files the app reads into a content directory, checking
+# Puts the nine book files the app reads into a content directory, checking
 # every file against its pinned SHA-256 before it is moved into place.
 #
 #   tools/fetch-content.sh TARGET_DIR [SOURCE_DIR]
@@ -26,7 +26,10 @@ dd66ed3872ccd3af8e04bc7ba45e2c56b21fc54a433f299f60d41a13ed4e5461 BLIVRE/DAN
 ab34e80329ac95d5e1da32f165ba55ab7bb8289c4fa708e617dc2d4fb39275e0 BLIVRE/ECC
 ed298f2ba4cc50120d77f48a26b0224a30d9215f28e6734734433a4288ec5bea TB/JOS
 291b48798cc24b9f423bfe8c095faf33a7c44a7b5f4eabfd77e14324100e984d TB/DAN
-6535ec84c1c7ba9a6d3c8619c8b523a3f3a722a312deaf6327e21c63566814fa TB/ECC'
+6535ec84c1c7ba9a6d3c8619c8b523a3f3a722a312deaf6327e21c63566814fa TB/ECC
+ab6fc872824a6a4c796c8b5d93fbb1bc6d82a11ca617e9c60ed74f5026355217 ALM1911/JOS
+0cb5497d52449dc893fe2d858a5acf4510a466714b210281f40c6fcf333d575d ALM1911/DAN
+561a03174468b679cf6861f81a793dcb9747cbb784f7922108c56d8938c0925c ALM1911/ECC'
 
 die() { echo "fetch-content: $*" >&2; exit 1; }
 
@@ -111,7 +114,7 @@ $SUMS
 SUMS_END
 ok=1
 if [ -n "$SOURCE" ]; then
-    echo "fetch-content: copied and verified 6 files from $SOURCE into $TARGET"
+    echo "fetch-content: copied and verified 9 files from $SOURCE into $TARGET"
 else
-    echo "fetch-content: downloaded and verified 6 files into $TARGET"
+    echo "fetch-content: downloaded and verified 9 files into $TARGET"
 fi

@@ -9,7 +9,7 @@ void gettext::start() {
   eng::Engine& e = engine();
   e.find("Buttonget").get<eng::Button>().addListener([&e] { bget(e); });
   // The credit line names the translation the texts were loaded from.
-  e.find("Autor").get<eng::RichText>().setText(e.service<Texts>().credit);
+  e.find("Autor").get<eng::RichText>().setText(e.service<Texts>().creditLine);
 }
 
 void gettext::bget(eng::Engine& e) {

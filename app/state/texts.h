@@ -11,7 +11,8 @@ struct Texts {
   std::vector<std::vector<std::string>> joshua;        // 24 chapter lists, header first
   std::vector<std::string> daniel;                     // entries: 12 chapters, then hymns
   std::vector<std::vector<std::string>> ecclesiastes;  // 12 verse arrays, header first
-  std::string credit;                                  // the translation, for the home page
+  std::string credit;                                  // the translation's name
+  std::string creditLine;                              // the home page's line: name and licence
   std::string hymnalError;                             // why the hymnal was refused, if it was
   // Set by a host that shows its first frame sooner without them: reads
   // daniel, ecclesiastes and hymnalError; throws content::ContentError.

@@ -1,7 +1,8 @@
 #pragma once
 // The side menu's translation button: its caption names the translation in
-// use, and a tap takes the other one into use, puts its name in the home
-// page's credit line and remembers the choice.
+// use; a tap opens the choice of the three ("PanelTraducoes", one button per
+// translation, the one in use marked), and a choice takes that translation
+// into use, puts it in the home page's credit line and remembers it.
 #include <string>
 
 #include "app/theme/menu_button.h"
@@ -11,11 +12,16 @@ namespace app {
 
 class traducao : public eng::Script {
  public:
+  static constexpr const char* kChoices = "PanelTraducoes";
+  static constexpr const char* kChoicePrefix = "ButtonTraducao";  // + the version
+  static constexpr const char* kMark = "✓ ";                      // before the one in use
+
   void design(const eng::DesignFields& f) override { look = MenuLook::fromDesign(f); }
   void start() override;
   void update() override;
 
-  void Clicktrad();
+  void Clicktrad();                         // opens or closes the choices
+  void Clickescolha(const std::string& v);  // a choice
 
   MenuLook look;
   std::string shownVersion;  // the translation the credit line names

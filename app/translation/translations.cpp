@@ -46,7 +46,7 @@ void Translations::use(const std::string& version) {
   throw std::invalid_argument("translation not loaded: " + version);
 }
 
-std::optional<std::string> Translations::switchTo(size_t k) {
+std::optional<std::string> Translations::useAndStore(size_t k) {
   use(slots_[k].version);
   if (auto problem = settings_.set(kTranslationSetting, current().version))
     return "translation choice not saved: " + *problem;
@@ -64,19 +64,34 @@ std::optional<std::string> Translations::loadAndSwitch(size_t k) {
       return why;
     }
   }
-  return switchTo(k);
+  return useAndStore(k);
 }
 
-std::optional<std::string> Translations::switchToNext() {
-  if (!canSwitch()) return std::nullopt;
-  const size_t next = (current_ + 1) % slots_.size();
-  Slot& s = slots_[next];
+bool Translations::has(const std::string& version) const {
+  for (const Slot& s : slots_)
+    if (s.version == version) return true;
+  return false;
+}
+
+std::optional<std::string> Translations::switchToSlot(size_t k) {
+  Slot& s = slots_[k];
   if (!s.edition && s.fetch && !s.fetch(s.version)) {
     waiting_ = s.version;  // the host calls arrived() when the texts are in place
     return std::nullopt;
   }
   waiting_.reset();
-  return loadAndSwitch(next);
+  return loadAndSwitch(k);
+}
+
+std::optional<std::string> Translations::switchTo(const std::string& version) {
+  for (size_t k = 0; k < slots_.size(); ++k)
+    if (slots_[k].version == version) return switchToSlot(k);
+  return std::nullopt;
+}
+
+std::optional<std::string> Translations::switchToNext() {
+  if (!canSwitch()) return std::nullopt;
+  return switchToSlot((current_ + 1) % slots_.size());
 }
 
 std::optional<std::string> Translations::arrived(const std::string& version, const std::string& fetchProblem) {

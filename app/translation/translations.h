@@ -27,7 +27,7 @@ class Edition {
   // at the first search (a host that starts sooner without it).
   Edition(std::string version, Texts texts, content::Book joshua, bool indexNow);
 
-  std::string version;  // "BLIVRE", "TB"
+  std::string version;  // "BLIVRE", "TB", "ALM1911"
   Texts texts;
   const content::search::BookIndex& joshua() const;
 
@@ -59,9 +59,14 @@ class Translations {
 
   const Edition& current() const { return *slots_.at(current_).edition; }
   bool canSwitch() const { return slots_.size() > 1; }
-  // Takes the next translation into use and stores the choice; when its
-  // texts are still being fetched, the switch waits for arrived(). Returns
-  // the diagnostic to write, if something went wrong.
+  // Whether `version` can be switched to (a refused one cannot).
+  bool has(const std::string& version) const;
+  // Takes `version` into use and stores the choice; when its texts are
+  // still being fetched, the switch waits for arrived(). Returns the
+  // diagnostic to write, if something went wrong; an unknown or refused
+  // version changes nothing.
+  std::optional<std::string> switchTo(const std::string& version);
+  // Takes the next translation into use, as switchTo does.
   std::optional<std::string> switchToNext();
   // The host has the texts of `version` in place (or, with a fetchProblem,
   // could not get them): a switch waiting for them happens now.
@@ -78,7 +83,8 @@ class Translations {
   };
   // Loads slot k and takes it into use; the diagnostic if that failed.
   std::optional<std::string> loadAndSwitch(size_t k);
-  std::optional<std::string> switchTo(size_t k);
+  std::optional<std::string> useAndStore(size_t k);
+  std::optional<std::string> switchToSlot(size_t k);
 
   Texts& shown_;
   ReaderSettings& settings_;

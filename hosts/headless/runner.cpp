@@ -18,7 +18,7 @@
 namespace headless {
 
 const char* const kUsage =
-    "usage: josue --headless --script FILE [--page NAME] [--content DIR] [--version BLIVRE|TB]\n"
+    "usage: josue --headless --script FILE [--page NAME] [--content DIR] [--version BLIVRE|TB|ALM1911]\n"
     "             [--prefs FILE] [--fps N] [--out DIR] [--shuffle SEED] [--canvas 800xH]\n"
     "       josue --monkey SEED [--events N] [--stop-at I] [--trace] [--page NAME] [--content DIR] ...\n"
     "The monkey plays N seeded random events (default 10000), checking the app's\n"

@@ -21,7 +21,11 @@ namespace fs = std::filesystem;
 const std::string kLivre = "B\u00edblia Livre";
 const std::string kBrasileira = "Tradu\u00e7\u00e3o Brasileira";
 
-const std::string kSwitch = "tap ButtonMenu\nframes 30\ntap ButtonTraducao\nframes 1\n";
+// The menu's translation button opens the choices; a choice takes one.
+std::string choose(const std::string& version) {
+  return "tap ButtonMenu\nframes 30\ntap ButtonTraducao\nframes 1\ntap ButtonTraducao" + version + "\nframes 1\n";
+}
+const std::string kSwitch = choose("TB");
 const std::string kShowHome = "frames 1\ndump Autor\ndump TextButtonTraducao\n";
 // Chapter 5 on the reader, then the search page's count for "tb", in that run.
 const std::string kReadAndSearch =
@@ -61,7 +65,7 @@ TEST(TranslationSwitch, SwitchesAtOnceAndIsRememberedAcrossRuns) {
   expectShown(box.run(kShowHome + kReadAndSearch, livre), kLivre, "BLIVRE", "--version wins for the run");
   expectShown(box.run(kShowHome + kReadAndSearch), kBrasileira, "TB", "and only for that run");
 
-  RunResult back = box.run(kSwitch + kShowHome);
+  RunResult back = box.run(choose("BLIVRE") + kShowHome);
   EXPECT_EQ(back.object("Autor")["richText"], kLivre) << "the switch goes both ways";
   expectShown(box.run(kShowHome + kReadAndSearch), kLivre, "BLIVRE", "switched back");
 }
@@ -76,6 +80,64 @@ TEST(TranslationSwitch, TheReaderThenShowsTheOtherTextAtTheSizeItHad) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.object("Textcomp1")["text"], "1 " + verseText("TB", "JOS", 5, 1) + "  \n");
   EXPECT_EQ(r.object("Textcomp1")["fontSize"], 50);
+}
+
+const std::string kAlmeida = "Almeida 1911";
+
+// The third translation: a choice of its own, its licence on the credit
+// line, the one in use marked among the choices, --version for a run.
+TEST(TranslationSwitch, TheAlmeidaIsAThirdChoiceWithItsLicenceOnTheCreditLine) {
+  AppSandbox box;
+  const std::string showChoices =
+      "tap ButtonMenu\nframes 30\ntap ButtonTraducao\nframes 1\n"
+      "dump TextButtonTraducaoBLIVRE\ndump TextButtonTraducaoTB\n"
+      "dump TextButtonTraducaoALM1911\n";
+  RunResult r = box.run(showChoices + "tap ButtonTraducaoALM1911\nframes 1\n" + kShowHome);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.object("TextButtonTraducaoBLIVRE")["richText"], "\u2713 " + kLivre) << "the one in use is marked";
+  EXPECT_EQ(r.object("TextButtonTraducaoTB")["richText"], kBrasileira);
+  EXPECT_EQ(r.object("TextButtonTraducaoALM1911")["richText"], kAlmeida);
+  EXPECT_EQ(r.object("Autor")["richText"], kAlmeida + " (dom\u00ednio p\u00fablico)");
+  EXPECT_EQ(r.object("TextButtonTraducao")["richText"], kAlmeida);
+
+  RunResult next = box.run(showChoices);
+  ASSERT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(next.object("TextButtonTraducaoALM1911")["richText"], "\u2713 " + kAlmeida) << "kept for the next run";
+  EXPECT_EQ(next.object("TextButtonTraducaoBLIVRE")["richText"], kLivre);
+  RunResult read = box.run("type InputFieldprocurar 5\ntap Button1\nframes 6\ndump Textcomp1\n");
+  EXPECT_EQ(read.object("Textcomp1")["text"], "1 " + verseText("ALM1911", "JOS", 5, 1) + "  \n");
+
+  RunOptions tb;
+  tb.version = "TB";
+  EXPECT_EQ(box.run(kShowHome, tb).object("Autor")["richText"], kBrasileira);
+  RunOptions alm;
+  alm.version = "ALM1911";
+  box.run(choose("BLIVRE"));
+  EXPECT_EQ(box.run(kShowHome, alm).object("Autor")["richText"], kAlmeida + " (dom\u00ednio p\u00fablico)");
+}
+
+// A broken Almeida file is refused, naming it, and is not offered; the
+// other two still switch.
+TEST(TranslationSwitch, ABrokenThirdTranslationIsRefusedAndTheOtherTwoStillWork) {
+  AppSandbox box;
+  writeFile(box.contentDir() / "biblias" / "ALM1911" / "DAN.json", "{ not json");
+  RunResult r = box.run(
+      "tap ButtonMenu\nframes 30\ntap ButtonTraducao\nframes 1\ndump ButtonTraducaoALM1911\n"
+      "tap ButtonTraducaoTB\nframes 1\n" +
+      kShowHome);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.object("ButtonTraducaoALM1911")["active"], false) << "not offered";
+  EXPECT_EQ(r.object("Autor")["richText"], kBrasileira);
+  ASSERT_EQ(countLines(r.diag, "translation ALM1911 cannot be switched to:"), 1) << r.err;
+  const std::string all = [&] {
+    std::string s;
+    for (const auto& l : r.diag) s += l + "\n";
+    return s;
+  }();
+  EXPECT_NE(all.find((fs::path("ALM1911") / "DAN.json").string() + ": malformed JSON"), std::string::npos) << all;
+  RunOptions alm;
+  alm.version = "ALM1911";
+  EXPECT_NE(box.run(kShowHome, alm).status, 0) << "asked for by name, it is a start-up failure";
 }
 
 struct Stored {
@@ -180,6 +242,8 @@ TEST(TranslationSwitch, AHostsOwnStorageKeepsTheChoice) {
     a.frames(30);
     a.tap("ButtonTraducao");
     a.frames(1);
+    a.tap("ButtonTraducaoTB");
+    a.frames(1);
     EXPECT_FALSE(fs::exists(a.prefsFile().parent_path() / "settings.json")) << "no file beside the preferences";
   }
   EXPECT_EQ(stored, "{\"translation\":\"TB\"}\n");
@@ -211,8 +275,13 @@ TEST(TranslationSwitch, TextsFetchedWhenChosenSwitchWhenTheyArrive) {
   a.tap("ButtonMenu");
   a.frames(30);
 
-  a.tap("ButtonTraducao");
-  a.frames(1);
+  auto choose = [&](const std::string& v) {
+    a.tap("ButtonTraducao");
+    a.frames(1);
+    a.tap("ButtonTraducao" + v);
+    a.frames(1);
+  };
+  choose("TB");
   EXPECT_EQ(asked, std::vector<std::string>{"TB"});
   EXPECT_EQ(credit(), kLivre) << "no switch before the texts are there";
   EXPECT_EQ(a.app().translations().arrived("TB", "offline"), "translation TB cannot be fetched: offline");
@@ -223,8 +292,7 @@ TEST(TranslationSwitch, TextsFetchedWhenChosenSwitchWhenTheyArrive) {
   a.frames(1);
   EXPECT_EQ(credit(), kLivre) << "an arrival nobody waits for switches nothing";
 
-  a.tap("ButtonTraducao");
-  a.frames(1);
+  choose("TB");
   EXPECT_EQ(asked.size(), 2u) << "asked again";
   EXPECT_EQ(a.app().translations().arrived("TB"), std::nullopt);
   a.frames(1);
@@ -238,8 +306,7 @@ TEST(TranslationSwitch, TextsFetchedWhenChosenSwitchWhenTheyArrive) {
   EXPECT_TRUE(fs::exists(a.prefsFile().parent_path() / "settings.json")) << "the choice is stored";
 
   // Back to the translation loaded at start: no fetch.
-  a.tap("ButtonTraducao");
-  a.frames(1);
+  choose("BLIVRE");
   EXPECT_EQ(credit(), kLivre);
   EXPECT_EQ(asked.size(), 2u);
 }

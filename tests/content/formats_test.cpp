@@ -109,6 +109,7 @@ TEST(TranslationName, KnownVersions) {
             "B\xC3\xAD"
             "blia Livre");
   EXPECT_EQ(content::translationName("TB"), "Tradu\xC3\xA7\xC3\xA3o Brasileira");
+  EXPECT_EQ(content::translationName("ALM1911"), "Almeida 1911");
   EXPECT_EQ(content::translationName("KJV"), "");
 }
 

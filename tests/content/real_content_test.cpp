@@ -21,11 +21,11 @@ std::optional<fs::path> sharedContent() {
   return std::nullopt;
 }
 
-TEST(RealContent, BothVersionsLoadAndFormat) {
+TEST(RealContent, EveryVersionLoadsAndFormats) {
   const auto dir = sharedContent();
   if (!dir) GTEST_SKIP() << "no shared content directory";
-  for (const char* version : {"BLIVRE", "TB"}) {
-    SCOPED_TRACE(version);
+  for (const std::string_view version : content::kVersions) {
+    SCOPED_TRACE(std::string(version));
     content::Library lib;
     try {
       lib = content::loadLibrary(*dir, version);

@@ -90,7 +90,7 @@ fs::path writeBook(const fs::path& dir, std::string_view version, std::string_vi
 }
 
 void writeBookDirectory(const fs::path& dir) {
-  for (const char* version : {"BLIVRE", "TB"}) {
+  for (const std::string_view version : content::kVersions) {
     for (const auto code : {content::kJoshua, content::kDaniel, content::kEcclesiastes}) {
       writeBook(dir, version, code);
     }

@@ -49,7 +49,7 @@ std::filesystem::path writeMutatedBook(const std::filesystem::path& dir, std::st
 std::filesystem::path writeRawBook(const std::filesystem::path& dir, std::string_view version, std::string_view code,
                                    std::string_view bytes);
 
-// JOS, DAN and ECC for both BLIVRE and TB.
+// JOS, DAN and ECC for every translation (BLIVRE, TB, ALM1911).
 void writeBookDirectory(const std::filesystem::path& dir);
 
 // A hymnal file in the documented format, holding `numbers` in that order.

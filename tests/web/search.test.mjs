@@ -89,9 +89,10 @@ test("phone: the translation switch fetches the other texts, the credit line fol
 
   await openMenu(page);
   await tap(page, "ButtonTraducao");
+  await tap(page, "ButtonTraducaoTB");
   await waitText(page, "Autor", "Tradução Brasileira");
   await waitText(page, "ButtonTraducao", "Tradução Brasileira");
-  assert.ok(fetched.length > 0 && fetched.every((p) => p.includes("/texts/TB/")), fetched.join(" "));
+  assert.ok(fetched.length > 0 && fetched.every((p) => p.includes("/texts/TB/")), "only the chosen one: " + fetched.join(" "));
   assert.deepEqual(JSON.parse(await page.evaluate(() => localStorage.getItem("josue.settings"))), { translation: "TB" });
 
   await page.reload();
@@ -106,6 +107,7 @@ test("phone: the translation switch fetches the other texts, the credit line fol
   // And back: the packed translation needs no fetch.
   await openMenu(page);
   await tap(page, "ButtonTraducao");
+  await tap(page, "ButtonTraducaoBLIVRE");
   await waitText(page, "Autor", "Bíblia Livre");
   assert.deepEqual(JSON.parse(await page.evaluate(() => localStorage.getItem("josue.settings"))), { translation: "BLIVRE" });
 

@@ -2,7 +2,7 @@
 """Packs the web app's site around the built josue.js and josue.wasm.
 
 Stages the book texts (from the content directory, never from the
-repository; the other translation beside the package, fetched when chosen),
+repository; the other translations beside the package, fetched when chosen),
 the page designs and the fonts cut down to the characters the
 texts and the interface use, packs them into one data file the app's file
 system is loaded from, copies the page's shell, writes the web app manifest
@@ -22,7 +22,7 @@ BOOKS = ("JOS", "DAN", "ECC")
 VERSION = "BLIVRE"  # packed: the first visit's translation
 # Served beside the package and fetched only when chosen (the service worker
 # keeps them too, for reading offline).
-LATER_VERSIONS = ("TB",)
+LATER_VERSIONS = ("TB", "ALM1911")
 STYLE_SUFFIX = {"normal": "", "bold": "-Bold", "italic": "-Italic", "bolditalic": "-BoldItalic"}
 # The site's files the service worker caches (the shell is added below).
 BUILT = ["josue.js", "josue.wasm", "josue.data", "data.js"]
