@@ -56,7 +56,10 @@ class Checker {
   // Numbers must run 1, 2, 3, ... Looks ahead in `items` to tell a number
   // that comes later (out of order) from one that is not there (missing).
   void sequence(const json& items, std::size_t index, int actual, const std::string& what) const {
-    const int expected = static_cast<int>(index) + 1;
+    expectNumber(items, index, static_cast<int>(index) + 1, actual, what);
+  }
+
+  void expectNumber(const json& items, std::size_t index, int expected, int actual, const std::string& what) const {
     if (actual == expected) return;
     if (actual < 1) fail(what + " number " + std::to_string(actual) + " is not positive");
     if (actual < expected) fail(what + " " + std::to_string(actual) + " is repeated");
@@ -72,6 +75,15 @@ class Checker {
  private:
   const std::string& source_;
 };
+
+// Whether an entry from `from` on is numbered `number`.
+bool laterHolds(const json& items, std::size_t from, int number) {
+  for (std::size_t i = from; i < items.size(); ++i) {
+    const json& item = items[i];
+    if (item.is_object() && item.contains("number") && item["number"] == number) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -154,6 +166,7 @@ Book parseBook(std::string_view jsonText, std::string_view version, std::string_
     }
     const std::string cname = "chapter " + std::to_string(chapterNumber);
     const json& verses = check.array(chapter, "verses", cname);
+    const int expected = counts[ci];
 
     std::vector<std::string> texts;
     texts.reserve(verses.size());
@@ -162,7 +175,17 @@ Book parseBook(std::string_view jsonText, std::string_view version, std::string_
       const std::string verseWhere = cname + ", verse entry " + std::to_string(vi + 1);
       check.object(verse, verseWhere);
       const int verseNumber = check.integer(verse, "number", verseWhere);
-      check.sequence(verses, vi, verseNumber, cname + ", verse");
+      // A number skipped is a verse this translation lacks, when nothing
+      // later in the chapter carries it (that would be one out of order);
+      // it keeps its place, empty, so later verses keep their numbers.
+      const int next = static_cast<int>(texts.size()) + 1;
+      if (verseNumber > next && verseNumber <= expected && !laterHolds(verses, vi + 1, next)) {
+        for (int n = next; n < verseNumber; ++n) {
+          texts.emplace_back();
+          book.lacking.push_back({chapterNumber, n});
+        }
+      }
+      check.expectNumber(verses, vi, static_cast<int>(texts.size()) + 1, verseNumber, cname + ", verse");
       const std::string vname = cname + ", verse " + std::to_string(verseNumber);
       const std::string& raw = check.string(verse, "text", vname);
       // Two memchr scans: find_first_of with a set of two tests the set for every byte.
@@ -173,7 +196,6 @@ Book parseBook(std::string_view jsonText, std::string_view version, std::string_
       if (trimmed.empty()) check.fail(vname + ": empty text");
       texts.emplace_back(trimmed);
     }
-    const int expected = counts[ci];
     if (static_cast<int>(texts.size()) != expected) {
       check.fail(cname + " has " + std::to_string(texts.size()) + " verses, expected " + std::to_string(expected));
     }

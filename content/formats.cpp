@@ -12,10 +12,11 @@ void expectBook(const Book& book, std::string_view code) {
 }
 
 std::string verseString(std::size_t number, const std::string& text, std::string_view tail) {
+  const std::string_view shown = text.empty() ? kLackingVerse : std::string_view(text);
   std::string s = std::to_string(number);
-  s.reserve(s.size() + 1 + text.size() + tail.size());
+  s.reserve(s.size() + 1 + shown.size() + tail.size());
   s += ' ';
-  s += text;
+  s += shown;
   s += tail;
   return s;
 }
@@ -83,6 +84,14 @@ std::vector<std::string> buildDanielChapterEntries(const Book& daniel) {
     entries.push_back(std::move(entry));
   }
   return entries;
+}
+
+std::string alignedVerse(const std::vector<std::vector<std::string>>* lists, int chapter, int verse) {
+  if (lists && chapter >= 1 && static_cast<std::size_t>(chapter) <= lists->size()) {
+    const auto& list = (*lists)[static_cast<std::size_t>(chapter) - 1];
+    if (verse >= 1 && static_cast<std::size_t>(verse) < list.size()) return list[static_cast<std::size_t>(verse)];
+  }
+  return std::to_string(verse) + " " + std::string(kLackingVerse);
 }
 
 std::string_view translationName(std::string_view version) {

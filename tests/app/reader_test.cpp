@@ -113,7 +113,8 @@ TEST(ReaderBuild, ARebuildRequestedBeforeLayoutLeavesNoStrayRows) {
 
 TEST(ReaderStart, BadContentIsRefusedWithTheFileNamed) {
   AppSandbox box;
-  writeMutatedBook(box.contentDir(), "BLIVRE", "JOS", [](json& book) { book["chapters"][14]["verses"].erase(3); });
+  // Chapter 15 cut short: its last verse gone.
+  writeMutatedBook(box.contentDir(), "BLIVRE", "JOS", [](json& book) { book["chapters"][14]["verses"].erase(62); });
   RunResult r = box.run("frames 2\n", kReader);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("JOS.json"), std::string::npos) << r.err;

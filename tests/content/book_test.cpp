@@ -104,7 +104,6 @@ TEST(BookLoad, RefusesEachFaultNamingFileAndFault) {
          d["chapters"][19]["verses"].push_back({{"number", 10}, {"text", "x"}});
        },
        "chapter 20 has 10 verses, expected 9"},
-      {"verse missing", [](json& d) { d["chapters"][0]["verses"].erase(5); }, "chapter 1, verse 6 is missing"},
       {"verse repeated", [](json& d) { verseOf(d, 2, 4)["number"] = 3; }, "chapter 2, verse 3 is repeated"},
       {"verses swapped", [](json& d) { std::swap(verseOf(d, 2, 4), verseOf(d, 2, 5)); },
        "chapter 2, verse 5 is out of order (expected 4)"},

@@ -97,6 +97,15 @@ void writeBookDirectory(const fs::path& dir) {
   }
 }
 
+void writeBookDirectoryWithGaps(const fs::path& dir) {
+  writeBookDirectory(dir);
+  for (const LackingVerse& l : kLackingVerses) {
+    writeMutatedBook(dir, l.version, l.code, [&](nlohmann::json& doc) {
+      doc["chapters"][l.chapter - 1]["verses"].erase(static_cast<std::size_t>(l.verse - 1));
+    });
+  }
+}
+
 std::string hymnalText(const std::vector<int>& numbers) {
   std::string s;
   for (const int n : numbers) {

@@ -52,6 +52,19 @@ std::filesystem::path writeRawBook(const std::filesystem::path& dir, std::string
 // JOS, DAN and ECC for every translation (BLIVRE, TB, ALM1911).
 void writeBookDirectory(const std::filesystem::path& dir);
 
+// A verse one translation of the generated books lacks.
+struct LackingVerse {
+  std::string_view version;
+  std::string_view code;
+  int chapter;
+  int verse;
+};
+// Joshua 1:5 in TB and Joshua 2:3 in ALM1911.
+inline constexpr LackingVerse kLackingVerses[] = {{"TB", "JOS", 1, 5}, {"ALM1911", "JOS", 2, 3}};
+// writeBookDirectory, with the verses of kLackingVerses left out of their
+// files (their numbers skipped, as a translation that lacks one does).
+void writeBookDirectoryWithGaps(const std::filesystem::path& dir);
+
 // A hymnal file in the documented format, holding `numbers` in that order.
 // Hymn n is titled "Título de teste n" with n % 3 + 1 stanzas of two lines
 // "Linha i da estrofe k do hino n".
