@@ -10,6 +10,12 @@ const env = siteAndBrowser();
 const item = async (page, name) => (await mirror(page)).items.find((i) => i.name === name);
 const waitText = (page, name, want) => page.waitForFunction(([n, w]) =>
   document.querySelector(`#mirror [data-name="${n}"]`)?.textContent.trim() === w, [name, want]);
+// The menu's translation button opens the choices; a tap takes one.
+async function choose(page, version) {
+  await tap(page, "ButtonTraducao");
+  await page.waitForFunction((n) => document.querySelector(`#mirror [data-name="${n}"]`), "ButtonTraducao" + version);
+  await tap(page, "ButtonTraducao" + version);
+}
 // The reader's verse rows on screen, top first.
 async function verses(page) {
   return (await mirror(page)).items.filter((i) => /^Textcomp[1-9]/.test(i.name)).sort((a, b) => a.rect.y - b.rect.y);
@@ -88,8 +94,7 @@ test("phone: the translation switch fetches the other texts, the credit line fol
   assert.deepEqual(fetched, [], "the first visit does not fetch the other translation");
 
   await openMenu(page);
-  await tap(page, "ButtonTraducao");
-  await tap(page, "ButtonTraducaoTB");
+  await choose(page, "TB");
   await waitText(page, "Autor", "Tradução Brasileira");
   await waitText(page, "ButtonTraducao", "Tradução Brasileira");
   assert.ok(fetched.length > 0 && fetched.every((p) => p.includes("/texts/TB/")), "only the chosen one: " + fetched.join(" "));
@@ -106,8 +111,7 @@ test("phone: the translation switch fetches the other texts, the credit line fol
 
   // And back: the packed translation needs no fetch.
   await openMenu(page);
-  await tap(page, "ButtonTraducao");
-  await tap(page, "ButtonTraducaoBLIVRE");
+  await choose(page, "BLIVRE");
   await waitText(page, "Autor", "Bíblia Livre");
   assert.deepEqual(JSON.parse(await page.evaluate(() => localStorage.getItem("josue.settings"))), { translation: "BLIVRE" });
 
