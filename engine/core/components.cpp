@@ -11,7 +11,7 @@
 namespace eng {
 
 void Component::changed() const {
-  if (owner_) owner_->engine().markVisualChange();
+  if (owner_) owner_->engine().markPainted(*owner_);
 }
 
 void Component::setEnabled(bool on) {

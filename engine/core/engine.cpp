@@ -25,7 +25,7 @@ Preferences& Engine::prefs() const {
 void Engine::setCanvasSize(Vec2 size) {
   if (!(config_.canvas == size)) {
     config_.canvas = size;
-    markVisualChange();
+    markWholeChange();
   }
 }
 
@@ -64,8 +64,9 @@ void Engine::registerObject(std::unique_ptr<Object> obj) {
   auto named = byName_.find(obj->name());
   if (named == byName_.end()) named = byName_.emplace(obj->name(), std::vector<Object*>{}).first;
   named->second.push_back(obj.get());
+  Object& made = *obj;
   objects_.push_back(std::move(obj));
-  markVisualChange();
+  markMoved(made);
 }
 
 Object& Engine::create(std::string name) {
@@ -78,6 +79,7 @@ Object& Engine::create(std::string name) {
 
 void Engine::destroy(Object& obj) {
   if (obj.destroyed_) return;
+  markMoved(obj);  // no longer drawn from now on
   std::vector<Object*> stack{&obj};
   while (!stack.empty()) {
     Object* o = stack.back();
@@ -129,7 +131,8 @@ void Engine::removeObject(Object* obj) {
     objects_[slot]->slot_ = slot;
   }
   objects_.pop_back();
-  markVisualChange();
+  // A renderer finds the object gone and redraws where it was.
+  ++visualVersion_;
 }
 
 void Engine::flushDestroyed() {
@@ -187,6 +190,10 @@ bool Engine::clickButton(std::string_view name) {
   Object* o = tryFind(name);
   return o && router_.click(*o);
 }
+
+void Engine::markPainted(Object& o) { o.paintedAt_ = ++visualVersion_; }
+
+void Engine::markMoved(Object& o) { o.movedAt_ = ++visualVersion_; }
 
 // --- pages -------------------------------------------------------------------------
 
@@ -257,7 +264,7 @@ void Engine::doLoadPage(const std::string& name) {
     sp->started_ = true;
   }
   flushDestroyed();
-  markVisualChange();
+  markWholeChange();
 }
 
 // --- steps -------------------------------------------------------------------------

@@ -159,7 +159,17 @@ class Engine {
   // --- change tracking ----------------------------------------------------------
   // Bumped by every change of something drawn; a host redraws when it moved.
   uint64_t visualVersion() const { return visualVersion_; }
-  void markVisualChange() { ++visualVersion_; }
+  // Damage: what an object paints changed (a component's property, a
+  // component added), or where it lies (its rect, parent, active flag, its
+  // removal). The object keeps the version of each (Object::paintedAt,
+  // movedAt); a renderer redraws the old and new bounds of those that
+  // changed since its last draw, with their children when one moved.
+  void markPainted(Object& o);
+  void markMoved(Object& o);
+  // A change of the whole canvas (its size, a new page): everything drawn
+  // is damaged.
+  void markWholeChange() { wholeChangedAt_ = ++visualVersion_; }
+  uint64_t wholeChangedAt() const { return wholeChangedAt_; }
   // Texts measured by the last layout pass (0 at rest).
   int lastLayoutMeasures() const { return lastMeasures_; }
 
@@ -239,6 +249,7 @@ class Engine {
   Diagnostics diag_;
   std::mt19937 rng_;
   uint64_t visualVersion_ = 1;
+  uint64_t wholeChangedAt_ = 1;
   int lastMeasures_ = 0;
   text::Layout scratch_;
 

@@ -21,7 +21,7 @@ std::string Object::kindName(ComponentKind k) { return std::string(componentKind
 void Object::attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
   components_.push_back(std::move(c));
-  engine_->markVisualChange();
+  engine_->markPainted(*this);
 }
 
 void Object::addScript(std::unique_ptr<Script> s) {
@@ -49,7 +49,7 @@ bool Object::surviving() const {
   return r->root_surviving_;
 }
 
-void Object::moved() { engine_->markVisualChange(); }
+void Object::moved() { engine_->markMoved(*this); }
 
 void Object::setParent(Object* newParent, bool keepWorld) {
   if (newParent == parent_) {

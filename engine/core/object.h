@@ -104,6 +104,12 @@ class Object {
 
   static std::string kindName(ComponentKind k);
 
+  // The engine's visual version at the last change of what this object
+  // paints (its components), and of where it lies (its rect, parent and
+  // active flag; its children move with it). Renderers redraw by them.
+  uint64_t paintedAt() const { return paintedAt_; }
+  uint64_t movedAt() const { return movedAt_; }
+
  private:
   friend class Engine;
   void attach(std::unique_ptr<Component> c);
@@ -127,6 +133,8 @@ class Object {
   size_t slot_ = 0;  // index in the engine's object table
   SlotId slotId_;    // stable slot in the engine's slot table, for handles
   bool root_surviving_ = false;
+  uint64_t paintedAt_ = 0;
+  uint64_t movedAt_ = 0;
 };
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 
 #include "engine/core/component_kinds.h"
 #include "engine/core/saturate.h"
+#include "engine/render/damage.h"
 
 namespace eng::render {
 
@@ -48,20 +49,7 @@ Renderer::State Renderer::stateOf(const Engine& engine, const DrawOptions& optio
   return State{engine.visualVersion(), w, h, options.scale, f && options.caretVisible, f, options.background};
 }
 
-bool Renderer::drawIfChanged(const Engine& engine, Framebuffer& fb, const DrawOptions& options) {
-  const State now = stateOf(engine, options);
-  if (drawn_ && now == last_ && fb.width() == now.width && fb.height() == now.height) return false;
-  draw(engine, fb, options);
-  return true;
-}
-
-void Renderer::draw(const Engine& engine, Framebuffer& fb, const DrawOptions& options) {
-  const State now = stateOf(engine, options);
-  if (fb.width() != now.width || fb.height() != now.height) fb.resize(now.width, now.height);
-  Rgba bg = options.background;
-  bg.a = 255;
-  Raster raster(fb);
-  raster.deferClear(bg);
+void Renderer::begin(const Engine& engine, Framebuffer& fb, const DrawOptions& options, Raster& raster) {
   raster.setTrace(options.trace);
   engine_ = &engine;
   raster_ = &raster;
@@ -78,6 +66,8 @@ void Renderer::draw(const Engine& engine, Framebuffer& fb, const DrawOptions& op
   stats_ = DrawStats{};
   text_.beginFrame(&engine.fonts());
   text_.resetCounters();
+  ++serial_;
+  damage_.clear();
 
   // A scroll view masks its content's subtree to its viewport. Masking does
   // not depend on the scroll view being enabled: disabling one stops
@@ -89,18 +79,91 @@ void Renderer::draw(const Engine& engine, Framebuffer& fb, const DrawOptions& op
     const WorldRect vr = (sv->viewport ? *sv->viewport : o).worldRect();
     contentClips_[sv->content] = device(vr).rounded();
   });
+  const InputField* f = engine.focusedField();
+  focusLabel_ = f && f->textComponent && f->object().activeInHierarchy() ? &*f->textComponent : nullptr;
+}
 
-  const IRect all{0, 0, fb.width(), fb.height()};
-  for (const Object* r : engine.roots()) visit(*r, all);
-
-  raster.finish();  // a frame with nothing drawn is still cleared
+void Renderer::finish(const State& now) {
   text_.endFrame();
   sprites_.endFrame();
   stats_.glyphs = text_.glyphsDrawn();
   last_ = now;
   drawn_ = true;
+  lastEngine_ = engine_;
+  lastFocusLabel_ = focusLabel_ ? focusLabel_->slotId() : SlotId{};
   engine_ = nullptr;
   raster_ = nullptr;
+}
+
+void Renderer::draw(const Engine& engine, Framebuffer& fb, const DrawOptions& options) {
+  const State now = stateOf(engine, options);
+  if (fb.width() != now.width || fb.height() != now.height) fb.resize(now.width, now.height);
+  Rgba bg = options.background;
+  bg.a = 255;
+  Raster raster(fb);
+  raster.deferClear(bg);
+  begin(engine, fb, options, raster);
+  collecting_ = false;
+  const IRect all{0, 0, fb.width(), fb.height()};
+  for (const Object* r : engine.roots()) survey(*r, all, true);
+  surveyGone();
+  for (const Object* r : engine.roots()) paint(*r, all, all);
+  raster.finish();  // a frame with nothing drawn is still cleared
+  damage_.assign(1, all);
+  stats_.pixels = static_cast<int64_t>(fb.width()) * fb.height();
+  stats_.rectangles = 1;
+  stats_.whole = true;
+  lastPixels_ = fb.data();
+  finish(now);
+}
+
+bool Renderer::drawIfChanged(const Engine& engine, Framebuffer& fb, const DrawOptions& options) {
+  const State now = stateOf(engine, options);
+  const bool sameFrame = drawn_ && fb.width() == now.width && fb.height() == now.height && fb.data() == lastPixels_ &&
+                         &engine == lastEngine_;
+  if (sameFrame && now == last_) {
+    damage_.clear();
+    stats_ = DrawStats{};
+    return false;
+  }
+  if (!sameFrame || now.scale != last_.scale || !(now.background == last_.background) ||
+      engine.wholeChangedAt() > last_.version) {
+    draw(engine, fb, options);
+    return true;
+  }
+  Rgba bg = options.background;
+  bg.a = 255;
+  Raster raster(fb);
+  begin(engine, fb, options, raster);
+  since_ = last_.version;
+  const InputField* f = engine.focusedField();
+  const SlotId label = focusLabel_ ? focusLabel_->slotId() : SlotId{};
+  focusChanged_ = label.index != lastFocusLabel_.index || label.generation != lastFocusLabel_.generation ||
+                  now.caret != last_.caret || (f && f->object().paintedAt() > since_);
+  collecting_ = true;
+  const IRect all{0, 0, fb.width(), fb.height()};
+  for (const Object* r : engine.roots()) survey(*r, all, false);
+  surveyGone();
+  collecting_ = false;
+  mergeDamage();
+  int64_t area = areaOf(damage_);
+  // Most of the frame damaged: one whole draw costs less than the pieces.
+  if (area * 10 > static_cast<int64_t>(fb.width()) * fb.height() * 6) {
+    damage_.assign(1, all);
+    area = static_cast<int64_t>(fb.width()) * fb.height();
+    stats_.whole = true;
+  }
+  for (const IRect& d : damage_) {
+    raster.setClip(d);
+    raster.fillRect(
+        FRect{static_cast<float>(d.x0), static_cast<float>(d.y0), static_cast<float>(d.x1), static_cast<float>(d.y1)},
+        bg);
+    for (const Object* r : engine.roots()) paint(*r, all, d);
+  }
+  stats_.pixels = area;
+  stats_.rectangles = static_cast<int>(damage_.size());
+  finish(now);
+  return !damage_.empty();
 }
 
 FRect Renderer::device(const WorldRect& wr) const {
@@ -111,15 +174,114 @@ FRect Renderer::device(const WorldRect& wr) const {
   return FRect{atX(view_.dx(wr.x0)), atY(view_.dy(wr.y1)), atX(view_.dx(wr.x1)), atY(view_.dy(wr.y0))};
 }
 
-void Renderer::visit(const Object& o, const IRect& parentClip) {
+// --- damage ------------------------------------------------------------------------
+
+void Renderer::survey(const Object& o, const IRect& parentClip, bool moved) {
   if (!o.activeSelf() || o.destroyed()) return;
   IRect clip = parentClip;
   if (auto it = contentClips_.find(&o); it != contentClips_.end()) clip = clip.intersect(it->second);
   if (clip.empty()) return;
-  ++stats_.objects;
-  raster_->setClip(clip);
-  drawObject(o);
-  for (const Object* c : o.children()) visit(*c, clip);
+  moved = moved || o.movedAt() > since_;
+  const IRect extent = extentOf(o, clip);
+  const SlotId id = o.slotId();
+  if (id.index >= records_.size()) records_.resize(static_cast<size_t>(id.index) + 1);
+  Record& r = records_[id.index];
+  const uint32_t prev = serial_ - 1;
+  const bool known = r.seen == prev && r.generation == id.generation;
+  if (collecting_) {
+    if (r.seen == prev && !known) addDamage(r.extent);  // the slot's object of the last draw is gone
+    if (!known) {
+      addDamage(extent);
+    } else if (moved || !(r.clip == clip) || !(r.extent == extent) || paintChanged(o)) {
+      addDamage(r.extent);
+      addDamage(extent);
+    }
+  }
+  r = Record{id.generation, serial_, clip, extent};
+  visiting_.push_back(id);
+  for (const Object* c : o.children()) survey(*c, clip, moved);
+}
+
+void Renderer::surveyGone() {
+  const uint32_t prev = serial_ - 1;
+  if (collecting_)
+    for (const SlotId id : visited_) {
+      const Record& r = records_[id.index];
+      if (r.seen == prev && r.generation == id.generation) addDamage(r.extent);
+    }
+  visited_.swap(visiting_);
+  visiting_.clear();
+}
+
+bool Renderer::paintChanged(const Object& o) const {
+  if (o.paintedAt() > since_) return true;
+  // A button tints its target's image: a clear hit area over a panel
+  // repaints the panel when it is held or hovered.
+  for (const Object* child : o.children())
+    if (const Button* b = child->tryGet<Button>(); b && b->target == &o && child->paintedAt() > since_) return true;
+  if (focusChanged_) {
+    if (&o == focusLabel_) return true;
+    const SlotId id = o.slotId();
+    if (id.index == lastFocusLabel_.index && id.generation == lastFocusLabel_.generation) return true;
+  }
+  return false;
+}
+
+void Renderer::addDamage(const IRect& r) {
+  if (!r.empty()) damage_.push_back(r);
+}
+
+void Renderer::mergeDamage() {
+  // Each rectangle drawn walks the tree once: close ones are drawn as one.
+  mergeRects(damage_);
+}
+
+IRect Renderer::extentOf(const Object& o, const IRect& clip) {
+  IRect e;
+  for (const auto& comp : o.components()) {
+    if (!comp->enabled()) continue;
+    switch (componentKind(comp->kind()).paint) {
+      case Paint::Sprite: {
+        const auto& sc = static_cast<const SpriteComponent&>(*comp);
+        const Rgba c = comp->kind() == ComponentKind::Image ? buttonTint(o, rgba(sc.color())) : rgba(sc.color());
+        if (c.a == 0) break;
+        const SpriteAsset* sp = sc.sprite().empty() ? nullptr : engine_->assets().sprite(sc.sprite());
+        e = unite(e, SpritePainter::extent(sp ? &sp->shape : nullptr, device(o.worldRect()), view_.scale));
+        break;
+      }
+      case Paint::Label: {
+        bool isField = false;
+        const Label label = labelOf(o, *comp, isField);
+        if (label.truncate && !isField) {
+          // Rows whose rect lies wholly outside the clip cost no layout at all.
+          const FRect r = device(o.worldRect());
+          const float reach = 3 * label.size * label.scaleY * view_.scale + 2;
+          if (r.y1 + reach < static_cast<float>(clip.y0) || r.y0 - reach > static_cast<float>(clip.y1)) break;
+        }
+        const float caret = isField && options_.caretVisible ? caretWidth(label) : 0;
+        e = unite(e, text_.extent(engine_->fonts(), view_, label, comp.get(), clip, caret));
+        break;
+      }
+      case Paint::None: break;
+    }
+  }
+  return e.intersect(clip);
+}
+
+// --- drawing -----------------------------------------------------------------------
+
+void Renderer::paint(const Object& o, const IRect& parentClip, const IRect& area) {
+  if (!o.activeSelf() || o.destroyed()) return;
+  IRect clip = parentClip;
+  if (auto it = contentClips_.find(&o); it != contentClips_.end()) clip = clip.intersect(it->second);
+  const IRect here = clip.intersect(area);
+  if (here.empty()) return;
+  if (!records_[o.slotId().index].extent.intersect(here).empty()) {
+    ++stats_.objects;
+    raster_->setClip(here);
+    drawObject(o);
+  }
+  for (const Object* c : o.children()) paint(*c, clip, area);
 }
 
 void Renderer::drawObject(const Object& o) {
@@ -145,7 +307,7 @@ void Renderer::drawObject(const Object& o) {
   }
 }
 
-void Renderer::drawLabel(const Object& o, const Component& comp) {
+Label Renderer::labelOf(const Object& o, const Component& comp, bool& isField) const {
   text::Fonts& fonts = engine_->fonts();
   const Assets& assets = engine_->assets();
   const WorldRect wr = o.worldRect();
@@ -158,16 +320,9 @@ void Renderer::drawLabel(const Object& o, const Component& comp) {
   label.scaleX = std::fabs(ws.x);
   label.scaleY = std::fabs(ws.y);
   label.wrapWidth = o.size().x;
-  bool isField = false;
+  isField = false;
   if (comp.kind() == ComponentKind::Text) {
     const auto& t = static_cast<const Text&>(comp);
-    // Rows whose rect lies wholly outside the clip cost no layout at all.
-    if (t.verticalOverflow() == Overflow::Truncate) {
-      const IRect b = device(wr).bounds();
-      if (b.intersect(raster_->clip()).empty() &&
-          !(engine_->focusedField() && engine_->focusedField()->textComponent == &o))
-        return;
-    }
     label.text = t.text();
     label.face = labelFace(fonts, assets.font(t.font()), t.style());
     label.size = static_cast<float>(t.fontSize());
@@ -192,10 +347,18 @@ void Renderer::drawLabel(const Object& o, const Component& comp) {
     label.color = rgba(t.color());
     label.material = t.fontMaterial().empty() ? nullptr : assets.material(t.fontMaterial());
   }
-  const CaretSpot spot = text_.draw(*raster_, fonts, view_, label, &comp);
+  return label;
+}
+
+float Renderer::caretWidth(const Label& label) const { return std::max(1.0f, 2.5f * label.scaleX * view_.scale); }
+
+void Renderer::drawLabel(const Object& o, const Component& comp) {
+  bool isField = false;
+  const Label label = labelOf(o, comp, isField);
+  const CaretSpot spot = text_.draw(*raster_, engine_->fonts(), view_, label, &comp);
   ++stats_.labels;
   if (isField && options_.caretVisible) {
-    const float w = std::max(1.0f, 2.5f * label.scaleX * view_.scale);
+    const float w = caretWidth(label);
     const float x = view_.dx(spot.x) + 1.0f;
     Rgba c = label.color;
     c.a = 255;

@@ -3,10 +3,20 @@
 // framebuffer, in hierarchy order: page roots, then surviving roots, depth
 // first, parents before children. The same code serves every host, so a
 // screenshot taken headless is what a window shows.
+//
+// Damage: every draw keeps, per object, the pixels it can touch (its
+// extent) and its clip. drawIfChanged() redraws only where something
+// changed since the last draw into the same framebuffer: the old and new
+// extents of every object whose paint or place changed (Object::paintedAt,
+// movedAt; the children of one that moved), that appeared or went, whose
+// clip changed, and the caret's label when the caret moved or blinked.
+// Close rectangles are merged; each is cleared and drawn clipped, which
+// gives the same bytes a whole draw gives there.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/render/framebuffer.h"
@@ -24,10 +34,13 @@ struct DrawOptions {
 };
 
 struct DrawStats {
-  int objects = 0;  // objects visited
-  int images = 0;   // images and sprite renderers drawn
-  int labels = 0;   // text and rich text labels drawn
-  int glyphs = 0;   // glyph bitmaps blitted
+  int objects = 0;     // objects drawn (once per damaged rectangle they reach)
+  int images = 0;      // images and sprite renderers drawn
+  int labels = 0;      // text and rich text labels drawn
+  int glyphs = 0;      // glyph bitmaps blitted
+  int64_t pixels = 0;  // pixels redrawn: the damage's area, the frame's for a whole draw
+  int rectangles = 0;  // damaged rectangles drawn (1 for a whole draw)
+  bool whole = false;  // the whole frame was drawn
 };
 
 class Renderer {
@@ -39,12 +52,18 @@ class Renderer {
   // differs. Uses the engine's fonts for glyphs (their cache grows).
   void draw(const Engine& engine, Framebuffer& fb, const DrawOptions& options);
 
-  // Draws only when something drawn has changed since this renderer's last
-  // draw (the engine's visual version, the size, the caret phase); returns
-  // whether it drew. A frame in which nothing changed costs no pixels.
+  // Draws only what changed since this renderer's last draw into the same
+  // framebuffer, which must hold nothing but that draw's pixels (a host
+  // lays its overlays over a copy); the whole frame after a change of the
+  // canvas, the page, the size, the scale or the background, or into
+  // another framebuffer. Returns whether it drew: a frame in which nothing
+  // changed costs no pixels.
   bool drawIfChanged(const Engine& engine, Framebuffer& fb, const DrawOptions& options);
 
   const DrawStats& lastStats() const { return stats_; }
+  // The rectangles of the frame the last draw changed, disjoint; the whole
+  // frame after a whole draw, none after a draw that found nothing changed.
+  const std::vector<IRect>& lastDamage() const { return damage_; }
 
  private:
   struct State {
@@ -56,12 +75,31 @@ class Renderer {
     Rgba background;
     friend bool operator==(const State&, const State&) = default;
   };
+  // What the last draw knew of an object, by its slot.
+  struct Record {
+    uint32_t generation = 0;
+    uint32_t seen = 0;  // the draw that last visited it
+    IRect clip;
+    IRect extent;
+  };
   State stateOf(const Engine& engine, const DrawOptions& options) const;
+  void begin(const Engine& engine, Framebuffer& fb, const DrawOptions& options, Raster& raster);
+  void finish(const State& now);
   // A world rect in device pixels, its edges on the canvas's far edges on the frame's.
   FRect device(const WorldRect& wr) const;
-  void visit(const Object& o, const IRect& clip);
+  // Walks the tree: extents and clips now, and the damage since the last draw.
+  void survey(const Object& o, const IRect& parentClip, bool moved);
+  void surveyGone();
+  bool paintChanged(const Object& o) const;
+  IRect extentOf(const Object& o, const IRect& clip);
+  void addDamage(const IRect& r);
+  void mergeDamage();
+  void paint(const Object& o, const IRect& parentClip, const IRect& area);
   void drawObject(const Object& o);
+  // The label a Text or RichText component draws; isField: the focused field's.
+  Label labelOf(const Object& o, const Component& c, bool& isField) const;
   void drawLabel(const Object& o, const Component& c);
+  float caretWidth(const Label& label) const;
 
   // Per-draw context.
   const Engine* engine_ = nullptr;
@@ -73,6 +111,19 @@ class Renderer {
   } edge_;
   DrawOptions options_;
   std::unordered_map<const Object*, IRect> contentClips_;
+  uint64_t since_ = 0;  // changes after this version are damage
+  const Object* focusLabel_ = nullptr;
+  bool focusChanged_ = false;  // the caret's label, place or phase changed
+  bool collecting_ = false;    // the survey gathers damage
+
+  std::vector<Record> records_;  // by object slot index
+  std::vector<SlotId> visited_;  // the slots the last draw visited
+  std::vector<SlotId> visiting_;
+  uint32_t serial_ = 0;  // draws so far
+  std::vector<IRect> damage_;
+  SlotId lastFocusLabel_;
+  const Engine* lastEngine_ = nullptr;
+  const uint8_t* lastPixels_ = nullptr;
 
   TextPainter text_;
   SpritePainter sprites_;

@@ -247,6 +247,32 @@ void SpritePainter::endFrame() {
   }
 }
 
+IRect SpritePainter::extent(const SpriteShape* shape, const FRect& rect, float scale) {
+  auto grown = [](const FRect& r, float by) { return FRect{r.x0 - by, r.y0 - by, r.x1 + by, r.y1 + by}.bounds(); };
+  auto unite = [](const IRect& a, const IRect& b) {
+    return IRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+  };
+  if (!shape) return grown(rect, 1);
+  const float cx = (rect.x0 + rect.x1) * 0.5f, cy = (rect.y0 + rect.y1) * 0.5f;
+  if (const auto* s = std::get_if<sprite::Rounded>(shape)) {
+    IRect e = grown(rect, std::max(1.0f, s->feather * scale) * 0.5f + 1);
+    if (s->shadow) {
+      const sprite::Elevation& sh = *s->shadow;
+      const float blur = std::max(1.0f, sh.blur * scale);
+      const FRect r{rect.x0 + sh.offset.x * scale, rect.y0 - sh.offset.y * scale, rect.x1 + sh.offset.x * scale,
+                    rect.y1 - sh.offset.y * scale};
+      e = unite(e, grown(r, blur * 0.5f + 1));
+    }
+    return e;
+  }
+  if (const auto* sh = std::get_if<sprite::Shadow>(shape)) return grown(rect, std::max(1.0f, sh->feather * scale) + 1);
+  if (const auto* g = std::get_if<sprite::Glyph>(shape)) {
+    const float half = std::min(rect.width(), rect.height()) * std::clamp(g->scale, 0.05f, 4.0f) * 0.5f + 2;
+    return FRect{cx - half, cy - half, cx + half, cy + half}.bounds();
+  }
+  return grown(rect, 1);  // a circle lies within the rect
+}
+
 void SpritePainter::draw(Raster& raster, const SpriteShape& shape, const FRect& rect, float scale, Rgba tint) {
   const float w = rect.width(), h = rect.height();
   if (!(w > 0) || !(h > 0) || tint.a == 0) return;

@@ -14,6 +14,9 @@ class SpritePainter {
  public:
   // rect in device pixels; scale = device pixels per canvas unit.
   void draw(Raster& raster, const SpriteShape& shape, const FRect& rect, float scale, Rgba tint);
+  // The pixels draw() can touch for the shape (null: a plain rectangle),
+  // its soft edges and shadow included; a bound, never less.
+  static IRect extent(const SpriteShape* shape, const FRect& rect, float scale);
   // Drops cached icon masks not used since the previous call.
   void endFrame();
   size_t cachedMasks() const { return masks_.size(); }

@@ -101,143 +101,233 @@ const TextPainter::Outline& TextPainter::outline(text::Fonts& fonts, text::FaceI
   return it->second;
 }
 
-CaretSpot TextPainter::draw(Raster& raster, text::Fonts& fonts, const View& view, const Label& label, const void* key) {
-  const text::Layout& lay = label.wrapped ? *label.wrapped : layout(fonts, label, key);
-  const float sy = label.scaleY, sx = label.scaleX;
-  const float lineH = lay.lineHeight * sy;
-  const float pitch = lineH * label.lineSpacing;
-  const float rectH = label.y1 - label.y0;
-  size_t count = lay.lines.size();
-  if (label.truncate && pitch > 0) {
+float TextPainter::Block::lineX(const Label& label, float width) const {
+  if (horizontal == 1) return (label.x0 + label.x1) * 0.5f - width * label.scaleX * 0.5f;
+  if (horizontal == 2) return label.x1 - width * label.scaleX;
+  return label.x0;
+}
+
+TextPainter::Block TextPainter::place(text::Fonts& fonts, const Label& label, const void* key) {
+  Block b;
+  b.lay = label.wrapped ? label.wrapped : &layout(fonts, label, key);
+  const text::Layout& lay = *b.lay;
+  const float sy = label.scaleY;
+  b.lineH = lay.lineHeight * sy;
+  b.pitch = b.lineH * label.lineSpacing;
+  b.count = lay.lines.size();
+  if (label.truncate && b.pitch > 0) {
     // The lines that fit wholly (to a hair) within the rect.
-    const float fit = std::floor(rectH / pitch + 1e-3f);
-    if (!(fit >= static_cast<float>(count))) count = fit > 0 ? static_cast<size_t>(fit) : 0;
+    const float fit = std::floor((label.y1 - label.y0) / b.pitch + 1e-3f);
+    if (!(fit >= static_cast<float>(b.count))) b.count = fit > 0 ? static_cast<size_t>(fit) : 0;
   }
-  const float blockH = static_cast<float>(count) * pitch;
+  b.blockH = static_cast<float>(b.count) * b.pitch;
   const int a = static_cast<int>(label.align);
-  const int vertical = a / 3, horizontal = a % 3;
-  float top = label.y1;
-  if (vertical == 1) top = (label.y0 + label.y1) * 0.5f + blockH * 0.5f;
-  if (vertical == 2) top = label.y0 + blockH;
-  auto lineX = [&](float width) {
-    if (horizontal == 1) return (label.x0 + label.x1) * 0.5f - width * sx * 0.5f;
-    if (horizontal == 2) return label.x1 - width * sx;
-    return label.x0;
-  };
-  const float firstBaseline = top - (pitch - lineH) * 0.5f - lay.ascent * sy;
+  const int vertical = a / 3;
+  b.horizontal = a % 3;
+  b.top = label.y1;
+  if (vertical == 1) b.top = (label.y0 + label.y1) * 0.5f + b.blockH * 0.5f;
+  if (vertical == 2) b.top = label.y0 + b.blockH;
+  b.firstBaseline = b.top - (b.pitch - b.lineH) * 0.5f - lay.ascent * sy;
+  return b;
+}
 
-  CaretSpot caret;
-  {
-    // The line holding the caret: the first that ends at or after it.
-    size_t line = count == 0 ? 0 : count - 1;
-    for (size_t i = 0; i < count; ++i)
-      if (label.caretAt <= lay.lines[i].end) {
-        line = i;
-        break;
-      }
-    const float w = count == 0 ? 0 : lay.lines[line].width;
-    float before = w;
-    if (count > 0 && label.caretAt < lay.lines[line].end) {
-      const size_t from = lay.lines[line].begin;
-      const size_t to = std::max(from, label.caretAt);
-      before = fonts.measureWidth(label.face, label.size, std::string_view(label.text).substr(from, to - from));
-    }
-    const float base = firstBaseline - static_cast<float>(line) * pitch;
-    caret.x = lineX(w) + before * sx;
-    caret.yTop = base + lay.ascent * sy;
-    caret.yBottom = caret.yTop - lineH;
-  }
-  const float pixelSize = label.size * sy * view.scale;
-  if (count == 0 || !(pixelSize >= 1) || label.color.a == 0) return caret;
-
-  // Cull: nothing to do when the block lies outside the clip.
-  const IRect clip = raster.clip();
-  const float blockTopDev = view.dy(top), blockBottomDev = view.dy(top - blockH);
-  if (blockBottomDev + pixelSize < static_cast<float>(clip.y0) || blockTopDev - pixelSize > static_cast<float>(clip.y1))
-    return caret;
-
+TextPainter::Ink TextPainter::inkOf(const Label& label, const View& view) {
+  Ink ink;
+  const float sy = label.scaleY, sx = label.scaleX;
+  ink.pixelSize = label.size * sy * view.scale;
   const FontMaterial* mat = label.material;
-  const Rgba face = mat ? multiply(label.color, Rgba{mat->face.r, mat->face.g, mat->face.b, mat->face.a}) : label.color;
+  ink.face = mat ? multiply(label.color, Rgba{mat->face.r, mat->face.g, mat->face.b, mat->face.a}) : label.color;
+  ink.shown = ink.pixelSize >= 1 && label.color.a > 0;
   // The dilation's cost grows with the square of its radius: a wider outline
   // is drawn this wide.
   constexpr float kMaxOutlinePx = 64;
-  const float outlinePx = mat ? std::min(mat->outlineWidth * sy * view.scale, kMaxOutlinePx) : 0;
-  const bool hasOutline = mat && outlinePx >= 0.25f && mat->outline.a > 0;
-  const bool hasShadow = mat && mat->shadow.a > 0 && (mat->shadowOffset.x != 0 || mat->shadowOffset.y != 0);
-  const Rgba outlineColor =
-      hasOutline ? withAlphaScaled(Rgba{mat->outline.r, mat->outline.g, mat->outline.b, mat->outline.a}, label.color.a)
-                 : Rgba{};
-  const Rgba shadowColor =
-      hasShadow ? withAlphaScaled(Rgba{mat->shadow.r, mat->shadow.g, mat->shadow.b, mat->shadow.a}, label.color.a)
-                : Rgba{};
-  const int shadowDx = hasShadow ? roundedPixel(mat->shadowOffset.x * sx * view.scale) : 0;
-  const int shadowDy = hasShadow ? roundedPixel(-mat->shadowOffset.y * sy * view.scale) : 0;
-  const int sizePx = pixelCoord(pixelSize);
+  ink.outlinePx = mat ? std::min(mat->outlineWidth * sy * view.scale, kMaxOutlinePx) : 0;
+  ink.hasOutline = mat && ink.outlinePx >= 0.25f && mat->outline.a > 0;
+  ink.hasShadow = mat && mat->shadow.a > 0 && (mat->shadowOffset.x != 0 || mat->shadowOffset.y != 0);
+  if (ink.hasOutline)
+    ink.outline = withAlphaScaled(Rgba{mat->outline.r, mat->outline.g, mat->outline.b, mat->outline.a}, label.color.a);
+  if (ink.hasShadow) {
+    ink.shadow = withAlphaScaled(Rgba{mat->shadow.r, mat->shadow.g, mat->shadow.b, mat->shadow.a}, label.color.a);
+    ink.shadowDx = roundedPixel(mat->shadowOffset.x * sx * view.scale);
+    ink.shadowDy = roundedPixel(-mat->shadowOffset.y * sy * view.scale);
+  }
+  ink.sizePx = pixelCoord(ink.pixelSize);
+  return ink;
+}
 
-  // Highlights first, so the glyphs stay on top of them.
-  if (label.marks && !label.marks->empty() && label.markColor.a > 0) {
-    for (size_t i = 0; i < count; ++i) {
-      const text::Line& line = lay.lines[i];
-      const float lineTop = firstBaseline - static_cast<float>(i) * pitch + lay.ascent * sy;
-      const float x0 = lineX(line.width);
-      for (const TextRange& m : *label.marks) {
-        const uint32_t b = std::max(m.begin, line.begin), e = std::min(m.end, line.end);
-        if (b >= e) continue;
-        const auto at = [&](uint32_t byte) {
-          return x0 + fonts.measureWidth(label.face, label.size, label.text.substr(line.begin, byte - line.begin)) * sx;
-        };
-        raster.fillRect(FRect{view.dx(at(b)), view.dy(lineTop), view.dx(at(e)), view.dy(lineTop - lineH)},
-                        label.markColor);
-      }
+int TextPainter::Ink::reach() const {
+  const int grown = hasOutline ? pixelCoord(std::ceil(outlinePx)) + 1 : 0;
+  return grown + std::max(std::abs(shadowDx), std::abs(shadowDy)) + 1;
+}
+
+CaretSpot TextPainter::caretSpot(const text::Fonts& fonts, const Label& label, const Block& b) {
+  // The line holding the caret: the first that ends at or after it.
+  const text::Layout& lay = *b.lay;
+  const size_t count = b.count;
+  size_t line = count == 0 ? 0 : count - 1;
+  for (size_t i = 0; i < count; ++i)
+    if (label.caretAt <= lay.lines[i].end) {
+      line = i;
+      break;
+    }
+  const float w = count == 0 ? 0 : lay.lines[line].width;
+  float before = w;
+  if (count > 0 && label.caretAt < lay.lines[line].end) {
+    const size_t from = lay.lines[line].begin;
+    const size_t to = std::max(from, label.caretAt);
+    before = fonts.measureWidth(label.face, label.size, std::string_view(label.text).substr(from, to - from));
+  }
+  CaretSpot caret;
+  caret.x = b.lineX(label, w) + before * label.scaleX;
+  caret.yTop = b.baseline(line) + lay.ascent * label.scaleY;
+  caret.yBottom = caret.yTop - b.lineH;
+  return caret;
+}
+
+std::pair<size_t, size_t> TextPainter::linesIn(const Block& b, const Ink& ink, const View& view, int y0, int y1) {
+  if (b.count == 0) return {0, 0};
+  const float step = b.pitch * view.scale;
+  if (!(step > 0)) return {0, b.count};
+  // Baselines go down the frame by `step`; a line's ink lies within 2 em
+  // above its baseline and 1 em below (plus its outline and shadow).
+  const float first = view.dy(b.baseline(0));
+  const float m = static_cast<float>(ink.reach());
+  const float from = std::floor((static_cast<float>(y0) - m - static_cast<float>(ink.sizePx) - first) / step) - 1;
+  const float to = std::ceil((static_cast<float>(y1) + m + 2 * static_cast<float>(ink.sizePx) - first) / step) + 2;
+  const auto clampIndex = [&](float v) {
+    if (!(v > 0)) return size_t{0};
+    return v >= static_cast<float>(b.count) ? b.count : static_cast<size_t>(v);
+  };
+  return {clampIndex(from), clampIndex(to)};
+}
+
+IRect TextPainter::extent(text::Fonts& fonts, const View& view, const Label& label, const void* key, const IRect& clip,
+                          float caretWidth) {
+  const Block b = place(fonts, label, key);
+  const Ink ink = inkOf(label, view);
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  auto add = [&](float ax, float ay, float bx, float by) {
+    x0 = std::min(x0, ax);
+    y0 = std::min(y0, ay);
+    x1 = std::max(x1, bx);
+    y1 = std::max(y1, by);
+  };
+  if (ink.visible() || (label.marks && !label.marks->empty() && label.markColor.a > 0)) {
+    const auto [first, last] = linesIn(b, ink, view, clip.y0, clip.y1);
+    const float m = static_cast<float>(ink.reach() + ink.sizePx);
+    for (size_t i = first; i < last; ++i) {
+      const text::Line& line = b.lay->lines[i];
+      const float lx = view.dx(b.lineX(label, line.width));
+      const float by = view.dy(b.baseline(i));
+      add(lx - m, by - 2 * static_cast<float>(ink.sizePx) - m, lx + line.width * label.scaleX * view.scale + m, by + m);
+      // Marks span the line's box, which a tall line spacing makes taller.
+      const float boxTop = view.dy(b.baseline(i) + b.lay->ascent * label.scaleY);
+      add(lx - m, boxTop - 1, lx + line.width * label.scaleX * view.scale + m, boxTop + b.lineH * view.scale + 1);
     }
   }
+  if (caretWidth > 0) {
+    const CaretSpot spot = caretSpot(fonts, label, b);
+    const float x = view.dx(spot.x);
+    add(x - 1, view.dy(spot.yTop) - 1, x + 2 + caretWidth, view.dy(spot.yBottom) + 1);
+  }
+  if (!(x1 > x0)) return {};
+  return FRect{x0, y0, x1, y1}.bounds().intersect(clip);
+}
 
-  // Passes back to front: shadow, outline, face.
-  enum class Pass { Shadow, Stroke, Face };
-  auto run = [&](Pass pass) {
-    for (size_t i = 0; i < count; ++i) {
-      const text::Line& line = lay.lines[i];
-      const float baseline = firstBaseline - static_cast<float>(i) * pitch;
-      const int by = roundedPixel(view.dy(baseline));
-      if (by + sizePx < clip.y0 || by - 2 * sizePx > clip.y1) continue;
-      const float x0 = lineX(line.width);
-      std::string_view s = label.text.substr(line.begin, line.end - line.begin);
-      if (DrawTrace* trace = raster.trace()) {
-        const bool behind = pass == Pass::Shadow;
-        trace->textLine(label.face, pixelSize, s, view.dx(x0) + (behind ? static_cast<float>(shadowDx) : 0.0f),
-                        static_cast<float>(by + (behind ? shadowDy : 0)),
-                        pass == Pass::Face ? face
-                        : behind           ? shadowColor
-                                           : outlineColor,
-                        clip);
-      }
-      fonts.forEachGlyph(label.face, label.size, s, [&](uint32_t cp, float gx) {
-        const int px = roundedPixel(view.dx(x0 + gx * sx));
-        if (pass == Pass::Face) {
-          const text::GlyphBitmap& g = fonts.glyph(label.face, pixelSize, cp);
-          if (g.empty()) return;
-          raster.blitGlyph(g.coverage.data(), g.width, g.height, g.width, px + g.xoff, by + g.yoff, face);
-          ++glyphs_;
-          return;
-        }
-        if (hasOutline) {
-          const Outline& o = outline(fonts, label.face, pixelSize, cp, outlinePx);
-          if (o.mask.empty()) return;
-          const int ox = px + o.xoff + (pass == Pass::Shadow ? shadowDx : 0);
-          const int oy = by + o.yoff + (pass == Pass::Shadow ? shadowDy : 0);
-          raster.blitGlyph(o.mask, ox, oy, pass == Pass::Shadow ? shadowColor : outlineColor);
-        } else {
-          const text::GlyphBitmap& g = fonts.glyph(label.face, pixelSize, cp);
-          if (g.empty()) return;
-          raster.blitGlyph(g.coverage.data(), g.width, g.height, g.width, px + g.xoff + shadowDx,
-                           by + g.yoff + shadowDy, shadowColor);
-        }
-      });
+void TextPainter::drawMarks(Raster& raster, const text::Fonts& fonts, const View& view, const Label& label,
+                            const Block& b, std::pair<size_t, size_t> lines) {
+  const std::vector<TextRange>& marks = *label.marks;
+  // Marks in text order (as a search makes them) are found by halving; any
+  // others by looking at each.
+  const bool ordered = std::is_sorted(marks.begin(), marks.end(),
+                                      [](const TextRange& x, const TextRange& y) {
+                                        return x.begin < y.begin || (x.begin == y.begin && x.end < y.end);
+                                      }) &&
+                       std::adjacent_find(marks.begin(), marks.end(), [](const TextRange& x, const TextRange& y) {
+                         return y.end < x.end;
+                       }) == marks.end();
+  const IRect clip = raster.clip();
+  for (size_t i = lines.first; i < lines.second; ++i) {
+    const text::Line& line = b.lay->lines[i];
+    const float lineTop = b.baseline(i) + b.lay->ascent * label.scaleY;
+    if (view.dy(lineTop - b.lineH) < static_cast<float>(clip.y0) || view.dy(lineTop) > static_cast<float>(clip.y1))
+      continue;
+    auto from = marks.begin();
+    if (ordered)
+      from = std::partition_point(marks.begin(), marks.end(), [&](const TextRange& m) { return m.end <= line.begin; });
+    markEnds_.clear();
+    for (auto m = from; m != marks.end(); ++m) {
+      if (ordered && m->begin >= line.end) break;
+      const uint32_t s = std::max(m->begin, line.begin), e = std::min(m->end, line.end);
+      if (s >= e) continue;
+      markEnds_.push_back(s - line.begin);
+      markEnds_.push_back(e - line.begin);
     }
-  };
-  if (hasShadow) run(Pass::Shadow);
-  if (hasOutline) run(Pass::Stroke);
-  run(Pass::Face);
+    if (markEnds_.empty()) continue;
+    // Each line measured once, at every mark's ends.
+    std::vector<size_t> ends = markEnds_;
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    const std::string_view text = label.text.substr(line.begin, ends.back());
+    fonts.measurePrefixes(label.face, label.size, text, ends, markXs_);
+    markBytes_ += text.size();
+    const float x0 = b.lineX(label, line.width);
+    const auto at = [&](size_t end) {
+      const size_t k = static_cast<size_t>(std::lower_bound(ends.begin(), ends.end(), end) - ends.begin());
+      return x0 + markXs_[k] * label.scaleX;
+    };
+    for (size_t k = 0; k + 1 < markEnds_.size(); k += 2)
+      raster.fillRect(
+          FRect{view.dx(at(markEnds_[k])), view.dy(lineTop), view.dx(at(markEnds_[k + 1])), view.dy(lineTop - b.lineH)},
+          label.markColor);
+  }
+}
+
+void TextPainter::drawPass(Raster& raster, text::Fonts& fonts, const View& view, const Label& label, const Block& b,
+                           const Ink& ink, Pass pass, std::pair<size_t, size_t> lines) {
+  const IRect clip = raster.clip();
+  const bool behind = pass == Pass::Shadow;
+  const int dx = behind ? ink.shadowDx : 0, dy = behind ? ink.shadowDy : 0;
+  const Rgba color = pass == Pass::Face ? ink.face : behind ? ink.shadow : ink.outline;
+  const int reach = ink.reach();
+  for (size_t i = lines.first; i < lines.second; ++i) {
+    const text::Line& line = b.lay->lines[i];
+    const int by = roundedPixel(view.dy(b.baseline(i)));
+    if (by + ink.sizePx + reach < clip.y0 || by - 2 * ink.sizePx - reach > clip.y1) continue;
+    const float x0 = b.lineX(label, line.width);
+    std::string_view s = label.text.substr(line.begin, line.end - line.begin);
+    if (DrawTrace* trace = raster.trace())
+      trace->textLine(label.face, ink.pixelSize, s, view.dx(x0) + static_cast<float>(dx), static_cast<float>(by + dy),
+                      color, clip);
+    fonts.forEachGlyph(label.face, label.size, s, [&](uint32_t cp, float gx) {
+      const int px = roundedPixel(view.dx(x0 + gx * label.scaleX));
+      if (pass != Pass::Face && ink.hasOutline) {
+        const Outline& o = outline(fonts, label.face, ink.pixelSize, cp, ink.outlinePx);
+        if (!o.mask.empty()) raster.blitGlyph(o.mask, px + o.xoff + dx, by + o.yoff + dy, color);
+        return;
+      }
+      const text::GlyphBitmap& g = fonts.glyph(label.face, ink.pixelSize, cp);
+      if (g.empty()) return;
+      raster.blitGlyph(g.coverage.data(), g.width, g.height, g.width, px + g.xoff + dx, by + g.yoff + dy, color);
+      if (pass == Pass::Face) ++glyphs_;
+    });
+  }
+}
+
+CaretSpot TextPainter::draw(Raster& raster, text::Fonts& fonts, const View& view, const Label& label, const void* key) {
+  const Block b = place(fonts, label, key);
+  const CaretSpot caret = caretSpot(fonts, label, b);
+  const Ink ink = inkOf(label, view);
+  if (b.count == 0 || !ink.visible()) return caret;
+  const IRect clip = raster.clip();
+  const auto lines = linesIn(b, ink, view, clip.y0, clip.y1);
+  if (lines.first >= lines.second) return caret;
+  // Highlights first, so the glyphs stay on top of them; then the passes
+  // back to front: shadow, outline, face.
+  if (label.marks && !label.marks->empty() && label.markColor.a > 0) drawMarks(raster, fonts, view, label, b, lines);
+  if (ink.hasShadow) drawPass(raster, fonts, view, label, b, ink, Pass::Shadow, lines);
+  if (ink.hasOutline) drawPass(raster, fonts, view, label, b, ink, Pass::Stroke, lines);
+  drawPass(raster, fonts, view, label, b, ink, Pass::Face, lines);
   return caret;
 }
 

@@ -57,6 +57,13 @@ class TextPainter {
   // `key` identifies the component for the layout cache.
   CaretSpot draw(Raster& raster, text::Fonts& fonts, const View& view, const Label& label, const void* key);
 
+  // The device pixels within `clip` that draw() can touch for the label
+  // (glyphs with their outline and shadow, marks), and the caret's bar
+  // `caretWidth` pixels wide past its spot when it is > 0. A bound, never
+  // less than what is drawn; empty when nothing is.
+  IRect extent(text::Fonts& fonts, const View& view, const Label& label, const void* key, const IRect& clip,
+               float caretWidth);
+
   // The layout for a label, cached per component (the text is compared, so a
   // recycled component address cannot return a stale layout).
   const text::Layout& layout(text::Fonts& fonts, const Label& label, const void* key);
@@ -67,9 +74,48 @@ class TextPainter {
   // Forgets cached entries not used since the previous call.
   void endFrame();
   int glyphsDrawn() const { return glyphs_; }
-  void resetCounters() { glyphs_ = 0; }
+  // Bytes of text walked to place the found-word marks since the counters
+  // were reset: only lines that reach the clip are, each walked once.
+  size_t markBytesMeasured() const { return markBytes_; }
+  void resetCounters() {
+    glyphs_ = 0;
+    markBytes_ = 0;
+  }
 
  private:
+  // Where a label's lines go (canvas units): the lines that are drawn, the
+  // first baseline and the distance between baselines.
+  struct Block {
+    const text::Layout* lay = nullptr;
+    size_t count = 0;
+    float lineH = 0, pitch = 0, top = 0, blockH = 0, firstBaseline = 0;
+    int horizontal = 0;  // 0 left, 1 centre, 2 right
+    float lineX(const Label& label, float width) const;
+    float baseline(size_t i) const { return firstBaseline - static_cast<float>(i) * pitch; }
+  };
+  // The colours and pixel offsets of one label's passes.
+  struct Ink {
+    Rgba face, outline, shadow;
+    float pixelSize = 0, outlinePx = 0;
+    bool hasOutline = false, hasShadow = false;
+    int shadowDx = 0, shadowDy = 0, sizePx = 0;
+    bool shown = false;  // the label's colour is not clear and its glyphs are a pixel or more
+    bool visible() const { return shown; }
+    // How far past a line's baseline band (2 em above, 1 below) its ink reaches.
+    int reach() const;
+  };
+  enum class Pass { Shadow, Stroke, Face };
+
+  Block place(text::Fonts& fonts, const Label& label, const void* key);
+  static Ink inkOf(const Label& label, const View& view);
+  static CaretSpot caretSpot(const text::Fonts& fonts, const Label& label, const Block& b);
+  // The lines [first, last) whose ink can reach rows [y0, y1) of the frame.
+  static std::pair<size_t, size_t> linesIn(const Block& b, const Ink& ink, const View& view, int y0, int y1);
+  void drawMarks(Raster& raster, const text::Fonts& fonts, const View& view, const Label& label, const Block& b,
+                 std::pair<size_t, size_t> lines);
+  void drawPass(Raster& raster, text::Fonts& fonts, const View& view, const Label& label, const Block& b,
+                const Ink& ink, Pass pass, std::pair<size_t, size_t> lines);
+
   struct CachedLayout {
     std::string text;
     uint16_t face = 0;
@@ -92,6 +138,9 @@ class TextPainter {
   std::map<OutlineKey, Outline> outlines_;
   const text::Fonts* fonts_ = nullptr;
   int glyphs_ = 0;
+  size_t markBytes_ = 0;
+  std::vector<size_t> markEnds_;  // reused by drawMarks
+  std::vector<float> markXs_;
 };
 
 // a * b / 255 per channel.

@@ -170,6 +170,33 @@ float Fonts::measureWidth(FaceId face, float size, std::string_view utf8) const 
   return toCanvas(walkPen(f, utf8, [](uint32_t, int64_t) {}), f.scale(size));
 }
 
+void Fonts::measurePrefixes(FaceId face, float size, std::string_view utf8, const std::vector<size_t>& ends,
+                            std::vector<float>& widths) const {
+  const Face& f = impl_->get(face);
+  const float scale = f.scale(size);
+  widths.clear();
+  // The pen before a character's kerning is the width of the text before it.
+  int64_t pen = 0;
+  detail::CharMetrics prev;
+  size_t next = 0;
+  for (size_t i = 0; i < utf8.size() && next < ends.size();) {
+    while (next < ends.size() && ends[next] <= i) {
+      widths.push_back(toCanvas(pen, scale));
+      ++next;
+    }
+    if (next == ends.size()) break;
+    if (utf8[i] == '\n') {
+      ++i;
+      continue;
+    }
+    const uint32_t cp = detail::decodeAt(utf8, i);
+    const detail::CharMetrics m = f.metrics(cp);
+    pen += f.kern(prev, m) + m.advance;
+    prev = m;
+  }
+  while (widths.size() < ends.size()) widths.push_back(toCanvas(pen, scale));
+}
+
 void Fonts::forEachGlyphImpl(FaceId face, float size, std::string_view utf8, GlyphVisitor visit, void* ctx) const {
   const Face& f = impl_->get(face);
   const float scale = f.scale(size);

@@ -79,6 +79,10 @@ class Fonts {
   // character, trailing blanks included ('\n' has no width here). For the
   // byte range of a laid-out line this equals the line's width.
   float measureWidth(FaceId face, float size, std::string_view utf8) const;
+  // measureWidth of utf8's first `ends[i]` bytes, for every i, in one walk
+  // over the text: `ends` ascending, on character boundaries.
+  void measurePrefixes(FaceId face, float size, std::string_view utf8, const std::vector<size_t>& ends,
+                       std::vector<float>& widths) const;
 
   // Calls fn(codepoint, x) for each character of one line (a Line's byte
   // range), x being its pen position in canvas units from the line start:

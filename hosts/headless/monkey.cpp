@@ -10,6 +10,7 @@
 #include "engine/render/framebuffer.h"
 #include "hosts/headless/invariants.h"
 #include "hosts/headless/stroke.h"
+#include "hosts/session/presenter.h"
 
 // Present in sanitizer builds only: lets a run that a sanitizer ends still
 // say which event it was in.
@@ -130,6 +131,7 @@ class Monkey {
   void frame(const eng::FrameInput& in = {}, float dt = 0);
   void frame(const host::HostInput& input, float dt = 0);
   void check();
+  void checkDamage();
   void pointer(eng::PointerEvent::Kind k, eng::Vec2 p);
   void tapAt(eng::Vec2 p);
 
@@ -171,7 +173,15 @@ class Monkey {
   int64_t index_ = 0;
   std::string action_ = "start";
   eng::render::Framebuffer fb_;
+  // The frame as a host shows it, drawn by damage every few frames, and the
+  // same frame drawn whole to compare it with.
+  host::Presenter presenter_;
+  eng::render::Framebuffer whole_;
 };
+
+// Frames between two comparisons of the frame drawn by damage with the
+// whole frame: the damage of several frames adds up in between.
+constexpr int64_t kDamageEvery = 20;
 
 void Monkey::start() {
   abandoned_.clear();
@@ -205,6 +215,17 @@ void Monkey::check() {
     if (auto p = o_.extraCheck(*session_)) throw Broken{*p};
 }
 
+void Monkey::checkDamage() {
+  constexpr float kScale = 0.5f;
+  presenter_.present(*session_, kScale, true, std::nullopt);
+  host::Presenter::composeWhole(*session_, kScale, true, std::nullopt, whole_);
+  const eng::render::Framebuffer& shown = presenter_.frame();
+  if (shown.width() != whole_.width() || shown.height() != whole_.height() ||
+      !std::equal(shown.pixels(), shown.pixels() + static_cast<size_t>(shown.width()) * shown.height(),
+                  whole_.pixels()))
+    throw Broken{"the frame drawn by damage is not the frame drawn whole"};
+}
+
 void Monkey::frame(const eng::FrameInput& in, float dt) {
   host::HostInput input;
   input.events = in;
@@ -219,6 +240,7 @@ void Monkey::frame(const host::HostInput& input, float dt) {
   session_->frame(dt, input);
   ++report_.frames;
   check();
+  if (report_.frames % kDamageEvery == 0) checkDamage();
   if (auto p = watch_.afterFrame(*session_)) throw Broken{*p};
   if (session_->quitRequested()) throw Quitted{};
 }

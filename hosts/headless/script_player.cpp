@@ -277,6 +277,7 @@ void ScriptPlayer::frame(const eng::FrameInput& in) {
   input.events = in;
   session_.frame(dt_, input);
   if (session_.quitRequested()) throw Quit{};
+  if (frameHook_) frameHook_();
 }
 
 void ScriptPlayer::pointer(eng::PointerEvent::Kind k, eng::Vec2 p) {

@@ -3,6 +3,7 @@
 // fixed frame time. Each verb has a fixed number of words, or takes the rest
 // of the line (names may hold blanks); a line with a word too many or too few
 // is a script error.
+#include <functional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,9 @@ class ScriptPlayer {
   // One script line, comment and blanks already stripped. Throws
   // ScriptError or Quit.
   void command(const std::string& line);
+
+  // Runs after every frame the script plays (a test compares the frames).
+  void onFrame(std::function<void()> hook) { frameHook_ = std::move(hook); }
 
   // A script line without its comment and surrounding blanks; "" for a blank
   // or comment line. "type" keeps its text as written.
@@ -77,6 +81,7 @@ class ScriptPlayer {
   eng::Engine& e_;
   std::ostream& out_;
   float dt_;
+  std::function<void()> frameHook_;
 };
 
 }  // namespace headless

@@ -108,6 +108,10 @@ class HostSession {
   // since this session's last draw, and says whether it drew.
   void drawApp(eng::render::Framebuffer& fb, float scale, bool caretVisible);
   bool drawAppIfChanged(eng::render::Framebuffer& fb, float scale, bool caretVisible);
+  // What the last drawApp or drawAppIfChanged drew: the rectangles of the
+  // frame it changed, and its counts.
+  const std::vector<eng::render::IRect>& lastDamage() const { return renderer_.lastDamage(); }
+  const eng::render::DrawStats& lastDrawStats() const { return renderer_.lastStats(); }
   // The banner and the interstitial over a frame of the canvas at `scale`.
   void drawAds(eng::render::Framebuffer& fb, float scale);
   AdsOnScreen adsOnScreen() const;

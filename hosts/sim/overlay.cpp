@@ -46,17 +46,37 @@ FRect device(const OverlayTarget& t, const WorldRect& a) {
   return FRect{a.x0 * t.scale, (t.canvas.y - a.y1) * t.scale, a.x1 * t.scale, (t.canvas.y - a.y0) * t.scale};
 }
 
+constexpr float kToastTextSize = 30, kToastHeight = 76, kToastBottom = 150;
+
+WorldRect toastBox(const OverlayTarget& t, std::string_view message) {
+  const text::FaceId face = labelFace(t.fonts, nullptr, text::Style::Normal);
+  const float w = std::min(t.canvas.x - 60, t.fonts.measureWidth(face, kToastTextSize, message) + 70);
+  return WorldRect{(t.canvas.x - w) / 2, kToastBottom, (t.canvas.x + w) / 2, kToastBottom + kToastHeight};
+}
+
+IRect grownBounds(const FRect& r, float by, const OverlayTarget& t) {
+  return FRect{r.x0 - by, r.y0 - by, r.x1 + by, r.y1 + by}.bounds().intersect(IRect{0, 0, t.fb.width(), t.fb.height()});
+}
+
 }  // namespace
+
+IRect toastExtent(const OverlayTarget& t, std::string_view message) {
+  // The box, its shadow (6 below, feathered 14) and a caption that may
+  // wrap past the box.
+  const WorldRect box = toastBox(t, message);
+  const FRect d = device(t, WorldRect{0, box.y0 - 6, t.canvas.x, box.y1});
+  return grownBounds(d, 64 * t.scale + 2, t);
+}
+
+IRect bannerExtent(const OverlayTarget& t, const WorldRect& banner) { return grownBounds(device(t, banner), 2, t); }
 
 void drawToast(const OverlayTarget& t, std::string_view message, float opacity) {
   const auto a = static_cast<uint8_t>(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255));
   if (a == 0) return;
   Raster r(t.fb);
-  const float size = 30;
-  const text::FaceId face = labelFace(t.fonts, nullptr, text::Style::Normal);
-  const float w = std::min(t.canvas.x - 60, t.fonts.measureWidth(face, size, message) + 70);
-  const float h = 76, bottom = 150;
-  const WorldRect box{(t.canvas.x - w) / 2, bottom, (t.canvas.x + w) / 2, bottom + h};
+  const float size = kToastTextSize;
+  const float h = kToastHeight;
+  const WorldRect box = toastBox(t, message);
   r.fillRoundRect(device(t, WorldRect{box.x0, box.y0 - 6, box.x1, box.y1 - 6}),
                   RoundRectStyle{h / 2 * t.scale, 14 * t.scale, 0}, Rgba{0, 0, 0, static_cast<uint8_t>(a / 3)});
   r.fillRoundRect(

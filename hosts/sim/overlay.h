@@ -6,6 +6,7 @@
 
 #include "engine/core/types.h"
 #include "engine/render/framebuffer.h"
+#include "engine/render/raster.h"
 #include "engine/text/fonts.h"
 
 namespace sim {
@@ -35,5 +36,10 @@ void drawToast(const OverlayTarget& t, std::string_view message, float opacity);
 void drawAdBanner(const OverlayTarget& t, const eng::WorldRect& banner);
 // A full-screen advertisement with its close control.
 void drawInterstitial(const OverlayTarget& t, const eng::WorldRect& closeControl);
+
+// The pixels of t.fb each of them can touch (a bound), so that a host lays
+// them again only where they or the app under them changed.
+eng::render::IRect toastExtent(const OverlayTarget& t, std::string_view message);
+eng::render::IRect bannerExtent(const OverlayTarget& t, const eng::WorldRect& banner);
 
 }  // namespace sim

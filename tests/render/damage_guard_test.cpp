@@ -1,0 +1,160 @@
+// The damage guard: drawing only what changed must give, at every frame,
+// the very bytes a whole draw gives. Scripted sessions over every page play
+// on a host session; after each frame the presenter (the app drawn by
+// damage, the overlays laid again where they or the app changed) is
+// compared with the same frame composed whole by a fresh renderer.
+//
+// A feature that draws something new adds its session to kSessions: a
+// name, the start page and a headless script (README, "Headless mode")
+// that shows it and changes it the ways a user does. A frame that differs
+// names the session, the frame and the rectangle of stale pixels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "engine/render/framebuffer.h"
+#include "hosts/headless/recorders.h"
+#include "hosts/headless/script_player.h"
+#include "hosts/session/presenter.h"
+#include "tests/support/app_run.h"
+
+namespace {
+
+using eng::render::Framebuffer;
+
+const std::string kOpen15 = "type InputFieldprocurar 15\ntap Button1\nframes 8\n";
+const std::string kNightOn = "tap ButtonMenu\nframes 25\ntap ButtonNoturno\ndrag 300 640 40 640 0.2\nframes 30\n";
+const std::string kOpenSearch = "tap ButtonMenu\nframes 30\ntap ButtonBuscar\nframes 2\n";
+
+struct Session {
+  const char* name;
+  const char* page;
+  std::string script;
+  float scale = 1;        // device pixels per canvas unit
+  int fps = 30;           // frames per second of the script's waits
+  float adsDelay = 3600;  // seconds an ad takes to load (an hour: no ads)
+  bool toast = false;     // a toast fades in and out over the session
+};
+
+void PrintTo(const Session& s, std::ostream* os) { *os << s.name; }
+
+const Session kSessions[] = {
+    {"home", "inicio", "frames 3\ntap ButtonMenu\nframes 25\nback\nframes 25\n"},
+    {"home_night_menu", "inicio", kNightOn + "tap ButtonMenu\nframes 12\nback\nframes 20\n", 1.35f},
+    {"chapter_field_typing", "inicio",
+     "tap InputFieldprocurar\nframes 2\ntype InputFieldprocurar 1\nframes 40\ntype InputFieldprocurar 2\n"
+     "key Left\nframes 2\nkey Backspace\nframes 30\nkey Back\nframes 2\n"},
+    {"reader_scroll", "inicio",
+     kOpen15 + "drag 400 900 400 500 0.3\nframes 2\nfling 400 1000 400 300 0.1\nframes 40\nwheel 400 600 -2\n"
+               "frames 2\nkey PageDown\nframes 2\nkey End\nframes 2\nkey Home\nframes 2\n"},
+    {"reader_scroll_fractional", "inicio", kOpen15 + "drag 400 900 400 611 0.5\nframes 2\nwheel 400 600 -1\nframes 2\n",
+     0.9f},
+    {"reader_night_selection", "inicio",
+     kNightOn + kOpen15 +
+         "tap Textcomp2\nframes 3\ntap Textcomp3\nframes 3\ntap Textcomp2\nframes 3\n"
+         "tap Buttoncompartilhar\nframes 30\ntap Textcomp3\nframes 3\n"},
+    {"reader_size_bookmark_steps", "inicio",
+     kOpen15 + "tap Buttonsize\nframes 5\ntap Buttonsize\nframes 5\ntap Buttonmarcador\nframes 20\n"
+               "tap Buttonright\nframes 6\ntap Buttonleft\nframes 6\n"},
+    {"reader_search_field", "inicio",
+     kOpen15 + "tap Buttonprocurar\nframes 20\ntype InputField 3\nframes 2\ntap Buttonhino\nframes 8\n"},
+    {"search_marks", "inicio",
+     kOpenSearch + "type InputFieldbusca josue\nframes 3\ndrag 400 900 400 500 0.3\nframes 20\n"
+                   "type InputFieldbusca  capitulo\nframes 3\ntap 400 420\nframes 8\n"},
+    {"daniel", "daniel",
+     "frames 3\ntap Buttonright\nframes 3\ntap Buttonsize\nframes 3\ndrag 400 900 400 500 0.3\nframes 10\n"
+     "tap Buttoncenter\nframes 3\n"},
+    {"eclesiastes", "eclesiastes", "frames 3\ntap Buttonsize\nframes 3\nfling 400 1000 400 400 0.1\nframes 30\n"},
+    {"banner_and_toast", "inicio", "frames 3\nwait 1\n" + kOpen15 + "drag 400 900 400 500 0.3\nframes 30\n", 1, 30,
+     0.5f, true},
+    {"ring_and_interstitial", "inicio",
+     "wait 501\n" + kOpen15 + "frames 4\nwait 1\ntap Buttonright\ntap 752 48\nframes 6\n", 1, 4, 0.5f},
+};
+
+// The first and last rows and columns where two frames differ.
+std::string whereTheyDiffer(const Framebuffer& a, const Framebuffer& b) {
+  int x0 = a.width(), y0 = a.height(), x1 = -1, y1 = -1;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (!(a.at(x, y) == b.at(x, y))) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+  std::ostringstream s;
+  s << "pixels differ in x " << x0 << ".." << x1 << ", y " << y0 << ".." << y1;
+  return s.str();
+}
+
+bool sameBytes(const Framebuffer& a, const Framebuffer& b) {
+  return a.width() == b.width() && a.height() == b.height() &&
+         std::memcmp(a.data(), b.data(), a.stride() * static_cast<size_t>(a.height())) == 0;
+}
+
+class DamageGuard : public ::testing::TestWithParam<Session> {};
+
+TEST_P(DamageGuard, EveryFrameDrawnByDamageEqualsTheWholeFrame) {
+  const Session& c = GetParam();
+  testsupport::AppSandbox box;
+  headless::LineFile nowhere;
+  headless::RecordingShareSheet share{nowhere};
+  headless::RecordingUrlOpener urls{nowhere};
+  host::SessionOptions so;
+  so.app.contentDir = box.contentDir().string();
+  so.app.prefsPath = box.prefsFile().string();
+  so.startPage = c.page;
+  so.settings.ads.loadDelay = c.adsDelay;
+  host::HostServices services;
+  services.share = &share;
+  services.urls = &urls;
+  host::HostSession session(std::move(so), std::move(services));
+  std::ostringstream out;
+  headless::ScriptPlayer player(session, c.fps, out);
+
+  host::Presenter presenter;
+  Framebuffer whole;
+  int frame = 0, compared = 0, partial = 0;
+  bool failed = false;
+  player.onFrame([&] {
+    ++frame;
+    // The caret blinks and a toast fades in and out: they change too.
+    const bool caret = frame / 10 % 2 == 0;
+    std::optional<host::ToastOnScreen> toast;
+    if (c.toast && frame % 60 < 40) toast = host::ToastOnScreen{"Texto copiado", static_cast<float>(frame % 60) / 40};
+    const auto& changed = presenter.present(session, c.scale, caret, toast);
+    // Unchanged frames are compared now and then: a change that drew nothing is a fault too.
+    if (failed || (changed.empty() && frame % 15 != 0)) return;
+    if (!changed.empty() && !session.lastDrawStats().whole) ++partial;
+    ++compared;
+    host::Presenter::composeWhole(session, c.scale, caret, toast, whole);
+    if (!sameBytes(presenter.frame(), whole)) {
+      failed = true;
+      ADD_FAILURE() << c.name << ": frame " << frame
+                    << " drawn by damage is not the whole frame: " << whereTheyDiffer(presenter.frame(), whole);
+    }
+  });
+  std::istringstream script(c.script);
+  for (std::string line; std::getline(script, line);) {
+    const std::string cmd = headless::ScriptPlayer::stripComment(line);
+    if (cmd.empty()) continue;
+    try {
+      player.command(cmd);
+    } catch (const headless::Quit&) {
+      break;
+    }
+  }
+  EXPECT_GT(compared, 3) << c.name;
+  // The guard is only worth its name if damage was drawn in pieces.
+  EXPECT_GT(partial, 0) << c.name << ": no frame was drawn in part";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, DamageGuard, ::testing::ValuesIn(kSessions),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
