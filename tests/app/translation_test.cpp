@@ -11,6 +11,7 @@
 #include "content/book.h"
 #include "tests/support/app_run.h"
 #include "tests/support/in_process_app.h"
+#include "tests/support/memory_storage.h"
 
 namespace {
 
@@ -201,39 +202,18 @@ TEST(TranslationSwitch, AChoiceThatCannotBeStoredStillHoldsForTheRun) {
 }
 
 // A host that keeps the settings elsewhere (the web's storage) hands in its own.
-class MemoryStorage : public eng::PrefsStorage {
- public:
-  MemoryStorage(std::optional<std::string>& text, std::vector<std::string>& kept) : text_(text), kept_(kept) {}
-  std::string name() const override { return "memory"; }
-  std::optional<std::string> read(std::string&) override { return text_; }
-  std::string keepAside() override {
-    kept_.push_back(text_.value_or(""));
-    text_.reset();
-    return "memory.damaged-" + std::to_string(kept_.size());
-  }
-  bool write(const std::string& text, std::string&) override {
-    text_ = text;
-    return true;
-  }
-
- private:
-  std::optional<std::string>& text_;
-  std::vector<std::string>& kept_;
-};
 
 TEST(TranslationSwitch, AHostsOwnStorageKeepsTheChoice) {
-  std::optional<std::string> stored = "{\"translation\": \"??\"";
-  std::vector<std::string> kept;
-  auto inMemory = [&](app::AppOptions& o) {
-    o.settingsStorage = [&] { return std::make_unique<MemoryStorage>(stored, kept); };
-  };
+  MemoryStorage::Shared mem;
+  mem.text = "{\"translation\": \"??\"";
+  auto inMemory = [&](app::AppOptions& o) { o.settingsStorage = [&] { return std::make_unique<MemoryStorage>(mem); }; };
   {
     InProcessApp a(inMemory);
     a.start();
     a.frames(1);
     EXPECT_EQ(a.e().find("Autor").get<eng::RichText>().text(), kLivre);
     // The damaged value is kept aside, and the diagnostic says where.
-    EXPECT_EQ(kept, std::vector<std::string>{"{\"translation\": \"??\""});
+    EXPECT_EQ(mem.keptAside, std::vector<std::string>{"{\"translation\": \"??\""});
     const auto& diag = a.e().diagnostics().lines();
     EXPECT_TRUE(std::any_of(diag.begin(), diag.end(), [](const std::string& l) {
       return l.find("damaged settings") != std::string::npos && l.find("memory.damaged-1") != std::string::npos;
@@ -246,12 +226,12 @@ TEST(TranslationSwitch, AHostsOwnStorageKeepsTheChoice) {
     a.frames(1);
     EXPECT_FALSE(fs::exists(a.prefsFile().parent_path() / "settings.json")) << "no file beside the preferences";
   }
-  EXPECT_EQ(stored, "{\"translation\":\"TB\"}\n");
+  EXPECT_EQ(mem.text, "{\"translation\":\"TB\"}\n");
   InProcessApp again(inMemory);
   again.start();
   again.frames(1);
   EXPECT_EQ(again.e().find("Autor").get<eng::RichText>().text(), kBrasileira);
-  EXPECT_EQ(kept.size(), 1u) << "a good value stays where it is";
+  EXPECT_EQ(mem.keptAside.size(), 1u) << "a good value stays where it is";
 }
 
 }  // namespace

@@ -15,38 +15,22 @@
 
 #include "app/prefs_file.h"
 #include "engine/platform/prefs.h"
+#include "tests/support/memory_storage.h"
 
 namespace {
 
 // The store's text in memory, so each input costs no disk write.
-class MemoryStorage : public eng::PrefsStorage {
- public:
-  explicit MemoryStorage(std::optional<std::string> text) : text_(std::move(text)) {}
-  std::string name() const override { return "memory"; }
-  std::optional<std::string> read(std::string&) override { return text_; }
-  std::string keepAside() override {
-    text_.reset();
-    return "memory.damaged";
-  }
-  bool write(const std::string& text, std::string&) override {
-    text_ = text;
-    return true;
-  }
-  const std::optional<std::string>& text() const { return text_; }
-
- private:
-  std::optional<std::string> text_;
-};
-
 struct Opened {
-  MemoryStorage* storage;
+  std::unique_ptr<testsupport::MemoryStorage::Shared> stored;
   std::unique_ptr<eng::Preferences> prefs;
 };
 
 Opened open(std::optional<std::string> text) {
-  auto storage = std::make_unique<MemoryStorage>(std::move(text));
-  MemoryStorage* raw = storage.get();
-  return {raw, std::make_unique<eng::Preferences>(std::move(storage), app::kPrefsFormat)};
+  auto stored = std::make_unique<testsupport::MemoryStorage::Shared>();
+  stored->text = std::move(text);
+  auto prefs =
+      std::make_unique<eng::Preferences>(std::make_unique<testsupport::MemoryStorage>(*stored), app::kPrefsFormat);
+  return {std::move(stored), std::move(prefs)};
 }
 
 bool sameBits(float a, float b) {
@@ -67,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (!first.prefs->flush()) return 0;  // e.g. a key that is not UTF-8
-  const std::string written = *first.storage->text();
+  const std::string written = *first.stored->text;
   Opened second = open(written);
   if (!second.prefs->lastError().empty()) __builtin_trap();
   // The keys are those of the accepted text, and exactly those are written.
@@ -86,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (first.prefs->getInt(key) != second.prefs->getInt(key)) __builtin_trap();
     if (!sameBits(first.prefs->getFloat(key), second.prefs->getFloat(key))) __builtin_trap();
   }
-  if (!second.prefs->flush() || *second.storage->text() != written) __builtin_trap();
+  if (!second.prefs->flush() || *second.stored->text != written) __builtin_trap();
   return 0;
 }

@@ -26,6 +26,7 @@
 
 #include "tests/support/app_prefs.h"
 #include "tests/support/fifo.h"
+#include "tests/support/memory_storage.h"
 
 namespace {
 
@@ -355,38 +356,7 @@ TEST_F(PrefsTest, KeyThatIsNotUtf8FailsTheFlush) {
 
 // The store over other storage (the web's browser storage): the same text as
 // the file, and a damaged text kept aside with the store starting empty.
-class MemoryStorage : public eng::PrefsStorage {
- public:
-  struct Shared {
-    std::optional<std::string> text;
-    std::string readError, writeError;
-    std::vector<std::string> keptAside;
-    bool canKeepAside = true;
-  };
-  explicit MemoryStorage(Shared& s) : s_(s) {}
-  std::string name() const override { return "memory"; }
-  std::optional<std::string> read(std::string& error) override {
-    error = s_.readError;
-    return s_.text;
-  }
-  std::string keepAside() override {
-    if (!s_.canKeepAside) return "";
-    s_.keptAside.push_back(*s_.text);
-    s_.text.reset();
-    return "memory.damaged-" + std::to_string(s_.keptAside.size());
-  }
-  bool write(const std::string& text, std::string& error) override {
-    if (!s_.writeError.empty()) {
-      error = s_.writeError;
-      return false;
-    }
-    s_.text = text;
-    return true;
-  }
-
- private:
-  Shared& s_;
-};
+using testsupport::MemoryStorage;
 
 TEST_F(PrefsTest, OtherStorageHoldsTheSameTextAsTheFile) {
   Preferences file(path_);

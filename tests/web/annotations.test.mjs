@@ -1,20 +1,10 @@
 // The reader's own marks on the web page: the selection's actions.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { siteAndBrowser, done, openApp, phone, mirror, tap, waitPage } from "./harness.mjs";
+import { siteAndBrowser, done, openApp, phone, mirror, tap, waitPage, openChapter } from "./harness.mjs";
 
 const env = siteAndBrowser();
 const open = (device, opts) => openApp(env.browser, env.server.url, device, opts);
-
-async function openChapter(page, n) {
-  await tap(page, "InputFieldprocurar");
-  await page.waitForFunction(() => document.activeElement?.id === "field");
-  await page.keyboard.type(String(n));
-  await page.keyboard.press("Enter");
-  await waitPage(page, "pagina1");
-  await page.waitForFunction((c) => [...document.querySelectorAll("#mirror > *")]
-    .some((e) => e.dataset.name === "Textcomp0" && e.textContent.trim() === `Josué ${c}`), n);
-}
 
 async function tapAndWait(page, name) {
   await tap(page, name);

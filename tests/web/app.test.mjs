@@ -7,21 +7,11 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { siteAndBrowser, done, openApp, phone, desktop, mirror, tap, waitPage, waitReady, centreOf, repo, site } from "./harness.mjs";
+import { siteAndBrowser, done, openApp, phone, desktop, mirror, tap, waitPage, waitReady, centreOf, repo, site, openChapter } from "./harness.mjs";
 
 const env = siteAndBrowser();
 
 const open = (device, opts) => openApp(env.browser, env.server.url, device, opts);
-async function openChapter(page, n) {
-  await tap(page, "InputFieldprocurar");
-  await page.waitForFunction(() => document.activeElement?.id === "field");
-  await page.keyboard.type(String(n));
-  await page.keyboard.press("Enter");
-  await waitPage(page, "pagina1");
-  await page.waitForFunction((c) => [...document.querySelectorAll("#mirror > *")]
-    .some((e) => e.dataset.name === "Textcomp0" && e.textContent.trim() === `Josué ${c}`), n);
-}
-
 async function header(page) {
   const m = await mirror(page);
   return m.items.find((i) => i.name === "Textcomp0")?.text.trim();

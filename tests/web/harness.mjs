@@ -98,6 +98,18 @@ export async function tap(page, objectName) {
   await page.mouse.click(c.x, c.y);
 }
 
+// From the home page: the chapter typed into the real input, Enter, and the
+// reader showing that chapter's header.
+export async function openChapter(page, n) {
+  await tap(page, "InputFieldprocurar");
+  await page.waitForFunction(() => document.activeElement?.id === "field");
+  await page.keyboard.type(String(n));
+  await page.keyboard.press("Enter");
+  await waitPage(page, "pagina1");
+  await page.waitForFunction((c) => [...document.getElementById("mirror").children]
+    .some((e) => e.dataset.name === "Textcomp0" && e.textContent.trim() === `Josué ${c}`), n);
+}
+
 // One served site and one browser for a test file's tests: started before
 // them, closed after.
 export function siteAndBrowser() {

@@ -3,7 +3,7 @@
 // HTML input, its storage and its keyboard.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { siteAndBrowser, done, openApp, phone, desktop, mirror, tap, waitPage, waitReady } from "./harness.mjs";
+import { siteAndBrowser, done, openApp, phone, desktop, mirror, tap, waitPage, waitReady, openChapter } from "./harness.mjs";
 
 const env = siteAndBrowser();
 
@@ -25,15 +25,6 @@ async function openMenu(page) {
   await tap(page, "ButtonMenu");
   await page.waitForFunction(() => document.querySelector('#mirror [data-name="ButtonTraducao"]'));
   await page.waitForTimeout(600);  // the menu slides in
-}
-
-async function openChapter(page, n) {
-  await tap(page, "InputFieldprocurar");
-  await page.waitForFunction(() => document.activeElement?.id === "field");
-  await page.keyboard.type(String(n));
-  await page.keyboard.press("Enter");
-  await waitPage(page, "pagina1");
-  await waitText(page, "Textcomp0", `Josué ${n}`);
 }
 
 test("phone: words typed into the real input list verses; a result opens its chapter with the verse at the top", async () => {

@@ -4,7 +4,7 @@
 // page's own background colour.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { siteAndBrowser, done, openApp, desktop, mirror, tap, waitPage } from "./harness.mjs";
+import { siteAndBrowser, done, openApp, desktop, mirror, tap, waitPage, openChapter } from "./harness.mjs";
 
 const env = siteAndBrowser();
 
@@ -15,15 +15,6 @@ async function settle(page, ms = 400) { await page.waitForTimeout(ms); }
 
 async function header(page) {
   return (await mirror(page)).items.find((i) => i.name === "Textcomp0")?.text.trim();
-}
-
-async function openChapter(page, n) {
-  await tap(page, "InputFieldprocurar");
-  await page.waitForFunction(() => document.activeElement?.id === "field");
-  await page.keyboard.type(String(n));
-  await page.keyboard.press("Enter");
-  await waitPage(page, "pagina1");
-  await page.waitForFunction((c) => document.querySelector('#mirror [data-name="Textcomp0"]')?.textContent.trim() === `Josué ${c}`, n);
 }
 
 // Where the frame lies on the canvas, in device pixels, and one canvas unit
