@@ -129,6 +129,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
   platform.clipboard = options_.clipboard;
   platform.urls = options_.urls;
   platform.ads = options_.ads;
+  platform.speech = options_.speech;
   eng::EngineConfig config;
   config.shuffleSeed = options_.shuffleSeed;
   engine_ = std::make_unique<eng::Engine>(platform, registry_, config);

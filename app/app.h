@@ -56,6 +56,9 @@ struct AppOptions {
   // Not owned. Its closed events post into the engine, so the service must
   // stop delivering them before the App is destroyed.
   eng::AdService* ads = nullptr;
+  // Not owned; the voice that reads chapters aloud (null: none). It must
+  // outlive the App.
+  eng::SpeechService* speech = nullptr;
   // Shows a short message for the user (a toast); empty: none is shown.
   std::function<void(const std::string& message)> notice;
 };

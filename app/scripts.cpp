@@ -2,6 +2,7 @@
 
 #include "app/ads/AdsScript.h"
 #include "app/annotations/acoes.h"
+#include "app/listen/ouvir.h"
 #include "app/reader/buttonscap.h"
 #include "app/reader/pagina2.h"
 #include "app/reader/procurar.h"
@@ -52,6 +53,7 @@ void registerScripts(eng::ScriptRegistry& r) {
   r.add<abrirbusca>("abrirbusca");
   r.add<acoes>("acoes");
   r.add<traducao>("traducao");
+  r.add<ouvir>("ouvir");
 }
 
 }  // namespace app

@@ -50,12 +50,18 @@ void AdsScript::RequestInterstitial() {
   service->loadInterstitial(*interstitial, request);
 }
 
-void AdsScript::HandleOnAdClosed(eng::InterstitialAd, const eng::AdEventArgs&) { RequestInterstitial(); }
+void AdsScript::HandleOnAdClosed(eng::InterstitialAd, const eng::AdEventArgs&) {
+  state::AdsScript::mostrando = false;
+  RequestInterstitial();
+}
 
 void AdsScript::ShowPopUp() {
   eng::AdService* service = engine().ads();
   if (!service || !interstitial) return;
-  if (service->isLoaded(*interstitial)) service->show(*interstitial);
+  if (!service->isLoaded(*interstitial)) return;
+  service->show(*interstitial);
+  // What reads aloud holds its voice until the closed event.
+  state::AdsScript::mostrando = true;
 }
 
 void AdsScript::update() {

@@ -6,8 +6,8 @@
 namespace app {
 
 void buttonscap::start() {
-  engine().find("Buttonleft").get<eng::Button>().addListener([this] { Clickl(); });
-  engine().find("Buttonright").get<eng::Button>().addListener([this] { Clickr(); });
+  engine().find("Buttonleft").get<eng::Button>().addListener([] { Clickl(); });
+  engine().find("Buttonright").get<eng::Button>().addListener([] { Clickr(); });
 }
 
 void buttonscap::Clickl() {

@@ -7,8 +7,10 @@ namespace app {
 class buttonscap : public eng::Script {
  public:
   void start() override;
-  void Clickl();
-  void Clickr();
+  // Class-level: they use shared fields only (reading aloud steps on with
+  // the same next-chapter step at a chapter's end).
+  static void Clickl();
+  static void Clickr();
 };
 
 }  // namespace app

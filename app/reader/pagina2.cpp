@@ -77,6 +77,11 @@ void pagina2::stage2() {
   for (int32_t i = 0; i < state::pagina2::valores; ++i) {
     eng::Object& row = e.create(verse_row::name(i));
     row.add<eng::Renderer>();
+    // A backdrop under the text, off until a feature tints the row (the
+    // verse read aloud).
+    auto& backdrop = row.add<eng::Image>();
+    backdrop.setEnabled(false);
+    backdrop.setRaycastTarget(false);
     auto& label = row.add<eng::Text>();
     auto& button = row.add<eng::Button>();
     auto& fitter = row.add<eng::SizeFitter>();

@@ -24,12 +24,14 @@ void reset() {
   settext::tempo = 0;
   settext::relogio = 0;
   AdsScript::tempomuda = 0;
+  AdsScript::mostrando = false;
   AdsScript::instance = nullptr;
   pagina1::capitulo = 0;
   pagina1::maxcapitulo = 0;
   pagina0::fram = 0;
   pagina0::valores = 0;
   buscar::versiculo = 0;
+  ouvir::velocidade = 1;
 }
 
 }  // namespace app::state

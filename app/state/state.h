@@ -75,6 +75,7 @@ struct settext {
 // Loading overlay and ads.
 struct AdsScript {
   static inline float tempomuda = 0;                 // 1 while the loading overlay runs
+  static inline bool mostrando = false;              // an interstitial shown and not yet closed
   static inline app::AdsScript* instance = nullptr;  // the surviving ad script
 };
 
@@ -92,6 +93,11 @@ struct pagina0 {
 // Word search.
 struct buscar {
   static inline int32_t versiculo = 0;  // verse the next reader build brings to the top, 1-based; 0 none
+};
+
+// Reading aloud.
+struct ouvir {
+  static inline int32_t velocidade = 1;  // step of the speed: 0.75, 1, 1.25, 1.5, 1.75, 2 (x)
 };
 
 // Start values for a new run.

@@ -33,6 +33,7 @@
 namespace eng {
 
 class AdService;
+class SpeechService;
 namespace java {
 class Bridge;
 }
@@ -50,6 +51,7 @@ struct Platform {
   Clipboard* clipboard = nullptr;  // null: no clipboard on this host
   UrlOpener* urls = nullptr;
   AdService* ads = nullptr;            // null: no advertising on this host
+  SpeechService* speech = nullptr;     // null: this host cannot read aloud
   java::Bridge* javaBridge = nullptr;  // a phone's Java bridge; null: the emulated one
 };
 
@@ -133,6 +135,7 @@ class Engine {
   Clipboard* clipboard() const { return platform_.clipboard; }
   UrlOpener* urlOpener() const { return platform_.urls; }
   AdService* ads() const { return platform_.ads; }
+  SpeechService* speech() const { return platform_.speech; }
   java::Bridge* javaBridge() const { return platform_.javaBridge; }
   AppLog& log() { return log_; }
   Diagnostics& diagnostics() { return diag_; }

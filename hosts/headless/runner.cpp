@@ -14,6 +14,8 @@
 #include "hosts/headless/script_player.h"
 #include "hosts/session/host_session.h"
 #include "hosts/session/shape.h"
+#include "hosts/speech/espeak_speech.h"
+#include "hosts/speech/recorded_audio.h"
 
 namespace headless {
 
@@ -217,6 +219,12 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
     err << "josue: " << *problem << '\n';
     return 1;
   }
+  // What the voice says goes to speech.wav, and when each verse and word
+  // starts to speech.txt, in --out.
+  const std::filesystem::path outDir = o.out ? std::filesystem::path(*o.out) : std::filesystem::path();
+  speech::RecordedAudio sound(o.out ? (outDir / "speech.wav").string() : std::string(),
+                              o.out ? (outDir / "speech.txt").string() : std::string());
+  speech::EspeakSpeech voice(sound, {}, [&diagFile](const std::string& l) { diagFile.write(l); });
   RecordingShareSheet share(shareFile);
   RecordingUrlOpener urls(urlFile);
   RecordingClipboard clipboard(clipboardFile);
@@ -229,6 +237,8 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
   services.diagnostics = [&diagFile](const std::string& l) { diagFile.write(l); };
   // Calls come from the main thread only; the line file needs no lock.
   services.adCalls = [&adsFile](const std::string& l) { adsFile.write(l); };
+  services.speech = &voice;
+  services.soundClock = [&sound](double seconds) { sound.advance(seconds); };
   so.app.contentDir = o.content;
   if (o.version) so.app.version = *o.version;
   so.app.prefsPath = o.prefs;

@@ -23,6 +23,8 @@ HostSession::HostSession(SessionOptions options, HostServices services)
   options.app.urls = services.urls;
   options.app.ads = &ads_;
   options.app.notice = std::move(services.notice);
+  options.app.speech = services.speech;
+  soundClock_ = std::move(services.soundClock);
   app_ = std::make_unique<app::App>(std::move(options.app));
   eng::Engine& e = app_->engine();
   e.setCanvasSize(options.canvas);
@@ -61,6 +63,7 @@ void HostSession::frame(float seconds, const HostInput& input, float maxEngineSt
   ads_.settle();
   e.frame(std::min(seconds, maxEngineStep), forApp);
   ads_.advance(seconds);
+  if (soundClock_) soundClock_(seconds);
 }
 
 std::optional<std::string> HostSession::guard(const std::function<void()>& turn) {

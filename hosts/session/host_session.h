@@ -31,13 +31,17 @@ using LineSink = std::function<void(const std::string& line)>;
 // What the host provides. Pointers are not owned and must outlive the
 // session; an empty sink drops its lines (they stay in the engine's channel).
 struct HostServices {
-  eng::ShareSheet* share = nullptr;     // null: sharing fails
-  eng::Clipboard* clipboard = nullptr;  // null: copying fails
-  eng::UrlOpener* urls = nullptr;       // null: opening a link fails
-  LineSink appLog;                      // the app's log, line by line
-  LineSink diagnostics;                 // the engine's diagnostics, those of start-up included
-  LineSink adCalls;                     // every call into the ad service, one line each (main thread)
-  LineSink notice;                      // a short message for the user, shown as a toast (main thread)
+  eng::ShareSheet* share = nullptr;      // null: sharing fails
+  eng::Clipboard* clipboard = nullptr;   // null: copying fails
+  eng::UrlOpener* urls = nullptr;        // null: opening a link fails
+  LineSink appLog;                       // the app's log, line by line
+  LineSink diagnostics;                  // the engine's diagnostics, those of start-up included
+  LineSink adCalls;                      // every call into the ad service, one line each (main thread)
+  LineSink notice;                       // a short message for the user, shown as a toast (main thread)
+  eng::SpeechService* speech = nullptr;  // the voice that reads aloud; null: none
+  // Told, after each frame, how much host time it took: a voice whose sound
+  // is timed by the frames (the headless one) hears that much.
+  std::function<void(double seconds)> soundClock;
 };
 
 struct SessionOptions {
@@ -133,6 +137,7 @@ class HostSession {
   sim::SimulatedAdService ads_;
   std::unique_ptr<app::App> app_;
   eng::render::Renderer renderer_;
+  std::function<void(double seconds)> soundClock_;
 };
 
 }  // namespace host
