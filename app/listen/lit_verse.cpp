@@ -26,11 +26,11 @@ void LitVerse::show(eng::Engine& e, int32_t row, std::optional<eng::TextRange> w
   eng::Object* o = row >= 0 ? e.tryFind(verse_row::name(row)) : nullptr;
   if (o) {
     if (eng::Image* tint = o->tryGet<eng::Image>()) {
-      tint->setColor(kLitTint(night));
+      tint->setColor(litTint(night));
       tint->setEnabled(true);
     }
     if (eng::Text* t = o->tryGet<eng::Text>()) {
-      t->setMarkColor(kWordMark(night));
+      t->setMarkColor(wordMark(night));
       t->setMarks(word ? std::vector<eng::TextRange>{*word} : std::vector<eng::TextRange>{});
     }
   }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "app/reader/buttonscap.h"
 #include "app/reader/verse_row.h"
+#include "app/reader_settings/reader_settings.h"
 #include "app/state/state.h"
 #include "app/state/texts.h"
 #include "app/theme/palette.h"
@@ -22,9 +24,18 @@ struct Speed {
 constexpr std::array<Speed, 6> kSpeeds{
     {{0.75f, "0,75×"}, {1.0f, "1×"}, {1.25f, "1,25×"}, {1.5f, "1,5×"}, {1.75f, "1,75×"}, {2.0f, "2×"}}};
 
-const Speed& speed() {
-  const int32_t i = state::ouvir::velocidade;
-  return kSpeeds[static_cast<size_t>(std::clamp<int32_t>(i, 0, kSpeeds.size() - 1))];
+std::optional<double> acceptSpeed(const SettingJson& stored) {
+  if (!stored.is_number()) return std::nullopt;
+  const double v = stored.get<double>();
+  for (const Speed& s : kSpeeds)
+    if (std::fabs(v - s.rate) < 1e-6) return v;
+  return std::nullopt;
+}
+
+size_t stepOf(double rate) {
+  for (size_t i = 0; i < kSpeeds.size(); ++i)
+    if (std::fabs(rate - kSpeeds[i].rate) < 1e-6) return i;
+  return 1;
 }
 
 // The controls shown only while reading.
@@ -44,8 +55,11 @@ void setShown(eng::Engine& e, const char* name, bool on) {
 
 }  // namespace
 
-float ouvir::rate() { return speed().rate; }
-std::string ouvir::rateLabel() { return speed().label; }
+// The speed of reading aloud, one of the steps (1 normal).
+const SettingKey<double> kSpeedSetting{"listenSpeed", 1.0, acceptSpeed};
+
+float ouvir::rate() const { return kSpeeds[speed_].rate; }
+std::string ouvir::rateLabel() const { return kSpeeds[speed_].label; }
 
 ouvir::~ouvir() {
   // Leaving the reader ends the reading: the voice is the host's and lives on.
@@ -58,6 +72,7 @@ ouvir::~ouvir() {
 void ouvir::start() {
   eng::Engine& e = engine();
   voice_ = e.speech();
+  speed_ = stepOf(e.service<ReaderSettings>().get(kSpeedSetting));
   e.find("Buttonouvir").get<eng::Button>().addListener([this] { Clickouvir(); });
   e.find("Buttonanterior").get<eng::Button>().addListener([this] { Clickanterior(); });
   e.find("Buttonseguinte").get<eng::Button>().addListener([this] { Clickseguinte(); });
@@ -169,6 +184,11 @@ void ouvir::onEvent(const eng::SpeechEvent& ev) {
     case K::End:
       given_.pop_front();
       word_.reset();
+      // The sleep timer's minutes are up: this verse was the last.
+      if (timer_.expired()) {
+        finish();
+        break;
+      }
       fill();
       if (given_.empty()) chapterEnded();
       break;
@@ -308,8 +328,11 @@ void ouvir::Clickparar() {
 }
 
 void ouvir::Clickvelocidade() {
-  int32_t& v = state::ouvir::velocidade;
-  v = (v + 1) % static_cast<int32_t>(kSpeeds.size());
+  speed_ = (speed_ + 1) % kSpeeds.size();
+  // The speed holds for this run even when it cannot be stored.
+  eng::Engine& e = engine();
+  if (auto problem = e.service<ReaderSettings>().set(kSpeedSetting, static_cast<double>(kSpeeds[speed_].rate)))
+    e.diagnostics().write(*problem);
   // The verse being read starts again at the new speed.
   if (mode_ != Mode::Idle) restartAt(chapter_, current(), false);
   showControls();

@@ -50,8 +50,8 @@ class ouvir : public eng::Script {
   int32_t chapter() const { return chapter_; }
   bool held() const { return held_; }
   listen::SleepTimer& timer() { return timer_; }
-  static float rate();  // the speed chosen, 1 normal
-  static std::string rateLabel();
+  float rate() const;  // the speed chosen, 1 normal (kept in the settings file)
+  std::string rateLabel() const;
 
  private:
   struct Piece {
@@ -86,6 +86,7 @@ class ouvir : public eng::Script {
   std::string problem_;
   listen::LitVerse lit_;
   listen::SleepTimer timer_;
+  size_t speed_ = 1;  // the step of the speed: 0.75, 1, 1.25, 1.5, 1.75, 2 (x)
 };
 
 }  // namespace app

@@ -31,7 +31,6 @@ void reset() {
   pagina0::fram = 0;
   pagina0::valores = 0;
   buscar::versiculo = 0;
-  ouvir::velocidade = 1;
 }
 
 }  // namespace app::state

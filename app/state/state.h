@@ -95,11 +95,6 @@ struct buscar {
   static inline int32_t versiculo = 0;  // verse the next reader build brings to the top, 1-based; 0 none
 };
 
-// Reading aloud.
-struct ouvir {
-  static inline int32_t velocidade = 1;  // step of the speed: 0.75, 1, 1.25, 1.5, 1.75, 2 (x)
-};
-
 // Start values for a new run.
 void reset();
 

@@ -34,6 +34,7 @@ Heard play(speech::EspeakSpeech& voice, speech::RecordedAudio& sound, size_t end
            double frame = kFrame) {
   Heard h;
   size_t ended = 0;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (int f = 0; f < static_cast<int>(limit / frame) && ended < ends; ++f) {
     for (const SpeechEvent& e : voice.poll()) {
       const double at = sound.sampleRate() ? static_cast<double>(sound.heard()) / sound.sampleRate() : 0;
@@ -44,8 +45,14 @@ Heard play(speech::EspeakSpeech& voice, speech::RecordedAudio& sound, size_t end
       }
       h.events.push_back(e);
     }
+    // While the worker has made nothing yet, no time passes for the sound:
+    // what is timed is the sound, not how busy this machine is.
+    if (sound.queued() == 0 && voice.problem().empty() && std::chrono::steady_clock::now() < giveUp) {
+      --f;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
     sound.advance(frame);
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
   }
   return h;
 }

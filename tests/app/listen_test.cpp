@@ -1,0 +1,317 @@
+// Reading aloud on the reader page, with a stand-in voice that records what
+// it is given and says when each utterance starts and ends: what is read and
+// in which order, the lit verse, the steps, the chapter change, the
+// interstitial, a voice that cannot speak, the speed and the sleep timer.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+#include <utility>
+
+#include "app/listen/ouvir.h"
+#include "app/reader/verse_row.h"
+#include "app/state/state.h"
+#include "app/state/texts.h"
+#include "app/theme/themes.h"
+#include "tests/support/in_process_app.h"
+
+namespace {
+
+using eng::SpeechEvent;
+using K = SpeechEvent::Kind;
+using Mode = app::ouvir::Mode;
+
+class StandInVoice : public eng::SpeechService {
+ public:
+  std::vector<eng::Utterance> said;
+  std::deque<eng::Utterance> waiting;  // given and not yet ended
+  std::vector<SpeechEvent> events;
+  std::string missing;
+  bool paused = false;
+  int stops = 0;
+  float volume = 1;
+
+  std::string problem() const override { return missing; }
+  void speak(const eng::Utterance& u) override {
+    said.push_back(u);
+    if (!missing.empty())
+      events.push_back(SpeechEvent{K::Failed, u.id, 0, 0, missing});
+    else
+      waiting.push_back(u);
+  }
+  void pause() override { paused = true; }
+  void resume() override { paused = false; }
+  void stop() override {
+    ++stops;
+    waiting.clear();
+    events.clear();
+  }
+  void setVolume(float v) override { volume = v; }
+  std::vector<SpeechEvent> poll() override { return std::exchange(events, {}); }
+
+  void start() { events.push_back(SpeechEvent{K::Start, waiting.at(0).id, 0, 0, {}}); }
+  void word(uint32_t b, uint32_t e) { events.push_back(SpeechEvent{K::Word, waiting.at(0).id, b, e, {}}); }
+  void end() {
+    events.push_back(SpeechEvent{K::End, waiting.at(0).id, 0, 0, {}});
+    waiting.pop_front();
+  }
+};
+
+class Listening : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app.start("pagina1");
+    app.frames(6);
+  }
+  app::ouvir& controller() {
+    for (const auto& c : app.e().find("Ouvinte").components())
+      if (auto* s = dynamic_cast<app::ouvir*>(c.get())) return *s;
+    throw std::runtime_error("no controller");
+  }
+  const std::string& entry(int chapter, int index) {
+    return app.e().service<app::Texts>().joshua.at(static_cast<size_t>(chapter)).at(static_cast<size_t>(index));
+  }
+  eng::Object& row(int i) { return app.e().find(app::verse_row::name(i)); }
+  bool lit(int i) { return row(i).get<eng::Image>().enabled(); }
+  std::string label(const char* button) { return app.e().find(button).getInChildren<eng::Text>().text(); }
+  // The voice plays the utterance it is on through, and one frame passes.
+  void hearOne() {
+    voice.start();
+    voice.end();
+    app.frames(1);
+  }
+  float scroll() { return app.e().find("PanelScroolView").getInChildren<eng::Scrollbar>().value(); }
+
+  StandInVoice voice;
+  testsupport::InProcessApp app{[this](app::AppOptions& o) { o.speech = &voice; }};
+};
+
+TEST_F(Listening, ReadsTheChapterInOrderOneAheadAndLightsTheVerseBeingHeard) {
+  EXPECT_EQ(label("Buttonouvir"), "Ouvir");
+  EXPECT_FALSE(app.e().find("Buttonparar").activeSelf());
+  app.tap("Buttonouvir");
+  app.frames(1);
+  ASSERT_EQ(voice.said.size(), 2u) << "the one heard and the next";
+  EXPECT_EQ(voice.said[0].text, "Josué, capítulo 1");
+  EXPECT_EQ(voice.said[1].text, entry(0, 1).substr(2, entry(0, 1).size() - 5)) << "the verse's text, no number";
+  EXPECT_EQ(voice.said[0].rate, 1.0f);
+  EXPECT_EQ(label("Buttonouvir"), "Pausar");
+  EXPECT_TRUE(app.e().find("Buttonparar").activeSelf());
+  EXPECT_FALSE(lit(0)) << "nothing lit before it is heard";
+
+  voice.start();
+  app.frames(1);
+  EXPECT_TRUE(lit(0));
+  EXPECT_EQ(row(0).get<eng::Image>().color(), app::theme::forNight(false).litVerse);
+  voice.end();
+  voice.start();
+  voice.word(0, 5);  // the verse's first five bytes, as spoken
+  app.frames(1);
+  EXPECT_FALSE(lit(0));
+  EXPECT_TRUE(lit(1));
+  ASSERT_EQ(row(1).get<eng::Text>().marks().size(), 1u);
+  EXPECT_EQ(row(1).get<eng::Text>().marks()[0], (eng::TextRange{2, 7})) << "after the row's \"1 \"";
+  EXPECT_EQ(row(1).get<eng::Text>().text(), entry(0, 1)) << "the row's text is untouched";
+  ASSERT_EQ(voice.said.size(), 3u);
+  EXPECT_EQ(voice.said[2].tag, "1:2");
+
+  // Night mode: the tint follows the theme.
+  app::state::botaonoturno::liga = true;
+  app.frames(2);
+  EXPECT_EQ(row(1).get<eng::Image>().color(), app::theme::forNight(true).litVerse);
+
+  // Steps: the next verse, its number said first; back again.
+  app.tap("Buttonseguinte");
+  app.frames(1);
+  EXPECT_EQ(voice.said.back().tag, "1:3");
+  EXPECT_EQ(voice.said[voice.said.size() - 2].text.rfind("versículo 2. ", 0), 0u);
+  app.tap("Buttonparar");
+  app.frames(1);
+  EXPECT_EQ(controller().mode(), Mode::Idle);
+  EXPECT_FALSE(lit(1));
+  EXPECT_TRUE(row(1).get<eng::Text>().marks().empty());
+  EXPECT_EQ(label("Buttonouvir"), "Ouvir");
+}
+
+TEST_F(Listening, StartsAtTheFirstVerseOnScreenWithItsNumber) {
+  app.e().scrollByPages(1);
+  app.frames(2);
+  app.tap("Buttonouvir");
+  app.frames(1);
+  ASSERT_FALSE(voice.said.empty());
+  const std::string& first = voice.said[0].text;
+  ASSERT_EQ(first.rfind("versículo ", 0), 0u) << first;
+  const int verse = std::stoi(first.substr(std::string("versículo ").size()));
+  EXPECT_GT(verse, 1);
+  EXPECT_EQ(voice.said[0].tag, "1:" + std::to_string(verse));
+  EXPECT_EQ(voice.said[1].text.rfind("versículo", 0), std::string::npos) << "only the first says its number";
+}
+
+TEST_F(Listening, AtTheChapterEndItGoesOnIntoTheNextWithTheWrapUnlessTheTimerSaysNot) {
+  app.tap("Buttonleft");  // chapter 24
+  app.frames(6);
+  ASSERT_EQ(app::state::buttonscap::capitulo, 23);
+  app.tap("Buttonouvir");
+  app.frames(1);
+  const size_t entries = app.e().service<app::Texts>().joshua[23].size();
+  for (size_t i = 0; i < entries; ++i) hearOne();
+  app.frames(6);
+  EXPECT_EQ(app::state::buttonscap::capitulo, 0) << "the next-chapter step wraps to chapter 1";
+  EXPECT_EQ(controller().mode(), Mode::Reading);
+  EXPECT_EQ(voice.waiting.at(0).text, "Josué, capítulo 1");
+
+  // The sleep timer at the end of the chapter: chapter 1 is the last read.
+  app.tap("Buttondormir");
+  app.frames(1);
+  EXPECT_EQ(label("Buttondormir"), "Fim do cap.");
+  for (size_t i = 0; i < app.e().service<app::Texts>().joshua[0].size(); ++i) hearOne();
+  app.frames(6);
+  EXPECT_EQ(controller().mode(), Mode::Idle);
+  EXPECT_EQ(app::state::buttonscap::capitulo, 0);
+  EXPECT_TRUE(voice.waiting.empty());
+}
+
+TEST_F(Listening, AChapterChangeByTheReaderReadsTheNewChapterFromItsStart) {
+  app.tap("Buttonouvir");
+  app.frames(1);
+  hearOne();
+  const int stops = voice.stops;
+  app.tap("Buttonright");
+  app.frames(6);
+  EXPECT_GT(voice.stops, stops);
+  ASSERT_FALSE(voice.waiting.empty());
+  EXPECT_EQ(voice.waiting[0].text, "Josué, capítulo 2");
+  EXPECT_EQ(controller().chapter(), 1);
+  voice.start();
+  app.frames(1);
+  EXPECT_TRUE(lit(0));
+}
+
+TEST_F(Listening, PauseGoesOnFromThereAndTheInterstitialHoldsTheVoice) {
+  app.tap("Buttonouvir");
+  app.frames(1);
+  app.tap("Buttonouvir");
+  app.frames(1);
+  EXPECT_TRUE(voice.paused);
+  EXPECT_EQ(label("Buttonouvir"), "Continuar");
+  const size_t given = voice.said.size();
+  app.tap("Buttonouvir");
+  app.frames(1);
+  EXPECT_FALSE(voice.paused);
+  EXPECT_EQ(voice.said.size(), given) << "nothing given again: it goes on";
+
+  app::state::AdsScript::mostrando = true;
+  app.frames(1);
+  EXPECT_TRUE(voice.paused);
+  EXPECT_EQ(controller().mode(), Mode::Reading);
+  app::state::AdsScript::mostrando = false;
+  app.frames(1);
+  EXPECT_FALSE(voice.paused);
+  // Paused by the reader during the interstitial, it stays paused after it.
+  app::state::AdsScript::mostrando = true;
+  app.frames(1);
+  controller().Clickouvir();
+  app::state::AdsScript::mostrando = false;
+  app.frames(1);
+  EXPECT_TRUE(voice.paused);
+  EXPECT_EQ(controller().mode(), Mode::Paused);
+}
+
+TEST_F(Listening, AVoiceThatCannotSpeakIsNamedOnTheButtonAndTheAppGoesOn) {
+  voice.missing = "Sem voz: faltam os dados do eSpeak NG";
+  app.frames(1);
+  EXPECT_EQ(label("Buttonouvir"), voice.missing);
+  app.tap("Buttonouvir");
+  app.frames(2);
+  EXPECT_EQ(controller().mode(), Mode::Idle);
+  EXPECT_EQ(label("Buttonouvir"), voice.missing);
+  app.tap("Buttonright");
+  app.frames(6);
+  EXPECT_EQ(app::state::pagina2::fram, 4);
+  EXPECT_EQ(app::state::buttonscap::capitulo, 1);
+}
+
+TEST_F(Listening, TheSpeedStepsAndIsKeptInTheSettingsFile) {
+  app.tap("Buttonouvir");
+  app.frames(1);
+  const std::vector<std::string> labels = {"1,25×", "1,5×", "1,75×", "2×", "0,75×", "1×", "1,25×"};
+  for (const std::string& l : labels) {
+    app.tap("Buttonvelocidade");
+    app.frames(1);
+    EXPECT_EQ(label("Buttonvelocidade"), l);
+  }
+  EXPECT_EQ(voice.waiting.at(0).rate, 1.25f) << "the verse read starts again at the new speed";
+  std::ifstream in(app.prefsFile().parent_path() / "settings.json");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("\"listenSpeed\":1.25"), std::string::npos) << text;
+}
+
+TEST_F(Listening, TheSleepTimerFadesAndStopsAtTheEndOfAVerse) {
+  app.tap("Buttonouvir");
+  app.frames(1);
+  for (const char* l : {"Fim do cap.", "15 min"}) {
+    app.tap("Buttondormir");
+    app.frames(1);
+    EXPECT_EQ(label("Buttondormir"), l);
+  }
+  controller().timer().setRemaining(0.05f);
+  voice.start();
+  app.frames(30);
+  EXPECT_LT(voice.volume, 1.0f) << "fading";
+  EXPECT_EQ(controller().mode(), Mode::Reading) << "the verse heard goes on";
+  const size_t given = voice.said.size();
+  voice.end();  // the verse ends; the one given ahead is not read
+  app.frames(1);
+  EXPECT_EQ(voice.said.size(), given);
+  EXPECT_EQ(controller().mode(), Mode::Idle);
+  EXPECT_EQ(voice.volume, 1.0f);
+}
+
+TEST_F(Listening, TheLitVerseIsFollowedUntilTheReaderMovesTheText) {
+  app.tap("Buttonouvir");
+  app.frames(1);
+  const float top = scroll();
+  // Far down the chapter, off screen: the text follows, smoothly.
+  for (int i = 0; i < 12; ++i) hearOne();
+  voice.start();
+  app.frames(1);
+  const float first = scroll();
+  app.frames(60);
+  const float settled = scroll();
+  EXPECT_LT(settled, top);
+  EXPECT_GT(first, settled) << "moved over several frames, not in one jump";
+  const eng::WorldRect view = app.e().find("PanelScroolView").worldRect();
+  const eng::WorldRect r = row(controller().heard()).worldRect();
+  EXPECT_LE(r.y1, view.y1);
+  EXPECT_GE(r.y1, view.y0);
+  // The reader moves the text: the following stops until "Seguir leitura".
+  EXPECT_FALSE(app.e().find("Buttonseguir").activeSelf());
+  app.e().scrollByPages(-1);
+  app.frames(2);
+  const float moved = scroll();
+  voice.end();
+  voice.start();
+  app.frames(30);
+  EXPECT_EQ(scroll(), moved);
+  EXPECT_TRUE(app.e().find("Buttonseguir").activeSelf());
+  app.tap("Buttonseguir");
+  app.frames(60);
+  EXPECT_NE(scroll(), moved);
+  EXPECT_FALSE(app.e().find("Buttonseguir").activeSelf());
+}
+
+TEST_F(Listening, TheTextSizeCycleKeepsTheLitVerseLit) {
+  app.tap("Buttonouvir");
+  app.frames(1);
+  for (int i = 0; i < 4; ++i) hearOne();
+  voice.start();
+  app.frames(1);
+  ASSERT_TRUE(lit(4));
+  app.tap("Buttonsize");
+  app.frames(8);
+  EXPECT_EQ(row(4).get<eng::Text>().fontSize(), 50);
+  EXPECT_TRUE(lit(4));
+  EXPECT_EQ(controller().mode(), Mode::Reading);
+}
+
+}  // namespace
