@@ -34,6 +34,11 @@ constexpr Named kButtonNames[] = {
     {"Buttonsair", "Sair da seleção"},
     // The selection's action bar (app/annotations/selection_actions.cpp).
     {"ButtonCopiar", "Copiar"},
+    // Reading aloud (app/listen); "Buttonouvir", the speed, the sleep timer
+    // and "Seguir leitura" are heard by their captions, which say their state.
+    {"Buttonanterior", "Versículo anterior"},
+    {"Buttonseguinte", "Próximo versículo"},
+    {"Buttonparar", "Parar a leitura"},
     {"Buttonhino", "Ir para o hino"},
     {"Buttoncenter", "Início"},
     {"Buttonvoltar", "Voltar"},
