@@ -24,6 +24,12 @@ void buscar::start() {
   hits.clear();
   eng::Engine& e = engine();
   e.find("Buttonvoltar").get<eng::Button>().addListener([this] { Clickvoltar(); });
+  // Back on the page: the words and the results as they were left. With
+  // nothing typed yet the field takes the focus (the phone's keyboard opens).
+  eng::InputField& field = e.find("InputFieldbusca").get<eng::InputField>();
+  field.setText(state::buscar::palavras);
+  if (state::buscar::palavras.empty()) e.inputRouter().setFocus(&field);
+  scrollToRestore = state::buscar::rolagem;
 }
 
 std::string buscar::countText(std::string_view typed, size_t found) {
@@ -33,9 +39,16 @@ std::string buscar::countText(std::string_view typed, size_t found) {
 }
 
 void buscar::update() {
-  const std::string& typed = engine().find("InputFieldbusca").get<eng::InputField>().text();
-  if (listed && typed == shown) return;
-  list(typed);
+  eng::Engine& e = engine();
+  const std::string& typed = e.find("InputFieldbusca").get<eng::InputField>().text();
+  if (!listed || typed != shown) list(typed);
+  eng::Scrollbar& bar = e.find("PanelResultados").getInChildren<eng::Scrollbar>();
+  if (scrollToRestore) {
+    bar.setValue(*scrollToRestore);
+    scrollToRestore.reset();
+  }
+  state::buscar::palavras = shown;
+  state::buscar::rolagem = bar.value();
 }
 
 float buscar::textHeight(const std::string& fontAsset, int size, std::string_view text) const {

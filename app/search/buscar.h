@@ -3,8 +3,10 @@
 // the translation in use and lists the verses found, in book order, as
 // cards (reference, then the verse with the found words marked), with the
 // count above them. A tap on a card opens its chapter on the reader page
-// with the verse at the top, at the text size the reader last had.
+// with the verse at the top, at the text size the reader last had. Coming
+// back to the page shows the words and the results as they were left.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +43,7 @@ class buscar : public eng::Script {
   std::string shown;    // the typed text the list shows
   bool listed = false;  // a list was built since the page started
   std::vector<content::search::Hit> hits;
+  std::optional<float> scrollToRestore;  // the results' place when the page was left
 
  private:
   void list(const std::string& typed);

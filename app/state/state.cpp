@@ -31,6 +31,8 @@ void reset() {
   pagina0::fram = 0;
   pagina0::valores = 0;
   buscar::versiculo = 0;
+  buscar::palavras.clear();
+  buscar::rolagem = 1;
 }
 
 }  // namespace app::state

@@ -93,6 +93,9 @@ struct pagina0 {
 // Word search.
 struct buscar {
   static inline int32_t versiculo = 0;  // verse the next reader build brings to the top, 1-based; 0 none
+  // The search page as the reader left it, shown again when it comes back.
+  static inline std::string palavras;  // the words typed
+  static inline float rolagem = 1;     // the results' scrollbar value (1: the top)
 };
 
 // Start values for a new run.

@@ -124,9 +124,30 @@ TEST(SearchPage, BackKeyAndBackButtonGoHome) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.back(), R"({"page":"inicio"})") << leave;
   }
-  RunResult quit = box.run(kOpenSearch + "back\nframes 2\nback\nframes 2\npage\n");
+  // The empty field has the focus as the page opens: back leaves it, then goes home.
+  RunResult quit = box.run(kOpenSearch + "back\nframes 1\nback\nframes 2\nback\nframes 2\npage\n");
   EXPECT_EQ(quit.status, 0);
   EXPECT_TRUE(quit.out.empty()) << "home's back key quits, as ever";
+}
+
+// Back from a result through home: the words, the results and their place
+// are as they were left. A page opened with nothing typed gives its field
+// the focus, so typing goes straight in.
+TEST(SearchPage, ComingBackShowsItAsItWasLeft) {
+  AppSandbox box;
+  RunResult r = box.run(kOpenSearch + "paste acentos\nframes 2\nwheel 400 900 -4\nframes 2\ndump Scrollbarbusca\n" +
+                        "tap Resultado3\nframes 8\npage\nback\nframes 2\n" + kOpenSearch +
+                        "frames 1\ndump InputFieldbusca\ndump Textcontagem\ndump Scrollbarbusca\n" +
+                        "paste x\nframes 1\ndump InputFieldbusca\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.dumps("InputFieldbusca").front()["inputText"], "acentos") << "the words are back";
+  EXPECT_EQ(r.object("Textcontagem")["richText"], "658 vers\u00edculos");
+  const std::vector<json> bar = r.dumps("Scrollbarbusca");
+  ASSERT_EQ(bar.size(), 2U);
+  EXPECT_LT(bar[0]["value"].get<double>(), 0.99) << "the wheel scrolled the results";
+  EXPECT_NEAR(bar[1]["value"].get<double>(), bar[0]["value"].get<double>(), 1e-6);
+  EXPECT_EQ(r.dumps("InputFieldbusca").back()["inputText"], "acentos") << "a field with words keeps no focus";
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), R"({"page":"pagina1"})"), 1) << "the result was opened";
 }
 
 // In process: the page reached through the menu, the text set in the field.
