@@ -135,6 +135,9 @@ void buscar::Clickres(size_t row) {
   state::Scriptbutton::versi = 2;
   if (state::pagina2::fonte <= 0) state::pagina2::fonte = kReaderSize;
   state::buscar::versiculo = v.number;
+  state::buscar::texto = v.text;
+  state::buscar::marcas.clear();
+  for (const auto& m : hits.at(row).marks) state::buscar::marcas.emplace_back(m.begin, m.end);
   e.loadPage(kReader);
 }
 

@@ -31,6 +31,8 @@ void reset() {
   pagina0::fram = 0;
   pagina0::valores = 0;
   buscar::versiculo = 0;
+  buscar::marcas.clear();
+  buscar::texto.clear();
   buscar::palavras.clear();
   buscar::rolagem = 1;
 }

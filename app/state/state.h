@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/state/selection_map.h"
@@ -93,6 +94,10 @@ struct pagina0 {
 // Word search.
 struct buscar {
   static inline int32_t versiculo = 0;  // verse the next reader build brings to the top, 1-based; 0 none
+  // The found words of that verse, as byte ranges of its text, marked for a
+  // few seconds once it is shown.
+  static inline std::vector<std::pair<uint32_t, uint32_t>> marcas;
+  static inline std::string texto;  // the verse's text the ranges are of
   // The search page as the reader left it, shown again when it comes back.
   static inline std::string palavras;  // the words typed
   static inline float rolagem = 1;     // the results' scrollbar value (1: the top)

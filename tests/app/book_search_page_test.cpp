@@ -200,6 +200,34 @@ TEST(SearchPage, ATapOpensTheChapterWithTheVerseAtTheTopAtTheReadersSize) {
   }
 }
 
+// A verse whole on the chapter's first screen opens with the chapter at its
+// top, title in view; the found words are marked in it for a few seconds.
+TEST(SearchPage, AVerseNearTheTopOpensWithTheTitleInViewAndItsWordsMarked) {
+  InProcessApp a;
+  a.start();
+  app::state::pagina2::fonte = 40;
+  search(a, "\"versiculo 2 do capitulo 3\" acentos");
+  ASSERT_EQ(a.e().find("Textcontagem").get<eng::RichText>().text(), "1 vers\u00edculo");
+  a.tap("Resultado0");
+  a.frames(8);
+  eng::Engine& e = a.e();
+  ASSERT_EQ(e.currentPage(), "pagina1");
+  EXPECT_FLOAT_EQ(e.find("Scrollbar").get<eng::Scrollbar>().value(), 1) << "the chapter at its top";
+  const eng::WorldRect view = e.find("PanelScroolView").worldRect();
+  EXPECT_LE(e.find("Textcomp0").worldRect().y1, view.y1 + 1) << "the title in view";
+  EXPECT_GE(e.find("Textcomp2").worldRect().y0, view.y0 - 1) << "the verse whole in view";
+
+  const eng::Text& verse = e.find("Textcomp2").get<eng::Text>();
+  std::vector<std::string> marked;
+  for (const eng::TextRange& m : verse.marks()) marked.push_back(verse.text().substr(m.begin, m.end - m.begin));
+  EXPECT_EQ(marked, (std::vector<std::string>{"vers\u00edculo 2 do cap\u00edtulo 3", "acentos"}));
+  EXPECT_TRUE(e.find("Textcomp1").get<eng::Text>().marks().empty()) << "only the verse found";
+  a.frames(60 * 2);
+  EXPECT_FALSE(verse.marks().empty()) << "still marked after two seconds";
+  a.frames(60 * 2);
+  EXPECT_TRUE(verse.marks().empty()) << "the marks go after a few seconds";
+}
+
 TEST(SearchPage, OpensAtTheDefaultSizeBeforeTheReaderWasOpened) {
   InProcessApp a;
   a.start();
