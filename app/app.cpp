@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/comfort/comfort_settings.h"
 #include "app/prefs_file.h"
 #include "app/scripts.h"
 #include "app/state/state.h"
@@ -143,6 +144,8 @@ App::App(AppOptions options) : options_(std::move(options)) {
   engine_->provide<Texts>(&texts_);
   engine_->provide<Translations>(translations_.get());
   engine_->provide<ReaderSettings>(readerSettings_.get());
+  // The reader's look and the places kept, before the first page draws.
+  comfort::loadLook(*engine_);
   engine_->provide<Settings>(&options_.settings);
   notices_.show = options_.notice;
   engine_->provide<Notices>(&notices_);

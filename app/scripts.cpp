@@ -3,6 +3,12 @@
 #include "app/ads/AdsScript.h"
 #include "app/annotations/acoes.h"
 #include "app/listen/ouvir.h"
+#include "app/comfort/abrircapitulos.h"
+#include "app/comfort/abrirleitura.h"
+#include "app/comfort/botaoleitura.h"
+#include "app/comfort/capitulos.h"
+#include "app/comfort/leitura.h"
+#include "app/comfort/lugar.h"
 #include "app/reader/buttonscap.h"
 #include "app/reader/pagina2.h"
 #include "app/reader/procurar.h"
@@ -54,6 +60,12 @@ void registerScripts(eng::ScriptRegistry& r) {
   r.add<acoes>("acoes");
   r.add<traducao>("traducao");
   r.add<ouvir>("ouvir");
+  r.add<leitura>("leitura");
+  r.add<abrirleitura>("abrirleitura");
+  r.add<botaoleitura>("botaoleitura");
+  r.add<capitulos>("capitulos");
+  r.add<abrircapitulos>("abrircapitulos");
+  r.add<lugar>("lugar");
 }
 
 }  // namespace app

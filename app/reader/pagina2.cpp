@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/comfort/reading_look.h"
 #include "app/reader/verse_row.h"
 #include "app/state/texts.h"
 #include "engine/core/engine.h"
@@ -93,6 +94,7 @@ void pagina2::stage2() {
     row.setAnchoredPosition({0, 0, 0});
     row.setSize({kRowWidth, 30});
     label.setFont(arial);
+    comfort::applyReadingLook(label, arial);
     label.setFontSize(state::pagina2::fonte);
     label.setAlignment(eng::Align::MiddleLeft);
     label.setAlignByGeometry(true);

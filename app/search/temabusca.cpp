@@ -25,10 +25,10 @@ void temabusca::update() {
   e.find("Canvasbusca").get<eng::Image>().setColor(palette::kHomeBackground(night));
   auto& title = e.find("Titulobusca").get<eng::RichText>();
   title.setFontAsset(night ? FontAssetAA : FontAssetBB);
-  title.setFontMaterial(night ? FontMaterialAA : FontMaterialBB);
+  title.setFontMaterial(theme::material(night ? FontMaterialAA : FontMaterialBB, night));
   auto& count = e.find("Textcontagem").get<eng::RichText>();
   count.setFontAsset(night ? FontAssetA : FontAssetB);
-  count.setFontMaterial(night ? FontMaterialA : FontMaterialB);
+  count.setFontMaterial(theme::material(night ? FontMaterialA : FontMaterialB, night));
   e.find("Buttonvoltar").get<eng::Image>().setColor(accent);
   e.find("Scrollbarbusca").get<eng::Image>().setColor(palette::kHomeTrack(night));
   e.find("Handlebusca").get<eng::Image>().setColor(accent);

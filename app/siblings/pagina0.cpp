@@ -1,5 +1,6 @@
 #include "app/siblings/pagina0.h"
 
+#include "app/comfort/reading_look.h"
 #include "app/reader/verse_row.h"
 #include "app/state/state.h"
 #include "app/state/texts.h"
@@ -110,6 +111,7 @@ bool pagina0::stage2() {
     label.setAnchoredPosition({0, 0, 0});
     label.setSize({kRowWidth, 30});
     text.setFont(arial);
+    comfort::applyReadingLook(text, arial);
     text.setFontSize(fonte);
     text.setAlignment(eng::Align::MiddleLeft);
     text.setAlignByGeometry(true);

@@ -1,5 +1,6 @@
 #include "app/siblings/pagina1.h"
 
+#include "app/comfort/reading_look.h"
 #include "app/state/state.h"
 #include "app/state/texts.h"
 #include "app/theme/palette.h"
@@ -26,6 +27,7 @@ void pagina1::start() {
   descricao = &label(e);
   e.find("PanelScroolView").get<eng::ScrollView>().setMovementType(eng::MovementType::Clamped);
   label(e).setVerticalOverflow(eng::Overflow::Overflow);
+  comfort::applyReadingLook(label(e), label(e).font());
   e.find("Buttonleft").get<eng::Button>().addListener([this] { Clickl(); });
   e.find("Buttoncenter").get<eng::Button>().addListener([this] { Clickc(); });
   e.find("Buttonright").get<eng::Button>().addListener([this] { Clickr(); });

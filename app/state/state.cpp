@@ -21,6 +21,12 @@ void reset() {
   ligado::acion = false;
   leitura::temaDia = theme::Id::Claro;
   leitura::temaNoite = theme::Id::Noturno;
+  leitura::letra = 0;
+  leitura::espaco = 1;
+  leitura::telaLigada = true;
+  leitura::escolhido = false;
+  leitura::voltar.clear();
+  leitura::lugares.clear();
   settext::tempo = 0;
   settext::relogio = 0;
   AdsScript::tempomuda = 0;

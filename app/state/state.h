@@ -6,6 +6,7 @@
 // Scripts never call each other: one writes a field here in a step, another
 // reads it in its own next step.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -61,10 +62,23 @@ struct ligado {
   static inline bool acion = false;  // the flag as applied, copied every tick
 };
 
-// Reading comfort: the themes the night switch chooses between.
+// Reading comfort: the themes the night switch chooses between and the
+// reader's look, as chosen on the page "Leitura".
 struct leitura {
   static inline theme::Id temaDia = theme::Id::Claro;      // shown while the switch is off
   static inline theme::Id temaNoite = theme::Id::Noturno;  // shown while it is on
+  static inline int32_t letra = 0;                         // 0 the serif, 1 the sans serif
+  static inline int32_t espaco = 1;                        // line spacing step: 0 compact, 1 normal, 2 wide
+  static inline bool telaLigada = true;                    // keep the screen on while reading
+  static inline bool escolhido = false;  // the reader chose a look: the system's is no longer followed
+  static inline std::string voltar;      // the page "Leitura" and "Capítulos" go back to
+  // Where each chapter (0-based) was read to: the verse row at the top of
+  // the text and how far into it (0..1).
+  struct Lugar {
+    int32_t verse = 0;
+    float fraction = 0;
+  };
+  static inline std::map<int32_t, Lugar> lugares;
 };
 
 // Bookmark feedback.

@@ -33,7 +33,7 @@ void botaonoturno::update() {
     eng::Object& button = e.find(name);
     eng::RichText& label = button.getInChildren<eng::RichText>();
     label.setFontAsset(on ? FontAssetA : FontAssetB);
-    label.setFontMaterial(on ? FontMaterialA : FontMaterialB);
+    label.setFontMaterial(theme::material(on ? FontMaterialA : FontMaterialB, on));
     button.get<eng::Image>().setColor(palette::kMenuButton(on));
   }
   e.find("Imagenotu").get<eng::Image>().setSprite(on ? bible1 : bible2);

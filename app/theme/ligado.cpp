@@ -2,6 +2,7 @@
 
 #include "app/shell/single_survivor.h"
 #include "app/state/state.h"
+#include "app/theme/design_inks.h"
 #include "app/theme/palette.h"
 #include "engine/core/engine.h"
 
@@ -10,7 +11,7 @@ namespace app {
 namespace {
 void setFonts(eng::RichText& label, const std::string& asset, const std::string& material) {
   label.setFontAsset(asset);
-  label.setFontMaterial(material);
+  label.setFontMaterial(theme::material(material, state::ligado::acion));
 }
 
 int32_t buttonsBelow(const eng::Object& o) {
@@ -55,6 +56,7 @@ void ligado::update() {
   state::ligado::acion = state::botaonoturno::liga;
   teste = state::ligado::acion;
   eng::Engine& e = engine();
+  theme::paintDesignInks(e, theme::shown());
   if (e.currentPage() != "inicio") return;
   const bool night = state::ligado::acion;
   const std::string& asset = night ? FontAssetAA : FontAssetBB;

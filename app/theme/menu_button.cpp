@@ -12,7 +12,7 @@ MenuLook MenuLook::fromDesign(const eng::DesignFields& f) {
 void MenuLook::apply(eng::Object& button, bool night) const {
   eng::RichText& label = button.getInChildren<eng::RichText>();
   label.setFontAsset(night ? fontNight : fontDay);
-  label.setFontMaterial(night ? materialNight : materialDay);
+  label.setFontMaterial(theme::material(night ? materialNight : materialDay, night));
   button.get<eng::Image>().setColor(palette::kMenuButton(night));
 }
 

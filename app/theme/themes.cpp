@@ -138,6 +138,11 @@ std::optional<Id> byKey(std::string_view key) {
 
 const Theme& forNight(bool night) { return get(night ? state::leitura::temaNoite : state::leitura::temaDia); }
 
+std::string material(const std::string& design, bool night) {
+  const Theme& t = forNight(night);
+  return t.recolours && t.inkMaterial ? std::string(t.inkMaterial) : design;
+}
+
 const Theme& shown() { return forNight(state::ligado::acion); }
 
 }  // namespace app::theme

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "app/theme/theme_id.h"
@@ -63,5 +64,9 @@ const Theme& shown();
 // The theme a page shows for a given night flag (a script that copied the
 // flag at the start of its tick asks with its copy).
 const Theme& forNight(bool night);
+
+// The font material of a caption: the design's own, or the one giving the
+// theme's ink in the themes that recolour the designs.
+std::string material(const std::string& design, bool night);
 
 }  // namespace app::theme

@@ -72,6 +72,7 @@ void dumpText(const Component& c, Json& j) {
   j["bold"] = t.style() == text::Style::Bold || t.style() == text::Style::BoldItalic;
   j["textColor"] = color(t.color());
   j["font"] = t.font();
+  if (t.lineSpacing() != 1.0f) j["lineSpacing"] = t.lineSpacing();  // shown only when not the usual
 }
 
 // --- image and sprite renderer ---------------------------------------------------

@@ -17,7 +17,7 @@ constexpr std::string_view kIconPrefix = "icon:";
 
 constexpr std::array<std::string_view, kIconCount> kIconNames = {"left",     "right", "back", "search", "size",
                                                                  "bookmark", "share", "menu", "close",  "check",
-                                                                 "moon",     "sun",   "book", "star"};
+                                                                 "moon",     "sun",   "book", "star",   "grid"};
 
 // The keys one shape reads; any other is a typo.
 void onlyKeys(const Json& j, std::initializer_list<std::string_view> keys, const std::string& where) {

@@ -40,9 +40,10 @@ enum class Icon : uint8_t {
   Moon,
   Sun,
   Book,
-  Star
+  Star,
+  Grid
 };
-inline constexpr size_t kIconCount = 14;
+inline constexpr size_t kIconCount = 15;
 
 // The names designs give the icons after "icon:", in Icon order.
 const std::array<std::string_view, kIconCount>& iconNames();

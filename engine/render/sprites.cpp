@@ -160,6 +160,17 @@ const IconDef kIcons[] = {
        }();
        return polygon(p, v) - 0.01f;
      }},
+    {Icon::Grid,
+     [](P p, float) {
+       // Nine squares, three by three.
+       float d = 1;
+       for (int i = 0; i < 3; ++i)
+         for (int j = 0; j < 3; ++j) {
+           const float cx = 0.22f + 0.28f * static_cast<float>(i), cy = 0.22f + 0.28f * static_cast<float>(j);
+           d = std::min(d, std::max(std::fabs(p.x - cx), std::fabs(p.y - cy)) - 0.1f);
+         }
+       return d;
+     }},
 };
 
 static_assert(std::size(kIcons) == kIconCount, "every icon has its drawing");

@@ -42,7 +42,20 @@ constexpr Named kButtonNames[] = {
     {"Buttonhino", "Ir para o hino"},
     {"Buttoncenter", "Início"},
     {"Buttonvoltar", "Voltar"},
+    {"ButtonLeitura", "Leitura"},
+    {"ButtonCapitulos", "Capítulos"},
+    {"Buttonvoltarleitura", "Voltar"},
+    {"Buttonvoltarcapitulos", "Voltar"},
 };
+
+// The chapter grid's tiles show a bare number: "Capitulo7" is "Capítulo 7".
+std::string tileName(std::string_view objectName, const std::string& caption) {
+  constexpr std::string_view kTile = "Capitulo";
+  if (!objectName.starts_with(kTile) || objectName.size() == kTile.size()) return "";
+  for (char c : objectName.substr(kTile.size()))
+    if (c < '0' || c > '9') return "";
+  return "Capítulo " + caption;
+}
 
 // Rich text carries markup tags (<b>, <color=...>): a reader hears the words.
 std::string withoutTags(std::string_view s) {
@@ -113,6 +126,7 @@ class Walker {
     if (const auto* b = o.tryGet<eng::Button>(); b && b->enabled() && b->interactable() && visible) {
       const std::string_view fixed = buttonName(o.name());
       std::string label = fixed.empty() ? captionOf(o) : std::string(fixed);
+      if (const std::string tile = tileName(o.name(), label); !tile.empty()) label = tile;
       add("button", o, label.empty() ? o.name() : label, shown);
       return;  // the caption is the button's name, not a text of its own
     }
