@@ -53,10 +53,132 @@ struct Theme {
   const char* inkMaterial;  // font material giving label captions `ink`
 };
 
-// The four, in the order the reader page "Leitura" offers them.
-std::span<const Theme> all();
-const Theme& get(Id id);
-std::optional<Id> byKey(std::string_view key);
+// Claro and Noturno hold the colours the pages always had; their design
+// colours (surface, ink, ...) are those of the page designs, for the
+// features that paint beside them.
+inline constexpr Theme kThemes[] = {
+    {.id = Id::Claro,
+     .name = "Claro",
+     .key = "claro",
+     .night = false,
+     .background = {255, 255, 255, 255},
+     .readingText = {0, 0, 0, 255},
+     .rowInk = {0, 0, 0, 255},
+     .scrollTrack = {250, 183, 72, 255},
+     .accent = {255, 235, 53, 255},
+     .homeBackground = {178, 177, 85, 255},
+     .homeTrack = {165, 171, 110, 255},
+     .menuButton = {180, 176, 55, 255},
+     .card = {250, 250, 250, 255},
+     .cardReference = {40, 40, 40, 255},
+     .cardVerse = {20, 20, 20, 255},
+     .arrayInk = {50, 50, 50, 255},
+     .selectedInk = {246, 18, 9, 255},
+     .litVerse = {255, 243, 176, 255},
+     .highlights = {{{255, 241, 118, 255},
+                     {183, 235, 143, 255},
+                     {166, 212, 255, 255},
+                     {255, 182, 213, 255},
+                     {255, 204, 153, 255}}},
+     .recolours = false,
+     .surface = {250, 250, 250, 255},
+     .ink = {40, 40, 40, 255},
+     .titleInk = {40, 40, 40, 255},
+     .faintInk = {100, 100, 100, 255},
+     .inkMaterial = nullptr},
+    {.id = Id::Sepia,
+     .name = "Sépia",
+     .key = "sepia",
+     .night = false,
+     .background = {244, 236, 216, 255},
+     .readingText = {67, 52, 34, 255},
+     .rowInk = {67, 52, 34, 255},
+     .scrollTrack = {201, 171, 122, 255},
+     .accent = {226, 196, 140, 255},
+     .homeBackground = {214, 190, 146, 255},
+     .homeTrack = {190, 165, 120, 255},
+     .menuButton = {201, 171, 122, 255},
+     .card = {250, 244, 230, 255},
+     .cardReference = {67, 52, 34, 255},
+     .cardVerse = {50, 38, 24, 255},
+     .arrayInk = {67, 52, 34, 255},
+     .selectedInk = {160, 20, 10, 255},
+     .litVerse = {235, 214, 160, 255},
+     .highlights = {{{240, 215, 120, 255},
+                     {205, 222, 165, 255},
+                     {190, 212, 232, 255},
+                     {238, 198, 206, 255},
+                     {238, 200, 156, 255}}},
+     .recolours = true,
+     .surface = {250, 244, 230, 255},
+     .ink = {67, 52, 34, 255},
+     .titleInk = {67, 52, 34, 255},
+     .faintInk = {110, 90, 66, 255},
+     .inkMaterial = "TintaSepia"},
+    {.id = Id::Noturno,
+     .name = "Noturno",
+     .key = "noturno",
+     .night = true,
+     .background = {0, 15, 34, 255},
+     .readingText = {240, 255, 255, 255},
+     .rowInk = {250, 250, 250, 255},
+     .scrollTrack = {110, 171, 168, 255},
+     .accent = {0, 255, 212, 255},
+     .homeBackground = {55, 164, 180, 255},
+     .homeTrack = {110, 171, 168, 255},
+     .menuButton = {55, 164, 180, 255},
+     .card = {250, 250, 250, 255},
+     .cardReference = {40, 40, 40, 255},
+     .cardVerse = {20, 20, 20, 255},
+     .arrayInk = {50, 50, 50, 255},
+     .selectedInk = {246, 18, 9, 255},
+     .litVerse = {0, 60, 80, 255},
+     .highlights = {{{92, 82, 0, 255}, {30, 90, 40, 255}, {20, 70, 120, 255}, {110, 30, 70, 255}, {120, 70, 20, 255}}},
+     .recolours = false,
+     .surface = {250, 250, 250, 255},
+     .ink = {40, 40, 40, 255},
+     .titleInk = {40, 40, 40, 255},
+     .faintInk = {100, 100, 100, 255},
+     .inkMaterial = nullptr},
+    {.id = Id::Preto,
+     .name = "Preto",
+     .key = "preto",
+     .night = true,
+     .background = {0, 0, 0, 255},
+     .readingText = {180, 180, 180, 255},
+     .rowInk = {180, 180, 180, 255},
+     .scrollTrack = {50, 50, 50, 255},
+     .accent = {0, 90, 80, 255},
+     .homeBackground = {0, 0, 0, 255},
+     .homeTrack = {50, 50, 50, 255},
+     .menuButton = {38, 38, 38, 255},
+     .card = {28, 28, 28, 255},
+     .cardReference = {200, 200, 200, 255},
+     .cardVerse = {180, 180, 180, 255},
+     .arrayInk = {180, 180, 180, 255},
+     .selectedInk = {255, 110, 100, 255},
+     .litVerse = {40, 40, 40, 255},
+     .highlights = {{{60, 55, 0, 255}, {20, 60, 30, 255}, {15, 45, 80, 255}, {70, 20, 50, 255}, {75, 45, 10, 255}}},
+     .recolours = true,
+     .surface = {38, 38, 38, 255},
+     .ink = {200, 200, 200, 255},
+     .titleInk = {200, 200, 200, 255},
+     .faintInk = {160, 160, 160, 255},
+     .inkMaterial = "TintaPreto"},
+};
+
+// The four, in the order the page "Leitura" offers them.
+constexpr std::span<const Theme> all() { return kThemes; }
+constexpr const Theme& get(Id id) {
+  for (const Theme& t : kThemes)
+    if (t.id == id) return t;
+  return kThemes[0];
+}
+constexpr std::optional<Id> byKey(std::string_view key) {
+  for (const Theme& t : kThemes)
+    if (key == t.key) return t.id;
+  return std::nullopt;
+}
 
 // The theme shown now: the night theme while the applied night flag is on,
 // else the day theme.
