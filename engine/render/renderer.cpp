@@ -87,6 +87,7 @@ void Renderer::finish(const State& now) {
   text_.endFrame();
   sprites_.endFrame();
   stats_.glyphs = text_.glyphsDrawn();
+  stats_.markBytes = text_.markBytesMeasured();
   last_ = now;
   drawn_ = true;
   lastEngine_ = engine_;

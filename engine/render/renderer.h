@@ -34,13 +34,14 @@ struct DrawOptions {
 };
 
 struct DrawStats {
-  int objects = 0;     // objects drawn (once per damaged rectangle they reach)
-  int images = 0;      // images and sprite renderers drawn
-  int labels = 0;      // text and rich text labels drawn
-  int glyphs = 0;      // glyph bitmaps blitted
-  int64_t pixels = 0;  // pixels redrawn: the damage's area, the frame's for a whole draw
-  int rectangles = 0;  // damaged rectangles drawn (1 for a whole draw)
-  bool whole = false;  // the whole frame was drawn
+  int objects = 0;       // objects drawn (once per damaged rectangle they reach)
+  int images = 0;        // images and sprite renderers drawn
+  int labels = 0;        // text and rich text labels drawn
+  int glyphs = 0;        // glyph bitmaps blitted
+  size_t markBytes = 0;  // bytes of text walked to place found-word marks
+  int64_t pixels = 0;    // pixels redrawn: the damage's area, the frame's for a whole draw
+  int rectangles = 0;    // damaged rectangles drawn (1 for a whole draw)
+  bool whole = false;    // the whole frame was drawn
 };
 
 class Renderer {

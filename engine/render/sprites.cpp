@@ -241,22 +241,14 @@ const Mask& SpritePainter::iconMask(Icon icon, int size4, int weight100) {
   if (it == masks_.end())
     it = masks_
              .emplace(key, Cached{rasterizeIcon(icon, static_cast<float>(size4) / 4.0f,
-                                                static_cast<float>(weight100) / 100.0f)})
+                                                static_cast<float>(weight100) / 100.0f),
+                                  CacheUse{draws_}})
              .first;
-  it->second.used = true;
+  it->second.use.at = draws_;
   return it->second.mask;
 }
 
-void SpritePainter::endFrame() {
-  for (auto it = masks_.begin(); it != masks_.end();) {
-    if (!it->second.used) {
-      it = masks_.erase(it);
-    } else {
-      it->second.used = false;
-      ++it;
-    }
-  }
-}
+void SpritePainter::endFrame() { pruneStale(masks_, ++draws_); }
 
 IRect SpritePainter::extent(const SpriteShape* shape, const FRect& rect, float scale) {
   auto grown = [](const FRect& r, float by) { return FRect{r.x0 - by, r.y0 - by, r.x1 + by, r.y1 + by}.bounds(); };

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "engine/core/sprite_shape.h"
+#include "engine/render/cache_age.h"
 #include "engine/render/raster.h"
 
 namespace eng::render {
@@ -17,19 +18,20 @@ class SpritePainter {
   // The pixels draw() can touch for the shape (null: a plain rectangle),
   // its soft edges and shadow included; a bound, never less.
   static IRect extent(const SpriteShape* shape, const FRect& rect, float scale);
-  // Drops cached icon masks not used since the previous call.
+  // Ends a draw: drops icon masks no recent draw used (cache_age.h).
   void endFrame();
   size_t cachedMasks() const { return masks_.size(); }
 
  private:
   struct Cached {
     Mask mask;
-    bool used = true;
+    CacheUse use;
   };
   // icon, size in 1/4 px, weight in 1/100
   using Key = std::tuple<Icon, int, int>;
   const Mask& iconMask(Icon icon, int size4, int weight100);
   std::map<Key, Cached> masks_;
+  uint32_t draws_ = 0;
 };
 
 // The largest icon drawn, in pixels: beyond it an icon is left out.

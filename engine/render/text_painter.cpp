@@ -50,18 +50,6 @@ Mask dilate(const text::GlyphBitmap& g, int r, float radius) {
   return m;
 }
 
-template <class Map>
-void pruneUnused(Map& m) {
-  for (auto it = m.begin(); it != m.end();) {
-    if (!it->second.used) {
-      it = m.erase(it);
-    } else {
-      it->second.used = false;
-      ++it;
-    }
-  }
-}
-
 }  // namespace
 
 const text::Layout& TextPainter::layout(text::Fonts& fonts, const Label& label, const void* key) {
@@ -75,7 +63,7 @@ const text::Layout& TextPainter::layout(text::Fonts& fonts, const Label& label, 
     fonts.layout(label.face, label.size, label.wrapWidth, label.text, c.layout);
     c.valid = true;
   }
-  c.used = true;
+  c.use.at = draws_;
   return c.layout;
 }
 
@@ -97,7 +85,7 @@ const TextPainter::Outline& TextPainter::outline(text::Fonts& fonts, text::FaceI
     }
     it = outlines_.emplace(key, std::move(o)).first;
   }
-  it->second.used = true;
+  it->second.use.at = draws_;
   return it->second;
 }
 
@@ -340,8 +328,9 @@ void TextPainter::beginFrame(const text::Fonts* fonts) {
 }
 
 void TextPainter::endFrame() {
-  pruneUnused(layouts_);
-  pruneUnused(outlines_);
+  ++draws_;
+  pruneStale(layouts_, draws_);
+  pruneStale(outlines_, draws_);
 }
 
 }  // namespace eng::render

@@ -12,6 +12,7 @@
 
 #include "engine/core/components.h"
 #include "engine/core/design.h"
+#include "engine/render/cache_age.h"
 #include "engine/render/raster.h"
 #include "engine/text/fonts.h"
 
@@ -71,7 +72,7 @@ class TextPainter {
   // Drops everything when the fonts object is not the previous frame's
   // (face ids belong to one Fonts).
   void beginFrame(const text::Fonts* fonts);
-  // Forgets cached entries not used since the previous call.
+  // Ends a draw: forgets the entries no recent draw used (cache_age.h).
   void endFrame();
   int glyphsDrawn() const { return glyphs_; }
   // Bytes of text walked to place the found-word marks since the counters
@@ -123,20 +124,21 @@ class TextPainter {
     float width = 0;
     text::Layout layout;
     bool valid = false;
-    bool used = true;
+    CacheUse use;
   };
   // An outline: the glyph's coverage grown by a radius.
   using OutlineKey = std::tuple<uint16_t, uint32_t, uint32_t, int>;  // face, size64, codepoint, radius*16
   struct Outline {
     Mask mask;
     int xoff = 0, yoff = 0;
-    bool used = true;
+    CacheUse use;
   };
   const Outline& outline(text::Fonts& fonts, text::FaceId face, float pixelSize, uint32_t cp, float radius);
 
   std::unordered_map<const void*, CachedLayout> layouts_;
   std::map<OutlineKey, Outline> outlines_;
   const text::Fonts* fonts_ = nullptr;
+  uint32_t draws_ = 0;
   int glyphs_ = 0;
   size_t markBytes_ = 0;
   std::vector<size_t> markEnds_;  // reused by drawMarks

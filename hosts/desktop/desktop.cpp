@@ -2,7 +2,7 @@
 // the host session, present what changed.
 //
 // Idle: the frame is drawn only when the engine's visual version changed, the
-// caret blinked, a toast or an ad changed. While nothing changes the loop
+// caret blinked, a toast or an ad changed, and then only where it changed. While nothing changes the loop
 // sleeps in SDL_WaitEventTimeout and ticks the engine four times a second,
 // so timers keep running at near zero CPU.
 #include "hosts/desktop/desktop.h"
@@ -23,7 +23,7 @@
 #include "hosts/desktop/toast.h"
 #include "hosts/desktop/window.h"
 #include "hosts/session/host_session.h"
-#include "hosts/sim/overlay.h"
+#include "hosts/session/presenter.h"
 
 namespace desktop {
 
@@ -38,14 +38,6 @@ constexpr float kCaretBlink = 0.53f;
 using Clock = std::chrono::steady_clock;
 
 float seconds(Clock::duration d) { return std::chrono::duration<float>(d).count(); }
-
-// What the overlays showed last, to know when they must be drawn again.
-struct OverlayState {
-  host::AdsOnScreen ads;
-  bool toast = false;
-  int toastLevel = 0;  // quantised opacity while fading
-  friend bool operator==(const OverlayState&, const OverlayState&) = default;
-};
 
 class Loop {
  public:
@@ -191,30 +183,23 @@ class Loop {
     urls_.reap();
   }
 
-  // Draws what changed and shows it.
+  // Draws what changed and shows it: only the changed rectangles go to the
+  // window's texture.
   void present(bool resized) {
     const eng::Engine& engine = session_.engine();
     const Clock::time_point now = Clock::now();
     const bool caretOn = std::fmod(static_cast<float>(engine.time()), 2 * kCaretBlink) < kCaretBlink;
-    const bool drew = session_.drawAppIfChanged(frame_, fit_.scale, caretOn);
-    OverlayState overlay{session_.adsOnScreen(), toast_.visible(now), static_cast<int>(toast_.opacity(now) * 16)};
-    const bool overlayChanged = !(overlay == shown_) || !presented_;
-    if (!drew && !overlayChanged && !resized) return;
-    const bool anyOverlay = overlay.ads.banner || overlay.ads.interstitial || overlay.toast;
-    if (anyOverlay) {
-      composed_ = frame_;
-      session_.drawAds(composed_, fit_.scale);
-      if (overlay.toast) {
-        const sim::OverlayTarget t{composed_, session_.engine().fonts(), fit_.scale, session_.canvas()};
-        sim::drawToast(t, toast_.message(), toast_.opacity(now));
-      }
-    }
-    window_.present(anyOverlay ? composed_ : frame_, fit_, session_.pageBackground());
-    shown_ = overlay;
+    std::optional<host::ToastOnScreen> toast;
+    // The fade in sixteen steps: a step, not every frame, lays it again.
+    if (toast_.visible(now)) toast = host::ToastOnScreen{toast_.message(), std::ceil(toast_.opacity(now) * 16) / 16};
+    const std::vector<eng::render::IRect>& changed = presenter_.present(session_, fit_.scale, caretOn, toast);
+    if (changed.empty() && !resized && presented_) return;
+    window_.present(presenter_.frame(), fit_, session_.pageBackground(), resized || !presented_ ? nullptr : &changed);
     presented_ = true;
     // A caret blink alone does not keep the loop at full rate.
-    if (engine.visualVersion() != lastVersion_ || overlayChanged) lastChange_ = now;
+    if (engine.visualVersion() != lastVersion_ || !(toast == shownToast_)) lastChange_ = now;
     lastVersion_ = engine.visualVersion();
+    shownToast_ = toast;
   }
 
   Window& window_;
@@ -226,9 +211,8 @@ class Loop {
   uint64_t lastVersion_ = 0;
   bool pointerHeld_ = false;
   Fit fit_;
-  eng::render::Framebuffer frame_;     // the app as drawn
-  eng::render::Framebuffer composed_;  // with the overlays
-  OverlayState shown_;
+  host::Presenter presenter_;  // the app drawn by damage, with the overlays
+  std::optional<host::ToastOnScreen> shownToast_;
   bool presented_ = false;
 };
 

@@ -95,16 +95,26 @@ eng::Vec2 Window::toCanvas(int x, int y, const Fit& fit) const {
   return host::toCanvas(fit, dx, dy);
 }
 
-void Window::present(const eng::render::Framebuffer& fb, const Fit& fit, eng::render::Rgba bars) {
+void Window::present(const eng::render::Framebuffer& fb, const Fit& fit, eng::render::Rgba bars,
+                     const std::vector<eng::render::IRect>* changed) {
   Parts& p = *parts_;
   if (!p.texture || p.texW != fb.width() || p.texH != fb.height()) {
     p.texture.reset(SDL_CreateTexture(p.renderer.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, fb.width(),
                                       fb.height()));
     p.texW = fb.width();
     p.texH = fb.height();
+    changed = nullptr;  // a new texture holds nothing yet
   }
   if (!p.texture) return;
-  SDL_UpdateTexture(p.texture.get(), nullptr, fb.data(), static_cast<int>(fb.stride()));
+  if (!changed) {
+    SDL_UpdateTexture(p.texture.get(), nullptr, fb.data(), static_cast<int>(fb.stride()));
+  } else {
+    for (const eng::render::IRect& r : *changed) {
+      const SDL_Rect area{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+      const uint8_t* first = fb.row(r.y0) + static_cast<size_t>(r.x0) * 4;
+      SDL_UpdateTexture(p.texture.get(), &area, first, static_cast<int>(fb.stride()));
+    }
+  }
   SDL_SetRenderDrawColor(p.renderer.get(), bars.r, bars.g, bars.b, 255);
   SDL_RenderClear(p.renderer.get());
   const SDL_Rect dst{fit.x, fit.y, fb.width(), fb.height()};

@@ -14,8 +14,11 @@
 #include <memory>
 #include <string>
 
+#include <vector>
 #include "engine/core/types.h"
+
 #include "engine/render/framebuffer.h"
+#include "engine/render/raster.h"
 #include "hosts/session/shape.h"
 
 namespace desktop {
@@ -36,8 +39,11 @@ class Window {
   Fit fit() const;
   // Window points (SDL's mouse coordinates) to canvas units, y up.
   eng::Vec2 toCanvas(int x, int y, const Fit& fit) const;
-  // Shows the frame where the fit puts it, with bars of that colour around it.
-  void present(const eng::render::Framebuffer& fb, const Fit& fit, eng::render::Rgba bars);
+  // Shows the frame where the fit puts it, with bars of that colour around
+  // it. `changed`: the rectangles of fb that changed since the last call,
+  // the only ones uploaded to the texture; null: all of it.
+  void present(const eng::render::Framebuffer& fb, const Fit& fit, eng::render::Rgba bars,
+               const std::vector<eng::render::IRect>* changed = nullptr);
 
  private:
   struct Parts;

@@ -81,6 +81,8 @@ EMSCRIPTEN_KEEPALIVE const char* josue_failure() { return theHost->failure().c_s
 EMSCRIPTEN_KEEPALIVE int josue_idle_delay() { return theHost->idleDelayMs(); }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* josue_frame_pixels() { return theHost->frame().data(); }
+// x, y, width, height of what changed in the frame: the part to put on the canvas.
+EMSCRIPTEN_KEEPALIVE const int* josue_frame_changed() { return theHost->changedBox(); }
 EMSCRIPTEN_KEEPALIVE int josue_frame_width() { return theHost->frame().width(); }
 EMSCRIPTEN_KEEPALIVE int josue_frame_height() { return theHost->frame().height(); }
 EMSCRIPTEN_KEEPALIVE int josue_frame_x() { return theHost->frameX(); }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/damage.h"
 #include "engine/text/utf8.h"
 #include "hosts/sim/overlay.h"
 #include "hosts/web/fields.h"
@@ -163,19 +164,22 @@ int WebHost::step(double now) {
   if (session_->quitRequested()) return kQuit;
 
   // The HTML input overlay shows its own caret; the engine's does not blink.
-  const bool drew = session_->drawAppIfChanged(frame_, shape_.scale, false);
   const bool toastOn = !toast_.message.empty() && now < toast_.until;
-  const int level = toastOn ? static_cast<int>(std::min(1.0, (toast_.until - now) / kToastFade) * 16) : 0;
-  const host::AdsOnScreen ads = session_->adsOnScreen();
-  if (drew || resized_ || level != toastLevel_ || !(ads == shownAds_)) {
-    shown_ = frame_;
-    session_->drawAds(shown_, shape_.scale);
-    if (toastOn) {
-      const sim::OverlayTarget t{shown_, engine.fonts(), shape_.scale, session_->canvas()};
-      sim::drawToast(t, toast_.message, static_cast<float>(level) / 16);
-    }
-    toastLevel_ = level;
-    shownAds_ = ads;
+  std::optional<host::ToastOnScreen> toast;
+  // The fade in sixteen steps: a step, not every frame, lays it again.
+  if (toastOn)
+    toast = host::ToastOnScreen{
+        toast_.message, static_cast<float>(std::ceil(std::min(1.0, (toast_.until - now) / kToastFade) * 16)) / 16};
+  const std::vector<eng::render::IRect>& changed = presenter_.present(*session_, shape_.scale, false, toast);
+  if (!changed.empty() || resized_) {
+    eng::render::IRect box;
+    for (const eng::render::IRect& r : changed) box = eng::render::unite(box, r);
+    const eng::render::Framebuffer& shown = presenter_.frame();
+    if (resized_) box = eng::render::IRect{0, 0, shown.width(), shown.height()};
+    changedBox_[0] = box.x0;
+    changedBox_[1] = box.y0;
+    changedBox_[2] = box.x1 - box.x0;
+    changedBox_[3] = box.y1 - box.y0;
     resized_ = false;
     result |= kDrew;
   }
@@ -231,11 +235,10 @@ double WebHost::timeFullFrames(int n) {
   std::vector<double> ms;
   for (int i = 0; i < std::max(n, 1); ++i) {
     const double t = emscripten_get_now();
-    session_->drawApp(frame_, shape_.scale, false);
+    session_->drawApp(timed_, shape_.scale, false);
     ms.push_back(emscripten_get_now() - t);
   }
   std::sort(ms.begin(), ms.end());
-  shown_ = frame_;
   return ms[ms.size() / 2];
 }
 

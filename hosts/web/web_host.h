@@ -10,6 +10,7 @@
 
 #include "engine/render/framebuffer.h"
 #include "hosts/session/host_session.h"
+#include "hosts/session/presenter.h"
 #include "hosts/session/shape.h"
 #include "hosts/web/services.h"
 
@@ -59,7 +60,10 @@ class WebHost {
   // Milliseconds until the next step is needed when not active.
   int idleDelayMs() const;
 
-  const eng::render::Framebuffer& frame() const { return shown_; }
+  const eng::render::Framebuffer& frame() const { return presenter_.frame(); }
+  // The box around what changed in frame() since the last frame shown
+  // (x, y, width, height in its pixels): all the page puts on its canvas.
+  const int* changedBox() const { return changedBox_; }
   int frameX() const { return shape_.x; }
   int frameY() const { return shape_.y; }
   // The colour around the frame where the screen is wider or taller than
@@ -83,12 +87,11 @@ class WebHost {
   BrowserUrlOpener urls_;
   BrowserClipboard clipboard_;
   std::unique_ptr<host::HostSession> session_;
-  host::AdsOnScreen shownAds_;
-  eng::render::Framebuffer frame_;  // the app as drawn
-  eng::render::Framebuffer shown_;  // with the overlays
+  host::Presenter presenter_;  // the app drawn by damage, with the overlays
+  int changedBox_[4] = {0, 0, 0, 0};
+  eng::render::Framebuffer timed_;  // the full frames timed for the benchmarks
   eng::FrameInput input_;
   Toast toast_;
-  int toastLevel_ = 0;
   int width_ = 800, height_ = 1280;
   host::Shape shape_;
   bool resized_ = true;

@@ -451,6 +451,32 @@ TEST(Renderer, MarkedStretchesOfATextLieUnderTheirWords) {
   EXPECT_LE(*std::min_element(xs2.begin(), xs2.end()), static_cast<int>(r.x0) + 1) << "cccc starts the second line";
 }
 
+// A verse of a few hundred thousand characters with a mark on every word
+// (a search for a common word): only the lines that reach the frame place
+// their marks, each walked once, so the work does not grow with the verse.
+TEST(Renderer, MarksOfAVeryLongTextAreMeasuredOnlyOnTheLinesInView) {
+  std::string verse;
+  std::vector<eng::TextRange> marks;
+  for (int i = 0; i < 30000; ++i) {
+    marks.push_back({static_cast<uint32_t>(verse.size()), static_cast<uint32_t>(verse.size() + 7)});
+    verse += "palavra ";
+  }
+  Scene s(R"([{"name": "t", "rect": {"size": [200, 100]},
+               "text": {"size": 20, "color": [255, 255, 255, 255], "overflow": "overflow"}}])");
+  auto& t = s.find("t").get<eng::Text>();
+  t.setText(verse);
+  t.setMarkColor({0, 200, 0, 255});
+  t.setMarks(marks);
+  s.draw();
+  const size_t walked = s.renderer().lastStats().markBytes;
+  // About four lines of 20 units reach the 100 units of the frame, each
+  // shorter than the 200 units of its width.
+  EXPECT_GT(walked, 0u);
+  EXPECT_LT(walked, 16 * 24u) << "of " << verse.size() << " bytes";
+  constexpr Rgba kGreen{0, 200, 0, 255};
+  EXPECT_FALSE(spotsOf(s.frame(), kGreen).first.empty()) << "the marks in view are drawn";
+}
+
 namespace {
 
 // Sizes, scales and places far beyond any frame: every step to a pixel
