@@ -118,6 +118,7 @@ struct CairoFrame::Impl {
   cairo_t* cr = nullptr;
   std::vector<Op> ops;
   int width = 0, height = 0;
+  bool plainShadows = false;
 
   // A soft-edged rounded box: coverage falls linearly across `feather`
   // centred on the edge, as our raster draws it. Solid middle, four side
@@ -187,7 +188,7 @@ struct CairoFrame::Impl {
       switch (o.kind) {
         case FrameOp::Kind::RoundRect: {
           const FRect& r = o.rect;
-          if (o.style.feather > 1) {
+          if (o.style.feather > 1 && !plainShadows) {
             softBox(o);
           } else if (o.style.stroke > 0) {
             const double w = o.style.stroke;
@@ -221,8 +222,9 @@ struct CairoFrame::Impl {
   }
 };
 
-CairoFrame::CairoFrame(const std::vector<FrameOp>& ops, int width, int height) : impl_(new Impl) {
+CairoFrame::CairoFrame(const std::vector<FrameOp>& ops, int width, int height, Shadows shadows) : impl_(new Impl) {
   Impl& m = *impl_;
+  m.plainShadows = shadows == Shadows::Plain;
   m.width = width;
   m.height = height;
   // RGB24: the frame is opaque, and it is the format cairo composites

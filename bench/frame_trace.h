@@ -46,11 +46,13 @@ class FrameRecorder : public eng::render::DrawTrace {
 #ifdef JOSUE_HAVE_CAIRO
 // The recorded frame replayed in cairo with pango into an image surface of
 // the same size: fills as cairo paths, soft edges (shadows) as linear and
-// radial gradients with our coverage profile, icons as A8 masks made once,
-// text lines as pango layouts made once (as an app would keep them).
+// radial gradients with our coverage profile (or, plain, as anti-aliased
+// rounded boxes: cairo's cheapest fair construction), icons as A8 masks made
+// once, text lines as pango layouts made once (as an app would keep them).
 class CairoFrame {
  public:
-  CairoFrame(const std::vector<FrameOp>& ops, int width, int height);
+  enum class Shadows { Gradients, Plain };
+  CairoFrame(const std::vector<FrameOp>& ops, int width, int height, Shadows shadows = Shadows::Gradients);
   ~CairoFrame();
   CairoFrame(const CairoFrame&) = delete;
   CairoFrame& operator=(const CairoFrame&) = delete;

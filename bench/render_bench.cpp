@@ -1,15 +1,21 @@
 // The renderer: full frames of the reader page (warm and cold, beside the
-// same operations replayed in cairo with pango), a frame where nothing
-// changed, a frame while scrolling, cold start to the first drawn frame and
-// a screenshot's PNG. Every ratio divides medians sampled in the same
-// iterations, so it holds on a noisy machine; samples are the thread's CPU
-// time, and the reported time is ours.
+// same operations replayed in cairo with pango, its shadows as gradients and
+// as plain boxes), frames that change a part of the screen and are drawn by
+// damage (a button, a toast, scroll steps, the loading ring), a frame where
+// nothing changed, a frame while scrolling, cold start to the first drawn
+// frame and a screenshot's PNG. Every ratio divides medians of the same
+// run: x_cairo, x_cairo_plain and x_full sampled in the same iterations,
+// x_memcpy against a warm copy of the frame's bytes timed in its own loop of
+// as many iterations right after (pin the binary to one core with taskset).
+// Samples are the thread's CPU time; the reported time is ours.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +24,7 @@
 #include "bench/bench_support.h"
 #include "bench/frame_trace.h"
 #include "engine/render/renderer.h"
+#include "hosts/session/presenter.h"
 #include "tests/support/test_book.h"
 
 namespace {
@@ -58,9 +65,19 @@ std::unique_ptr<app::App> readerAt15(float w, float h) {
   return a;
 }
 
-void frameCounters(benchmark::State& state, const std::vector<double>& ours, const std::vector<double>& copies,
+// The median of n warm copies of `bytes`, in a loop of their own: the floor
+// a frame of that many bytes is compared with.
+double warmCopy(size_t bytes, size_t n) {
+  bench::CopyFloor floor(bytes);
+  floor.sample();  // both buffers in the cache, their pages mapped
+  std::vector<double> copies;
+  for (size_t i = 0; i < std::max<size_t>(n, 1); ++i) copies.push_back(floor.sample());
+  return median(copies);
+}
+
+void frameCounters(benchmark::State& state, const std::vector<double>& ours, double copy,
                    const eng::render::Framebuffer& fb) {
-  const double frame = median(ours), copy = median(copies);
+  const double frame = median(ours);
   state.counters["frame_px"] = fb.width() * fb.height();
   state.counters["frame_us"] = frame * 1e6;
   state.counters["memcpy_us"] = copy * 1e6;
@@ -109,8 +126,12 @@ void BM_FullFrame(benchmark::State& state) {
   }
   std::vector<double> theirs;
 #endif
-  bench::CopyFloor floor(fb.stride() * static_cast<size_t>(fb.height()));
-  std::vector<double> ours, copies;
+#ifdef JOSUE_HAVE_CAIRO
+  bench::CairoFrame plain(recorded.ops, fb.width(), fb.height(), bench::CairoFrame::Shadows::Plain);
+  plain.draw();
+  std::vector<double> theirsPlain;
+#endif
+  std::vector<double> ours;
   for (auto _ : state) {
     const auto t = Clock::now();
     r.draw(e, fb, opts);
@@ -122,10 +143,15 @@ void BM_FullFrame(benchmark::State& state) {
     const auto tc = Clock::now();
     peer.draw();
     theirs.push_back(secondsSince(tc));
+    const auto tp = Clock::now();
+    plain.draw();
+    theirsPlain.push_back(secondsSince(tp));
 #endif
-    copies.push_back(floor.sample());
   }
-  frameCounters(state, ours, copies, fb);
+  const size_t bytes = fb.stride() * static_cast<size_t>(fb.height());
+  frameCounters(state, ours, warmCopy(bytes, ours.size()), fb);
+  state.counters["bytes_drawn"] = static_cast<double>(bytes);
+  state.counters["bytes_presented"] = static_cast<double>(bytes);
   using Kind = bench::FrameOp::Kind;
   state.counters["fills"] = recorded.count(Kind::RoundRect);
   state.counters["icons"] = recorded.count(Kind::Mask);
@@ -133,6 +159,8 @@ void BM_FullFrame(benchmark::State& state) {
 #ifdef JOSUE_HAVE_CAIRO
   state.counters["cairo_us"] = median(theirs) * 1e6;
   state.counters["x_cairo"] = median(ours) / median(theirs);
+  state.counters["cairo_plain_us"] = median(theirsPlain) * 1e6;
+  state.counters["x_cairo_plain"] = median(ours) / median(theirsPlain);
   state.counters["cairo_glyphs"] = peer.glyphs();
 #endif
 }
@@ -142,6 +170,7 @@ BENCHMARK(BM_FullFrame)
     ->Args({720, 1280})
     ->Args({1080, 1920})
     ->Args({1080, 2520})
+    ->Args({1440, 3200})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
@@ -149,9 +178,8 @@ BENCHMARK(BM_FullFrame)
 // laid out, no glyph rasterised yet (the app's start is not timed).
 void BM_FullFrameCold(benchmark::State& state) {
   const auto w = static_cast<float>(state.range(0)), h = static_cast<float>(state.range(1));
-  std::vector<double> ours, copies;
+  std::vector<double> ours;
   eng::render::Framebuffer fb;
-  std::unique_ptr<bench::CopyFloor> floor;
   for (auto _ : state) {
     auto a = readerAt15(w, h);
     eng::render::Renderer r;
@@ -161,10 +189,8 @@ void BM_FullFrameCold(benchmark::State& state) {
     const double s = secondsSince(t);
     state.SetIterationTime(s);
     ours.push_back(s);
-    if (!floor) floor = std::make_unique<bench::CopyFloor>(fb.stride() * static_cast<size_t>(fb.height()));
-    copies.push_back(floor->sample());
   }
-  frameCounters(state, ours, copies, fb);
+  frameCounters(state, ours, warmCopy(fb.stride() * static_cast<size_t>(fb.height()), ours.size()), fb);
 }
 BENCHMARK(BM_FullFrameCold)
     ->Args({720, 1280})
@@ -202,8 +228,7 @@ void BM_ScrollFrame(benchmark::State& state) {
   eng::render::Renderer r;
   eng::render::Framebuffer fb;
   r.draw(e, fb, opts);
-  bench::CopyFloor floor(fb.stride() * static_cast<size_t>(fb.height()));
-  std::vector<double> ours, copies;
+  std::vector<double> ours;
   float y = 400;
   bool down = false;
   int drawn = 0;
@@ -226,12 +251,130 @@ void BM_ScrollFrame(benchmark::State& state) {
     const double s = secondsSince(t);
     state.SetIterationTime(s);
     ours.push_back(s);
-    copies.push_back(floor.sample());
   }
-  frameCounters(state, ours, copies, fb);
+  frameCounters(state, ours, warmCopy(fb.stride() * static_cast<size_t>(fb.height()), ours.size()), fb);
   state.counters["drawn_share"] = static_cast<double>(drawn) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ScrollFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// --- frames drawn by damage -------------------------------------------------------
+
+// The reader on chapter 15 at text size 70 in a host session (the app, its
+// simulated ads held back), on a frame of w x h pixels, as readerAt15.
+std::unique_ptr<host::HostSession> readerSession(float w, float h) {
+  host::SessionOptions so;
+  so.app = book().options();
+  so.startPage = "pagina1";
+  so.settings.ads.loadDelay = 3600;
+  auto s = std::make_unique<host::HostSession>(std::move(so), host::HostServices{});
+  for (int i = 0; i < 8; ++i) s->frame(kDt);
+  app::state::pagina2::fonte = 70;
+  app::state::buttonscap::capitulo = 14;
+  app::state::pagina2::fram = 0;
+  s->setCanvas(eng::Vec2{800, h * 800 / w});
+  for (int i = 0; i < 8; ++i) s->frame(kDt);
+  return s;
+}
+
+// One change per iteration, made untimed; the timed part is what a host
+// does for it: draw the damage and lay the overlays (Presenter::present).
+// Beside it, in the same iterations, a whole redraw of the same canvas by
+// another renderer (x_full); after, the warm copy of a frame (x_memcpy).
+// bytes_drawn: pixels redrawn x 4 per frame; bytes_presented: what goes to
+// the screen per frame.
+using Change = std::function<void(host::HostSession&, int64_t i, std::optional<host::ToastOnScreen>& toast)>;
+
+void damageCase(benchmark::State& state, float w, float h, const Change& change) {
+  auto s = readerSession(w, h);
+  const float scale = w / 800;
+  host::Presenter presenter;
+  std::optional<host::ToastOnScreen> toast;
+  presenter.present(*s, scale, false, toast);
+  eng::render::Renderer whole;
+  eng::render::Framebuffer wholeFb;
+  const eng::render::DrawOptions opts{scale, false, host::HostSession::kBackground};
+  whole.draw(s->engine(), wholeFb, opts);
+  std::vector<double> ours, fulls;
+  double drawn = 0, presented = 0;
+  int64_t i = 0;
+  for (auto _ : state) {
+    change(*s, i++, toast);
+    const auto t = Clock::now();
+    presenter.present(*s, scale, false, toast);
+    benchmark::DoNotOptimize(presenter.frame().data());
+    const double sec = secondsSince(t);
+    state.SetIterationTime(sec);
+    ours.push_back(sec);
+    drawn += static_cast<double>(s->lastDrawStats().pixels) * 4;
+    presented += static_cast<double>(presenter.changedBytes());
+    const auto tf = Clock::now();
+    whole.draw(s->engine(), wholeFb, opts);
+    benchmark::DoNotOptimize(wholeFb.data());
+    fulls.push_back(secondsSince(tf));
+  }
+  const eng::render::Framebuffer& fb = presenter.frame();
+  frameCounters(state, ours, warmCopy(fb.stride() * static_cast<size_t>(fb.height()), ours.size()), fb);
+  const auto n = static_cast<double>(std::max<int64_t>(i, 1));
+  state.counters["full_us"] = median(fulls) * 1e6;
+  state.counters["x_full"] = median(ours) / median(fulls);
+  state.counters["bytes_drawn"] = drawn / n;
+  state.counters["bytes_presented"] = presented / n;
+}
+
+// A button held and let go: its panel's tint changes.
+void BM_OneButton(benchmark::State& state) {
+  damageCase(state, static_cast<float>(state.range(0)), static_cast<float>(state.range(1)),
+             [](host::HostSession& s, int64_t i, std::optional<host::ToastOnScreen>&) {
+               s.engine().find("Buttonleft").get<eng::Button>().setPressedNow(i % 2 == 0);
+             });
+}
+BENCHMARK(BM_OneButton)->Args({720, 1280})->Args({1080, 1920})->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A toast fading in and out over the reader, a step each frame.
+void BM_Toast(benchmark::State& state) {
+  damageCase(state, static_cast<float>(state.range(0)), static_cast<float>(state.range(1)),
+             [](host::HostSession&, int64_t i, std::optional<host::ToastOnScreen>& toast) {
+               toast = host::ToastOnScreen{"Texto copiado", static_cast<float>(1 + i % 16) / 16};
+             });
+}
+BENCHMARK(BM_Toast)->Args({720, 1280})->Args({1080, 1920})->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The verse column scrolled by range(0) device pixels a frame at 1080 x 1920,
+// down to the end and back up.
+void BM_Scroll(benchmark::State& state) {
+  const float step = static_cast<float>(state.range(0));
+  float direction = 1;
+  damageCase(state, 1080, 1920, [&](host::HostSession& s, int64_t, std::optional<host::ToastOnScreen>&) {
+    eng::Engine& e = s.engine();
+    auto& bar = e.find("Scrollbar").get<eng::Scrollbar>();
+    const eng::WorldRect content = e.find("Panel2").worldRect();
+    const eng::WorldRect view = e.find("PanelScroolView").worldRect();
+    const float overflow = (content.y1 - content.y0) - (view.y1 - view.y0);
+    if (!(overflow > 0)) return;
+    float v = bar.value() - direction * step / 1.35f / overflow;
+    if (v < 0 || v > 1) {
+      direction = -direction;
+      v = std::clamp(bar.value() - direction * step / 1.35f / overflow, 0.0f, 1.0f);
+    }
+    bar.setValue(v);
+    e.layout();
+  });
+}
+BENCHMARK(BM_Scroll)->Arg(1)->Arg(16)->Arg(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The loading ring's frame: its twelve circles take the next shades.
+void BM_Ring(benchmark::State& state) {
+  damageCase(state, static_cast<float>(state.range(0)), static_cast<float>(state.range(1)),
+             [](host::HostSession& s, int64_t i, std::optional<host::ToastOnScreen>&) {
+               eng::Engine& e = s.engine();
+               if (i == 0) e.find("Panelloading").setLocalPosition({0, 0, 0});
+               for (int n = 0; n < 12; ++n) {
+                 const auto level = static_cast<uint8_t>((n + i) % 12 * 21);
+                 e.find("cir" + std::to_string(n)).get<eng::SpriteRenderer>().setColor({level, level, level, 255});
+               }
+             });
+}
+BENCHMARK(BM_Ring)->Args({720, 1280})->Args({1080, 1920})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // From nothing to the first drawn frame of the home page at 720 x 1152:
 // content, fonts, page designs, the page start, a tick and the draw.
