@@ -105,13 +105,13 @@ App::App(AppOptions options) : options_(std::move(options)) {
     if (other == version) continue;
     if (options_.fetchTranslation) {
       translations_->addLater(
-          std::string(other),
-          [dir, indexNow, later](const std::string& v) { return loadEdition(dir, v, indexNow, later); },
+          std::string(other), [dir, later](const std::string& v) { return loadEdition(dir, v, false, later); },
           options_.fetchTranslation);
       continue;
     }
     try {
-      translations_->add(loadEdition(dir, std::string(other), indexNow));
+      // The others' word indexes are built when each is first searched.
+      translations_->add(loadEdition(dir, std::string(other), false));
     } catch (const content::ContentError& e) {
       notes.push_back("translation " + std::string(other) + " cannot be switched to:\n" + e.what());
     }

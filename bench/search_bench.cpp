@@ -26,18 +26,20 @@ struct Source {
   std::string label;
 };
 
+Source load(std::string_view version) {
+  std::vector<fs::path> dirs;
+  if (const char* env = std::getenv("JOSUE_CONTENT"); env && *env) dirs.emplace_back(env);
+  dirs.push_back(fs::path(JOSUE_SOURCE_DIR) / ".." / "shared" / "content");
+  for (const fs::path& d : dirs)
+    if (fs::exists(content::bookPath(d, version, content::kJoshua)))
+      return Source{content::loadBook(d, version, content::kJoshua), "real book " + std::string(version)};
+  static testsupport::ScopedTempDir tmp;
+  testsupport::writeBook(tmp.path(), version, content::kJoshua);
+  return Source{content::loadBook(tmp.path(), version, content::kJoshua), "generated book " + std::string(version)};
+}
+
 const Source& source() {
-  static const Source s = [] {
-    std::vector<fs::path> dirs;
-    if (const char* env = std::getenv("JOSUE_CONTENT"); env && *env) dirs.emplace_back(env);
-    dirs.push_back(fs::path(JOSUE_SOURCE_DIR) / ".." / "shared" / "content");
-    for (const fs::path& d : dirs)
-      if (fs::exists(content::bookPath(d, content::kDefaultVersion, content::kJoshua)))
-        return Source{content::loadBook(d, content::kDefaultVersion, content::kJoshua), "real book"};
-    static testsupport::ScopedTempDir tmp;
-    testsupport::writeBook(tmp.path(), content::kDefaultVersion, content::kJoshua);
-    return Source{content::loadBook(tmp.path(), content::kDefaultVersion, content::kJoshua), "generated book"};
-  }();
+  static const Source s = load(content::kDefaultVersion);
   return s;
 }
 
@@ -91,8 +93,11 @@ BENCHMARK(BM_SearchQuery)->DenseRange(0, 12)->Unit(benchmark::kMicrosecond);
 void BM_SearchQueryAllMarked(benchmark::State& state) { runQuery(state, content::search::BookIndex::kAll); }
 BENCHMARK(BM_SearchQueryAllMarked)->DenseRange(0, 12)->Unit(benchmark::kMicrosecond);
 
+// Each translation's index is built when it is first searched: the wait of
+// that first search, per translation (0 BLIVRE, 1 TB, 2 ALM1911).
 void BM_SearchIndexBuild(benchmark::State& state) {
-  const content::Book& book = source().book;
+  const Source src = load(content::kVersions[static_cast<size_t>(state.range(0))]);
+  const content::Book& book = src.book;
   size_t bytes = 0;
   for (auto _ : state) {
     content::search::BookIndex i(book);
@@ -100,8 +105,8 @@ void BM_SearchIndexBuild(benchmark::State& state) {
     benchmark::DoNotOptimize(&i);
   }
   state.counters["index_bytes"] = static_cast<double>(bytes);
-  state.SetLabel(source().label);
+  state.SetLabel(src.label);
 }
-BENCHMARK(BM_SearchIndexBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchIndexBuild)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include "app/shell/scape.h"
 #include "app/state/state.h"
+#include "app/theme/palette.h"
 #include "app/translation/translations.h"
+#include "content/book.h"
+#include "content/formats.h"
 #include "engine/core/engine.h"
 
 namespace app {
@@ -30,6 +33,34 @@ void buscar::start() {
   field.setText(state::buscar::palavras);
   if (state::buscar::palavras.empty()) e.inputRouter().setFocus(&field);
   scrollToRestore = state::buscar::rolagem;
+  traducao = e.service<Translations>().current().version;
+  for (const std::string_view v : content::kVersions) {
+    const std::string version(v);
+    e.find(kChoicePrefix + version).get<eng::Button>().addListener([this, version] { Clicktraducao(version); });
+  }
+}
+
+void buscar::Clicktraducao(const std::string& v) {
+  if (v == traducao) return;
+  traducao = v;
+  listed = false;  // searched again, in that translation
+}
+
+void buscar::showChoices() {
+  eng::Engine& e = engine();
+  const Translations& t = e.service<Translations>();
+  const bool night = state::ligado::acion;
+  const theme::Theme& look = theme::forNight(night);
+  for (const std::string_view v : content::kVersions) {
+    const std::string version(v);
+    eng::Object& b = e.find(kChoicePrefix + version);
+    b.setActive(t.has(version));
+    const bool chosen = version == traducao;
+    b.get<eng::Image>().setColor(chosen ? palette::kAccent(night) : look.card);
+    auto& label = b.getInChildren<eng::RichText>();
+    label.setText((chosen ? "\u2713 " : "") + std::string(content::translationName(v)));
+    label.setColor(look.cardReference);
+  }
 }
 
 std::string buscar::countText(std::string_view typed, size_t found) {
@@ -39,6 +70,7 @@ std::string buscar::countText(std::string_view typed, size_t found) {
 }
 
 void buscar::update() {
+  showChoices();
   eng::Engine& e = engine();
   const std::string& typed = e.find("InputFieldbusca").get<eng::InputField>().text();
   if (!listed || typed != shown) list(typed);
@@ -61,8 +93,24 @@ float buscar::textHeight(const std::string& fontAsset, int size, std::string_vie
 
 void buscar::list(const std::string& typed) {
   eng::Engine& e = engine();
+  Translations& translations = e.service<Translations>();
+  std::string problem;
+  const Edition* edition = translations.prepare(traducao, &problem);
+  if (!problem.empty()) e.diagnostics().write(problem);
+  const std::string translationShown(content::translationName(traducao));
+  if (!edition) {
+    // Its texts are on their way (the list is built once they are here), or
+    // it was refused: the one in use is searched instead.
+    if (translations.fetching(traducao)) {
+      e.find("Textcontagem").get<eng::RichText>().setText("carregando " + translationShown);
+      return;
+    }
+    traducao = translations.current().version;
+    edition = &translations.current();
+  }
+  const content::search::BookIndex& index = edition->joshua();
+  const std::string foundIn(content::translationName(traducao));
   eng::Object& content = e.find("Resultados");
-  const content::search::BookIndex& index = e.service<Translations>().current().joshua();
   // Mark the list as built first: a failure below must not retry every tick.
   shown = typed;
   listed = true;
@@ -107,6 +155,9 @@ void buscar::list(const std::string& typed) {
     card.add<eng::Button>().addListener([this, i] { Clickres(i); });
     place(card, kPadding + refH + kGap + verseH + kPadding);
     label("Referencia" + n, card, referencia, kReferenceSize, index.reference(hit), kPadding, refH);
+    // The translation it was found in, on the reference's line.
+    label("TraducaoResultado" + n, card, referencia, kReferenceSize, foundIn, kPadding, refH)
+        .setAlignment(eng::Align::UpperRight);
     eng::Text& t = label("Versiculo" + n, card, versiculo, kVerseSize, verse, kPadding + refH + kGap, verseH);
     std::vector<eng::TextRange> marks;
     for (const auto& m : hit.marks) marks.push_back({m.begin, m.end});
@@ -128,7 +179,13 @@ void buscar::list(const std::string& typed) {
 
 void buscar::Clickres(size_t row) {
   eng::Engine& e = engine();
-  const content::search::Verse& v = e.service<Translations>().current().joshua().verse(hits.at(row));
+  Translations& t = e.service<Translations>();
+  const Edition* edition = t.prepare(traducao);
+  if (!edition) return;
+  const content::search::Verse& v = edition->joshua().verse(hits.at(row));
+  // The reader shows the verse in the translation it was found in.
+  if (traducao != t.current().version)
+    if (auto problem = t.switchTo(traducao)) e.diagnostics().write(*problem);
   state::Scriptbutton::buttoncapi2 = v.chapter - 1;
   // Scroll mode "keep": the reader keeps the size it had and this page's
   // verse is brought to the top once the rows are laid out.

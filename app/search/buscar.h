@@ -1,10 +1,12 @@
 #pragma once
 // The search page: at every change of the typed text it searches Joshua in
-// the translation in use and lists the verses found, in book order, as
-// cards (reference, then the verse with the found words marked), with the
+// the translation chosen above the list (the one in use, until another is
+// tapped) and lists the verses found, in book order, as cards (reference
+// and translation, then the verse with the found words marked), with the
 // count above them. A tap on a card opens its chapter on the reader page
-// with the verse at the top, at the text size the reader last had. Coming
-// back to the page shows the words and the results as they were left.
+// with the verse at the top, at the text size the reader last had, in the
+// card's translation. Coming back to the page shows the words and the
+// results as they were left.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -35,8 +37,11 @@ class buscar : public eng::Script {
   // What the count line says for a typed text and the verses found.
   static std::string countText(std::string_view typed, size_t found);
 
-  void Clickres(size_t row);  // tap on a result card
-  void Clickvoltar();         // the page's back button
+  void Clickres(size_t row);                 // tap on a result card
+  void Clickvoltar();                        // the page's back button
+  void Clicktraducao(const std::string& v);  // the translation to search
+
+  static constexpr const char* kChoicePrefix = "ButtonBusca";  // + the version
 
   std::string referencia;  // font assets of the reference and of the verse
   std::string versiculo;
@@ -44,9 +49,11 @@ class buscar : public eng::Script {
   bool listed = false;  // a list was built since the page started
   std::vector<content::search::Hit> hits;
   std::optional<float> scrollToRestore;  // the results' place when the page was left
+  std::string traducao;                  // the translation searched
 
  private:
   void list(const std::string& typed);
+  void showChoices();
   float textHeight(const std::string& fontAsset, int size, std::string_view text) const;
 };
 

@@ -38,7 +38,7 @@ void temabusca::update() {
     for (eng::Object* part : card->children()) {
       auto* t = part->tryGet<eng::Text>();
       if (!t) continue;
-      const bool isReference = part->name().starts_with("Referencia");
+      const bool isReference = part->name().starts_with("Referencia") || part->name().starts_with("TraducaoResultado");
       t->setColor(isReference ? look.cardReference : look.cardVerse);
       t->setMarkColor(accent);
     }

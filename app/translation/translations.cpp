@@ -1,5 +1,6 @@
 #include "app/translation/translations.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "content/error.h"
@@ -53,18 +54,45 @@ std::optional<std::string> Translations::useAndStore(size_t k) {
   return std::nullopt;
 }
 
-std::optional<std::string> Translations::loadAndSwitch(size_t k) {
-  if (!slots_[k].edition) {
-    try {
-      slots_[k].edition = std::make_unique<Edition>(slots_[k].load(slots_[k].version));
-    } catch (const content::ContentError& e) {
-      const std::string why = "translation " + slots_[k].version + " cannot be switched to:\n" + e.what();
-      slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(k));
-      if (k < current_) --current_;
-      return why;
-    }
+std::optional<std::string> Translations::load(size_t k) {
+  if (slots_[k].edition) return std::nullopt;
+  try {
+    slots_[k].edition = std::make_unique<Edition>(slots_[k].load(slots_[k].version));
+  } catch (const content::ContentError& e) {
+    const std::string why = "translation " + slots_[k].version + " cannot be switched to:\n" + e.what();
+    slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(k));
+    if (k < current_) --current_;
+    return why;
   }
+  return std::nullopt;
+}
+
+std::optional<std::string> Translations::loadAndSwitch(size_t k) {
+  if (auto problem = load(k)) return problem;
   return useAndStore(k);
+}
+
+const Edition* Translations::prepare(const std::string& version, std::string* problem) {
+  for (size_t k = 0; k < slots_.size(); ++k) {
+    Slot& s = slots_[k];
+    if (s.version != version) continue;
+    if (s.edition) return s.edition.get();
+    if (fetching(version)) return nullptr;
+    if (s.fetch && !s.fetch(version)) {
+      wanted_.push_back(version);  // loaded when the host says they arrived
+      return nullptr;
+    }
+    if (auto why = load(k)) {
+      if (problem) *problem = *why;
+      return nullptr;
+    }
+    return slots_[k].edition.get();
+  }
+  return nullptr;
+}
+
+bool Translations::fetching(const std::string& version) const {
+  return std::find(wanted_.begin(), wanted_.end(), version) != wanted_.end() || waiting_ == version;
 }
 
 bool Translations::has(const std::string& version) const {
@@ -95,11 +123,17 @@ std::optional<std::string> Translations::switchToNext() {
 }
 
 std::optional<std::string> Translations::arrived(const std::string& version, const std::string& fetchProblem) {
-  if (waiting_ != version) return std::nullopt;
+  const auto wanted = std::find(wanted_.begin(), wanted_.end(), version);
+  const bool forUse = wanted != wanted_.end();
+  if (forUse) wanted_.erase(wanted);
+  if (waiting_ != version && !forUse) return std::nullopt;
+  const bool forSwitch = waiting_ == version;
   waiting_.reset();
   if (!fetchProblem.empty()) return "translation " + version + " cannot be fetched: " + fetchProblem;
-  for (size_t k = 0; k < slots_.size(); ++k)
-    if (slots_[k].version == version) return loadAndSwitch(k);
+  for (size_t k = 0; k < slots_.size(); ++k) {
+    if (slots_[k].version != version) continue;
+    return forSwitch ? loadAndSwitch(k) : load(k);
+  }
   return std::nullopt;
 }
 

@@ -71,6 +71,13 @@ class Translations {
   // The host has the texts of `version` in place (or, with a fetchProblem,
   // could not get them): a switch waiting for them happens now.
   std::optional<std::string> arrived(const std::string& version, const std::string& fetchProblem = "");
+  // A translation's texts without taking it into use (the search of another
+  // translation, parallel reading, comparing): loaded now when at hand,
+  // else null while the host fetches them (arrived() loads them) and null
+  // for a refused or unknown one. A failure to load it goes to `problem`.
+  const Edition* prepare(const std::string& version, std::string* problem = nullptr);
+  // Whether prepare() of `version` waits for the host's texts.
+  bool fetching(const std::string& version) const;
   // The translation a switch waits for, if one does.
   const std::optional<std::string>& waitingFor() const { return waiting_; }
 
@@ -83,6 +90,9 @@ class Translations {
   };
   // Loads slot k and takes it into use; the diagnostic if that failed.
   std::optional<std::string> loadAndSwitch(size_t k);
+  // Loads slot k if it is not; the diagnostic if that failed (the slot is
+  // then gone).
+  std::optional<std::string> load(size_t k);
   std::optional<std::string> useAndStore(size_t k);
   std::optional<std::string> switchToSlot(size_t k);
 
@@ -91,6 +101,7 @@ class Translations {
   std::vector<Slot> slots_;
   size_t current_ = 0;
   std::optional<std::string> waiting_;
+  std::vector<std::string> wanted_;  // asked for by prepare(), being fetched
 };
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "content/search/words.h"
 
+#include "content/search/spelling.h"
+
 namespace content::search {
 
 namespace {
@@ -140,7 +142,7 @@ Kind classify(uint32_t cp, std::string& folded) {
 
 }  // namespace
 
-std::vector<Word> splitWords(std::string_view text) {
+std::vector<Word> splitWords(std::string_view text, bool oldSpelling) {
   std::vector<Word> words;
   std::string folded;
   Word current;
@@ -161,11 +163,15 @@ std::vector<Word> splitWords(std::string_view text) {
     } else if (kind == Kind::Mark) {
       if (inWord) current.end = static_cast<uint32_t>(i);
     } else if (inWord) {
+      if (oldSpelling) current.folded = foldSpelling(current.folded);
       words.push_back(std::move(current));
       inWord = false;
     }
   }
-  if (inWord) words.push_back(std::move(current));
+  if (inWord) {
+    if (oldSpelling) current.folded = foldSpelling(current.folded);
+    words.push_back(std::move(current));
+  }
   return words;
 }
 

@@ -18,7 +18,9 @@ struct Word {
 // Splits UTF-8 text into folded words. Blanks, punctuation, symbols, emoji,
 // control characters and ill-formed bytes all separate words; combining
 // accents are dropped, so decomposed letters fold like precomposed ones.
-std::vector<Word> splitWords(std::string_view text);
+// The old spelling is folded to today's too (content/search/spelling.h),
+// unless oldSpelling is false.
+std::vector<Word> splitWords(std::string_view text, bool oldSpelling = true);
 
 // The folded form of a whole text, words joined by one blank.
 std::string foldText(std::string_view text);

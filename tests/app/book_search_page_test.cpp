@@ -281,3 +281,29 @@ TEST(SearchPage, DayAndNightLook) {
 }
 
 }  // namespace
+
+namespace {
+
+// The search page searches the translation in use and offers the others; a
+// card names the translation it was found in, and opens the reader in it.
+TEST(SearchPage, SearchesTheTranslationChosenAboveTheList) {
+  AppSandbox box;
+  RunResult r = box.run(kOpenSearch + "type InputFieldbusca tb\nframes 2\ndump Textcontagem\ndump TextButtonBuscaBLIVRE\n" +
+                        "tap ButtonBuscaTB\nframes 2\ndump Textcontagem\ndump TextButtonBuscaTB\n"
+                        "dump TextButtonBuscaBLIVRE\ndump TraducaoResultado0\ndump Referencia0\n"
+                        "tap Resultado0\nframes 8\ndump Textcomp1\nback\nframes 2\ndump Autor\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto counts = r.dumps("Textcontagem");
+  ASSERT_EQ(counts.size(), 2u);
+  EXPECT_EQ(counts[0]["richText"], "nada encontrado") << "the one in use first";
+  EXPECT_EQ(counts[1]["richText"], "658 vers\u00edculos");
+  EXPECT_EQ(r.dumps("TextButtonBuscaBLIVRE").front()["richText"], "\u2713 B\u00edblia Livre");
+  EXPECT_EQ(r.object("TextButtonBuscaBLIVRE")["richText"], "B\u00edblia Livre");
+  EXPECT_EQ(r.object("TextButtonBuscaTB")["richText"], "\u2713 Tradu\u00e7\u00e3o Brasileira");
+  EXPECT_EQ(r.object("TraducaoResultado0")["text"], "Tradu\u00e7\u00e3o Brasileira");
+  EXPECT_EQ(r.object("Referencia0")["text"], "Josu\u00e9 1:1");
+  EXPECT_EQ(r.object("Textcomp1")["text"], "1 " + verseText("TB", "JOS", 1, 1) + "  \n") << "opened in its translation";
+  EXPECT_EQ(r.object("Autor")["richText"], "Tradu\u00e7\u00e3o Brasileira") << "which is now the one in use";
+}
+
+}  // namespace

@@ -290,3 +290,30 @@ TEST(TranslationSwitch, TextsFetchedWhenChosenSwitchWhenTheyArrive) {
   EXPECT_EQ(credit(), kLivre);
   EXPECT_EQ(asked.size(), 2u);
 }
+
+// The search of a translation whose texts are fetched when needed: it waits
+// for them, then lists, without switching the reader.
+TEST(TranslationSwitch, SearchingAFetchedTranslationWaitsForItsTexts) {
+  std::vector<std::string> asked;
+  InProcessApp a([&](app::AppOptions& o) {
+    o.fetchTranslation = [&](const std::string& v) {
+      asked.push_back(v);
+      return false;
+    };
+    o.indexAtFirstSearch = true;
+  });
+  a.start("busca");
+  a.frames(1);
+  auto count = [&] { return a.e().find("Textcontagem").get<eng::RichText>().text(); };
+  a.e().find("InputFieldbusca").get<eng::InputField>().setText("alm1911");
+  a.frames(1);
+  EXPECT_EQ(count(), "nada encontrado");
+  a.tap("ButtonBuscaALM1911");
+  a.frames(2);
+  EXPECT_EQ(asked, std::vector<std::string>{"ALM1911"}) << "asked for once";
+  EXPECT_EQ(count(), "carregando Almeida 1911");
+  EXPECT_EQ(a.app().translations().arrived("ALM1911"), std::nullopt);
+  a.frames(1);
+  EXPECT_EQ(count(), "658 vers\u00edculos");
+  EXPECT_EQ(a.app().translations().current().version, "BLIVRE") << "searching it is not choosing it";
+}
