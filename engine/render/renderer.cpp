@@ -183,17 +183,20 @@ void Renderer::survey(const Object& o, const IRect& parentClip, bool moved) {
   if (auto it = contentClips_.find(&o); it != contentClips_.end()) clip = clip.intersect(it->second);
   if (clip.empty()) return;
   moved = moved || o.movedAt() > since_;
-  const IRect extent = extentOf(o, clip);
   const SlotId id = o.slotId();
   if (id.index >= records_.size()) records_.resize(static_cast<size_t>(id.index) + 1);
   Record& r = records_[id.index];
   const uint32_t prev = serial_ - 1;
   const bool known = r.seen == prev && r.generation == id.generation;
+  // An object that neither moved nor changed, in the same clip, touches
+  // the same pixels as at the last draw: its extent is not measured again.
+  const bool changed = !collecting_ || !known || moved || !(r.clip == clip) || paintChanged(o);
+  const IRect extent = changed ? extentOf(o, clip) : r.extent;
   if (collecting_) {
     if (r.seen == prev && !known) addDamage(r.extent);  // the slot's object of the last draw is gone
     if (!known) {
       addDamage(extent);
-    } else if (moved || !(r.clip == clip) || !(r.extent == extent) || paintChanged(o)) {
+    } else if (changed) {
       addDamage(r.extent);
       addDamage(extent);
     }

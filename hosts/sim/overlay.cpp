@@ -61,11 +61,13 @@ IRect grownBounds(const FRect& r, float by, const OverlayTarget& t) {
 }  // namespace
 
 IRect toastExtent(const OverlayTarget& t, std::string_view message) {
-  // The box, its shadow (6 below, feathered 14) and a caption that may
-  // wrap past the box.
+  // The box and its shadow (6 below, feathered 14); a caption too wide for
+  // the widest box wraps, and its lines may pass the box.
   const WorldRect box = toastBox(t, message);
-  const FRect d = device(t, WorldRect{0, box.y0 - 6, t.canvas.x, box.y1});
-  return grownBounds(d, 64 * t.scale + 2, t);
+  const text::FaceId face = labelFace(t.fonts, nullptr, text::Style::Normal);
+  if (t.fonts.measureWidth(face, kToastTextSize, message) + 70 > t.canvas.x - 60)
+    return grownBounds(device(t, WorldRect{0, box.y0 - 6, t.canvas.x, box.y1}), 64 * t.scale + 2, t);
+  return grownBounds(device(t, WorldRect{box.x0, box.y0 - 6, box.x1, box.y1}), 14 * t.scale + 2, t);
 }
 
 IRect bannerExtent(const OverlayTarget& t, const WorldRect& banner) { return grownBounds(device(t, banner), 2, t); }
