@@ -211,6 +211,62 @@ void Raster::fillRoundRect(const FRect& rect, const RoundRectStyle& style, Rgba 
   }
 }
 
+Raster::Opacities Raster::softRoundRect(const FRect& rect, const RoundRectStyle& style, uint8_t alpha) {
+  Opacities o;
+  FRect r{snap(rect.x0), snap(rect.y0), snap(rect.x1), snap(rect.y1)};
+  if (alpha == 0 || !(r.x1 > r.x0) || !(r.y1 > r.y0) || style.stroke > 0) return o;
+  RoundRectStyle s = style;
+  s.feather = std::max(s.feather, 1.0f);
+  const float hx = r.width() * 0.5f, hy = r.height() * 0.5f;
+  s.radius = std::clamp(s.radius, 0.0f, std::min(hx, hy));
+  const float cx = (r.x0 + r.x1) * 0.5f, cy = (r.y0 + r.y1) * 0.5f;
+  const float grow = s.feather * 0.5f;
+  const IRect area = FRect{r.x0 - grow, r.y0 - grow, r.x1 + grow, r.y1 + grow}.bounds();
+  if (area.empty()) return o;
+  // fillRoundRect's opacities, pixel by pixel.
+  const float innerX = hx - s.radius, innerY = hy - s.radius;
+  const float ca = alpha;
+  const int w = area.x1 - area.x0;
+  std::vector<float> qx(static_cast<size_t>(w));
+  std::vector<uint8_t> colAlpha(static_cast<size_t>(w));
+  for (int x = area.x0; x < area.x1; ++x) {
+    const float ax = std::fabs(static_cast<float>(x) + 0.5f - cx);
+    qx[static_cast<size_t>(x - area.x0)] = ax - innerX;
+    colAlpha[static_cast<size_t>(x - area.x0)] = static_cast<uint8_t>(roundAlpha(coverageOf(ax - hx, s) * ca));
+  }
+  o.alpha.resize(static_cast<size_t>(w) * static_cast<size_t>(area.y1 - area.y0));
+  uint8_t* out = o.alpha.data();
+  for (int y = area.y0; y < area.y1; ++y) {
+    const float ay = std::fabs(static_cast<float>(y) + 0.5f - cy);
+    const float qy = ay - innerY, dy = ay - hy;
+    const uint32_t rowAlpha = roundAlpha(coverageOf(dy, s) * ca);
+    for (int i = 0; i < w; ++i, ++out) {
+      const float q = qx[static_cast<size_t>(i)];
+      *out = qy > 0 && q > 0
+                 ? static_cast<uint8_t>(roundAlpha(coverageOf(std::sqrt(q * q + qy * qy) - s.radius, s) * ca))
+                 : static_cast<uint8_t>(std::min<uint32_t>(colAlpha[static_cast<size_t>(i)], rowAlpha));
+    }
+  }
+  o.area = area;
+  o.rect = r;
+  o.style = s;
+  return o;
+}
+
+void Raster::blendOpacities(const Opacities& o, Rgba c) {
+  if (o.area.empty()) return;
+  const IRect area = o.area.intersect(clip_);
+  if (area.empty()) return;
+  settleClear();
+  if (trace_) trace_->roundRect(o.rect, o.style, c, clip_);
+  const size_t pitch = static_cast<size_t>(o.area.x1 - o.area.x0);
+  for (int y = area.y0; y < area.y1; ++y)
+    blendCoverage(
+        fb_.pixels() + static_cast<size_t>(y) * static_cast<size_t>(fb_.width()) + area.x0,
+        o.alpha.data() + static_cast<size_t>(y - o.area.y0) * pitch + static_cast<size_t>(area.x0 - o.area.x0),
+        area.x1 - area.x0, c);
+}
+
 void Raster::blitMask(const uint8_t* coverage, int width, int height, int pitch, int x, int y, Rgba c) {
   blit(coverage, width, height, pitch, x, y, c, true);
 }

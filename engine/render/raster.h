@@ -59,6 +59,19 @@ class Raster {
 
   void fillRect(const FRect& r, Rgba c) { fillRoundRect(r, RoundRectStyle{}, c); }
   void fillRoundRect(const FRect& r, const RoundRectStyle& style, Rgba c);
+
+  // A soft rounded rectangle (feather > 1, no outline) as opacities: what
+  // fillRoundRect(r, style, c) gives each pixel of `area` (row-major, the
+  // whole of it, unclipped) for a colour of alpha `alpha`; empty when it
+  // draws nothing. Laid with blendOpacities, it is the same pixels.
+  struct Opacities {
+    IRect area;
+    std::vector<uint8_t> alpha;
+    FRect rect;            // as snapped, for the trace
+    RoundRectStyle style;  // as clamped, for the trace
+  };
+  static Opacities softRoundRect(const FRect& r, const RoundRectStyle& style, uint8_t alpha);
+  void blendOpacities(const Opacities& o, Rgba c);
   // Blends c through a coverage mask whose top-left pixel lands at (x, y).
   void blitMask(const uint8_t* coverage, int width, int height, int pitch, int x, int y, Rgba c);
   void blitMask(const Mask& m, int x, int y, Rgba c) {

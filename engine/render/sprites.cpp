@@ -189,16 +189,6 @@ Rgba fade(Rgba c, uint8_t alpha) {
   return c;
 }
 
-// A soft copy of the shape under it (offset in canvas units, y up).
-void drawElevation(Raster& raster, const sprite::Elevation& sh, const FRect& rect, float radius, float scale,
-                   uint8_t alpha) {
-  const Rgba c = fade(rgba(sh.color), alpha);
-  const float ox = sh.offset.x, oy = sh.offset.y;
-  const float blur = std::max(1.0f, sh.blur * scale);
-  const FRect r{rect.x0 + ox * scale, rect.y0 - oy * scale, rect.x1 + ox * scale, rect.y1 - oy * scale};
-  raster.fillRoundRect(r, RoundRectStyle{radius + blur * 0.25f, blur, 0}, c);
-}
-
 // An outline inside the edge, over the fill.
 void drawBorder(Raster& raster, const sprite::Rounded& s, const FRect& rect, float radius, float scale, uint8_t alpha) {
   const float width = s.border * scale;
@@ -248,7 +238,22 @@ const Mask& SpritePainter::iconMask(Icon icon, int size4, int weight100) {
   return it->second.mask;
 }
 
-void SpritePainter::endFrame() { pruneStale(masks_, ++draws_); }
+void SpritePainter::drawShadow(Raster& raster, const FRect& r, const RoundRectStyle& style, Rgba c) {
+  if (c.a == 0) return;
+  if (!(style.feather > 1)) return raster.fillRoundRect(r, style, c);
+  const ShadowKey key{r.x0, r.y0, r.x1, r.y1, style.radius, style.feather, c.a};
+  auto it = shadows_.find(key);
+  if (it == shadows_.end())
+    it = shadows_.emplace(key, CachedShadow{Raster::softRoundRect(r, style, c.a), CacheUse{draws_}}).first;
+  it->second.use.at = draws_;
+  raster.blendOpacities(it->second.opacities, c);
+}
+
+void SpritePainter::endFrame() {
+  ++draws_;
+  pruneStale(masks_, draws_);
+  pruneStale(shadows_, draws_);
+}
 
 IRect SpritePainter::extent(const SpriteShape* shape, const FRect& rect, float scale) {
   auto grown = [](const FRect& r, float by) { return FRect{r.x0 - by, r.y0 - by, r.x1 + by, r.y1 + by}.bounds(); };
@@ -282,7 +287,14 @@ void SpritePainter::draw(Raster& raster, const SpriteShape& shape, const FRect& 
   const float cx = (rect.x0 + rect.x1) * 0.5f, cy = (rect.y0 + rect.y1) * 0.5f;
   if (const auto* s = std::get_if<sprite::Rounded>(&shape)) {
     const float radius = s->pill ? std::min(w, h) * 0.5f : s->radius * scale;
-    if (s->shadow) drawElevation(raster, *s->shadow, rect, radius, scale, tint.a);
+    if (s->shadow) {
+      // A soft copy of the shape under it (offset in canvas units, y up).
+      const sprite::Elevation& sh = *s->shadow;
+      const float blur = std::max(1.0f, sh.blur * scale);
+      const float ox = sh.offset.x * scale, oy = sh.offset.y * scale;
+      drawShadow(raster, FRect{rect.x0 + ox, rect.y0 - oy, rect.x1 + ox, rect.y1 - oy},
+                 RoundRectStyle{radius + blur * 0.25f, blur, 0}, fade(rgba(sh.color), tint.a));
+    }
     raster.fillRoundRect(rect, RoundRectStyle{radius, std::max(1.0f, s->feather * scale), s->stroke * scale}, tint);
     drawBorder(raster, *s, rect, radius, scale, tint.a);
   } else if (const auto* c = std::get_if<sprite::Circle>(&shape)) {

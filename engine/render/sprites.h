@@ -21,8 +21,20 @@ class SpritePainter {
   // Ends a draw: drops icon masks no recent draw used (cache_age.h).
   void endFrame();
   size_t cachedMasks() const { return masks_.size(); }
+  size_t cachedShadows() const { return shadows_.size(); }
 
  private:
+  // A card's soft shadow, rasterised once per place, size, softness and
+  // opacity: a redraw of the card (held, hovered, recoloured, damaged by
+  // its neighbour) lays the same opacities again.
+  struct CachedShadow {
+    Raster::Opacities opacities;
+    CacheUse use;
+  };
+  using ShadowKey = std::tuple<float, float, float, float, float, float, uint8_t>;
+  void drawShadow(Raster& raster, const FRect& r, const RoundRectStyle& style, Rgba c);
+  std::map<ShadowKey, CachedShadow> shadows_;
+
   struct Cached {
     Mask mask;
     CacheUse use;

@@ -1,6 +1,7 @@
 #include "engine/render/raster.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -262,6 +263,41 @@ TEST(Raster, ExtremeCoordinatesFillWhatTheyCoverOrNothing) {
         black += fb.at(x, y) == kBlack;
       }
     EXPECT_EQ(c.filled ? white : black, fb.width() * fb.height());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A shadow laid from its cached opacities is the very pixels of drawing it
+// afresh: at fractional places, sizes and radii, every softness and opacity,
+// under a clip and over a background that is not flat.
+TEST(Raster, ASoftRoundRectLaidFromItsOpacitiesEqualsDrawingIt) {
+  struct Case {
+    eng::render::FRect r;
+    eng::render::RoundRectStyle style;
+    eng::render::Rgba c;
+  };
+  const Case cases[] = {
+      {{10.3f, 7.6f, 90.2f, 60.9f}, {12.5f, 9.4f, 0}, {0, 0, 0, 60}},
+      {{-20.5f, 30.25f, 70.75f, 130.1f}, {40, 3.2f, 0}, {30, 40, 50, 255}},
+      {{50, 50, 52.5f, 51.5f}, {0, 1.5f, 0}, {200, 100, 0, 128}},
+      {{5.5f, 5.5f, 150.5f, 95.5f}, {200, 24, 0}, {10, 10, 10, 1}},
+  };
+  for (const Case& c : cases) {
+    eng::render::Framebuffer a(160, 120), b(160, 120);
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 160; ++x)
+        a.pixels()[static_cast<size_t>(y) * 160 + static_cast<size_t>(x)] =
+            0xFF000000u | static_cast<uint32_t>(x * 1.5) | (static_cast<uint32_t>(y * 2) << 8);
+    b = a;
+    eng::render::Raster ra(a), rb(b);
+    ra.setClip({3, 4, 150, 110});
+    rb.setClip({3, 4, 150, 110});
+    ra.fillRoundRect(c.r, c.style, c.c);
+    rb.blendOpacities(eng::render::Raster::softRoundRect(c.r, c.style, c.c.a), c.c);
+    EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.stride() * 120)) << "radius " << c.style.radius;
   }
 }
 
