@@ -238,7 +238,10 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
   // Calls come from the main thread only; the line file needs no lock.
   services.adCalls = [&adsFile](const std::string& l) { adsFile.write(l); };
   services.speech = &voice;
-  services.soundClock = [&sound](double seconds) { sound.advance(seconds); };
+  services.soundClock = [&sound, &voice](double seconds) {
+    voice.makeAhead(seconds);
+    sound.advance(seconds);
+  };
   so.app.contentDir = o.content;
   if (o.version) so.app.version = *o.version;
   so.app.prefsPath = o.prefs;

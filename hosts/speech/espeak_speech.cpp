@@ -1,6 +1,7 @@
 #include "hosts/speech/espeak_speech.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -120,6 +121,27 @@ std::vector<eng::SpeechEvent> EspeakSpeech::poll() {
   }
   out_.setActive(!clips_.empty());
   return events;
+}
+
+void EspeakSpeech::makeAhead(double seconds) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    if (clips_.empty() || !problem_.empty()) return;
+    if (ready_) {
+      send();
+      const size_t need = static_cast<size_t>(seconds * sampleRate_) + 1;
+      if (out_.queued() >= need) return;
+      // Everything asked is made and queued: nothing more is coming.
+      if (std::all_of(clips_.begin(), clips_.end(),
+                      [](const Clip& c) { return c.complete && c.sent == c.samples.size(); }))
+        return;
+    }
+    const auto left = giveUp - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return;
+    std::optional<Result> r = results_.popFor(left);
+    if (!r) return;
+    take(std::move(*r), pending_);
+  }
 }
 
 void EspeakSpeech::take(Result&& r, std::vector<eng::SpeechEvent>& events) {

@@ -45,6 +45,11 @@ class EspeakSpeech : public eng::SpeechService {
 
   // Whether the worker has said it is ready (or that it cannot speak).
   bool settled() const { return settled_; }
+  // For a host whose sound is timed by its frames (the headless one), not
+  // by a clock: waits until the next `seconds` of sound are made, or all of
+  // what was asked, so a run hears the same whatever the machine's load. A
+  // window never calls it.
+  void makeAhead(double seconds);
 
  private:
   struct Request {

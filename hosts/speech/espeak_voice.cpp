@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 namespace speech {
@@ -99,7 +100,11 @@ Library& library() {
 EspeakVoice::EspeakVoice(const std::string& dataPath) {
   std::lock_guard<std::mutex> lock(libraryLock());
   Library& lib = library();
-  if (lib.open && lib.path == dataPath) {
+  // The data the library would read: the path given, else the environment's.
+  const char* fromEnvironment = std::getenv("ESPEAK_DATA_PATH");
+  const std::string where =
+      !dataPath.empty() ? dataPath : std::string("env:") + (fromEnvironment ? fromEnvironment : "");
+  if (lib.open && lib.path == where) {
     sampleRate_ = lib.sampleRate;
     open_ = true;
     return;
@@ -121,7 +126,7 @@ EspeakVoice::EspeakVoice(const std::string& dataPath) {
     detail_ = std::string("eSpeak NG cannot load the voice ") + kVoice + ": " + statusText(status);
     return;
   }
-  lib = Library{true, dataPath, espeak_ng_GetSampleRate()};
+  lib = Library{true, where, espeak_ng_GetSampleRate()};
   sampleRate_ = lib.sampleRate;
   open_ = true;
 }

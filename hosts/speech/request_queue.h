@@ -29,6 +29,15 @@ class Queue {
     items_.pop_front();
     return item;
   }
+  // Waits up to `timeout` for an item.
+  template <class Duration>
+  std::optional<T> popFor(Duration timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!ready_.wait_for(lock, timeout, [this] { return !items_.empty(); })) return std::nullopt;
+    T item = std::move(items_.front());
+    items_.pop_front();
+    return item;
+  }
   std::optional<T> tryPop() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (items_.empty()) return std::nullopt;

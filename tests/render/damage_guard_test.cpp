@@ -21,6 +21,8 @@
 #include "hosts/headless/recorders.h"
 #include "hosts/headless/script_player.h"
 #include "hosts/session/presenter.h"
+#include "hosts/speech/espeak_speech.h"
+#include "hosts/speech/recorded_audio.h"
 #include "tests/support/app_run.h"
 
 namespace {
@@ -39,6 +41,7 @@ struct Session {
   int fps = 30;           // frames per second of the script's waits
   float adsDelay = 3600;  // seconds an ad takes to load (an hour: no ads)
   bool toast = false;     // a toast fades in and out over the session
+  bool voice = false;     // the native voice reads aloud (heard at the frames' pace)
 };
 
 void PrintTo(const Session& s, std::ostream* os) { *os << s.name; }
@@ -72,6 +75,11 @@ const Session kSessions[] = {
     {"eclesiastes", "eclesiastes", "frames 3\ntap Buttonsize\nframes 3\nfling 400 1000 400 400 0.1\nframes 30\n"},
     {"banner_and_toast", "inicio", "frames 3\nwait 1\n" + kOpen15 + "drag 400 900 400 500 0.3\nframes 30\n", 1, 30,
      0.5f, true},
+    {"reader_listening", "inicio",
+     kOpen15 + "tap Buttonouvir\nframes 40\nwait 3\ntap Buttonseguinte\nframes 20\ntap Buttonsize\nframes 20\n"
+               "drag 400 900 400 500 0.3\nframes 20\ntap Buttonseguir\nframes 30\ntap Buttonouvir\nframes 10\n"
+               "tap Buttonouvir\nframes 10\ntap Buttonvelocidade\nframes 10\ntap Buttonparar\nframes 10\n",
+     1, 30, 3600, false, true},
     {"ring_and_interstitial", "inicio",
      "wait 501\n" + kOpen15 + "frames 4\nwait 1\ntap Buttonright\ntap 752 48\nframes 6\n", 1, 4, 0.5f},
 };
@@ -113,6 +121,15 @@ TEST_P(DamageGuard, EveryFrameDrawnByDamageEqualsTheWholeFrame) {
   host::HostServices services;
   services.share = &share;
   services.urls = &urls;
+  speech::RecordedAudio sound("", "");
+  speech::EspeakSpeech voice(sound);
+  if (c.voice) {
+    services.speech = &voice;
+    services.soundClock = [&sound, &voice](double seconds) {
+      voice.makeAhead(seconds);
+      sound.advance(seconds);
+    };
+  }
   host::HostSession session(std::move(so), std::move(services));
   std::ostringstream out;
   headless::ScriptPlayer player(session, c.fps, out);

@@ -106,6 +106,8 @@ RunResult AppSandbox::run(const std::string& script, const RunOptions& options) 
   r.ads = readLines(out / "ads.txt");
   r.clipboard = readLines(out / "clipboard.txt");
   r.notices = readLines(out / "notices.txt");
+  r.speech = readLines(out / "speech.txt");
+  r.speechWav = out / "speech.wav";
   return r;
 }
 

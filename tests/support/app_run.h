@@ -23,6 +23,8 @@ struct RunResult {
   std::vector<std::string> shares;     // shares.txt (JSON strings)
   std::vector<std::string> urls;       // urls.txt
   std::vector<std::string> ads;        // ads.txt, when the host writes one
+  std::vector<std::string> speech;     // speech.txt: when each verse and word was heard
+  std::filesystem::path speechWav;     // speech.wav: what was heard
   std::vector<std::string> clipboard;  // clipboard.txt (JSON strings)
   std::vector<std::string> notices;    // notices.txt: the toasts shown
   // The dumped objects (stdout lines that are objects with a "name").
