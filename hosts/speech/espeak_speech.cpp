@@ -128,8 +128,8 @@ void EspeakSpeech::makeAhead(double seconds) {
   for (;;) {
     if (clips_.empty() || !problem_.empty()) return;
     if (ready_) {
-      send();
       const size_t need = static_cast<size_t>(seconds * sampleRate_) + 1;
+      send(need);
       if (out_.queued() >= need) return;
       // Everything asked is made and queued: nothing more is coming.
       if (std::all_of(clips_.begin(), clips_.end(),
@@ -187,8 +187,8 @@ void EspeakSpeech::failAll(std::vector<eng::SpeechEvent>& events) {
 }
 
 // Moves what the worker made to the output, in order, up to the time ahead.
-void EspeakSpeech::send() {
-  const size_t ahead = static_cast<size_t>(options_.aheadSeconds * static_cast<float>(sampleRate_));
+void EspeakSpeech::send(size_t least) {
+  const size_t ahead = std::max(least, static_cast<size_t>(options_.aheadSeconds * static_cast<float>(sampleRate_)));
   const size_t queued = out_.queued();
   size_t room = ahead > queued ? ahead - queued : 0;
   std::vector<int16_t> scaled;

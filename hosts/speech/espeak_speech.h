@@ -87,7 +87,7 @@ class EspeakSpeech : public eng::SpeechService {
   void startWorker();
   void take(Result&& r, std::vector<eng::SpeechEvent>& events);
   void failAll(std::vector<eng::SpeechEvent>& events);
-  void send();
+  void send(size_t least = 0);  // least: samples to have queued at least
   void report(std::vector<eng::SpeechEvent>& events);
 
   AudioOut& out_;
