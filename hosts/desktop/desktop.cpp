@@ -19,11 +19,13 @@
 #include <string>
 
 #include "hosts/desktop/console.h"
+#include "hosts/desktop/sdl_audio.h"
 #include "hosts/desktop/services.h"
 #include "hosts/desktop/toast.h"
 #include "hosts/desktop/window.h"
 #include "hosts/session/host_session.h"
 #include "hosts/session/presenter.h"
+#include "hosts/speech/espeak_speech.h"
 
 namespace desktop {
 
@@ -239,6 +241,11 @@ int runDesktop(const DesktopOptions& options) {
   services.notice = notify;
   std::string problem;
   services.diagnostics = diagnosticsSink(std::getenv("JOSUE_DIAGNOSTICS"), std::cerr, &problem);
+  // Reading aloud: eSpeak NG on its worker, heard through SDL's audio. Both
+  // outlive the session below.
+  SdlAudio sound;
+  speech::EspeakSpeech voice(sound, {}, services.diagnostics);
+  services.speech = &voice;
   if (!problem.empty()) std::cerr << "josue: " << problem << '\n';
   so.app = options.app;
   so.startPage = options.startPage;
