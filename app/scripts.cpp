@@ -8,6 +8,7 @@
 #include "app/comfort/botaoleitura.h"
 #include "app/comfort/capitulos.h"
 #include "app/comfort/leitura.h"
+#include "app/comfort/largura.h"
 #include "app/comfort/lugar.h"
 #include "app/reader/buttonscap.h"
 #include "app/reader/pagina2.h"
@@ -66,6 +67,7 @@ void registerScripts(eng::ScriptRegistry& r) {
   r.add<capitulos>("capitulos");
   r.add<abrircapitulos>("abrircapitulos");
   r.add<lugar>("lugar");
+  r.add<largura>("largura");
 }
 
 }  // namespace app

@@ -80,7 +80,12 @@ void lugar::update() {
     const bool reopened = state::pagina2::atualcap != chapter_;
     chapter_ = state::pagina2::atualcap;
     const auto it = state::leitura::lugares.find(chapter_);
-    if (reopened && !ownPosition_ && it != state::leitura::lugares.end()) showPlace(e, it->second);
+    if (state::leitura::manter) {
+      showPlace(e, *state::leitura::manter);
+      state::leitura::manter.reset();
+    } else if (reopened && !ownPosition_ && it != state::leitura::lugares.end()) {
+      showPlace(e, it->second);
+    }
     return;
   }
   // The layout pass has placed the rows since: the top is what is shown.

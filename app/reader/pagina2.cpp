@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/comfort/reading_look.h"
+#include "app/comfort/wide.h"
 #include "app/reader/verse_row.h"
 #include "app/state/texts.h"
 #include "engine/core/engine.h"
@@ -92,7 +93,7 @@ void pagina2::stage2() {
     label.setText(list.at(static_cast<size_t>(i)));
     row.setScale({1, 1, 1});
     row.setAnchoredPosition({0, 0, 0});
-    row.setSize({kRowWidth, 30});
+    row.setSize({comfort::rowWidth(e, kRowWidth, state::pagina2::fonte), 30});
     label.setFont(arial);
     comfort::applyReadingLook(label, arial);
     label.setFontSize(state::pagina2::fonte);
@@ -122,7 +123,7 @@ void pagina2::stage3() {
     sub2 = sub2 - creay.at(creayKey(i)) - kRowGap;
   }
   eng::Object& panel = e.find("Panel2");
-  panel.setSize({kPanelWidth, -sub2});
+  panel.setSize({comfort::panelWidth(e), -sub2});
   float height = panel.size().y;
   panel.setAnchoredPosition({0, -(height * 0.5f - kPanelTop), 0});
   bool night = state::ligado::acion;

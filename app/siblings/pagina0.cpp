@@ -1,6 +1,7 @@
 #include "app/siblings/pagina0.h"
 
 #include "app/comfort/reading_look.h"
+#include "app/comfort/wide.h"
 #include "app/reader/verse_row.h"
 #include "app/state/state.h"
 #include "app/state/texts.h"
@@ -62,7 +63,7 @@ void pagina0::stage0() {
   sub = 0;
   sub2 = 0;
   eng::Object& panel = e.find("Panel2");
-  panel.setSize({kPanelWidth, 959});
+  panel.setSize({comfort::panelWidth(e), 959});
   builtIndex_ = state::pagina1::capitulo;
   shown_ = chapter(builtIndex_);
   state::pagina0::valores = static_cast<int32_t>(shown_.size());
@@ -78,7 +79,7 @@ void pagina0::stage0() {
     buttons_.push_back(&row);
     row.setScale({1, 1, 1});
     row.setAnchoredPosition({0, kPanelTop, 0});
-    row.setSize({kRowWidth, 30});
+    row.setSize({comfort::rowWidth(e, kRowWidth, fonte), 30});
     row.get<eng::Image>().setSprite(spri);
   }
 }
@@ -109,7 +110,7 @@ bool pagina0::stage2() {
     eng::Text& text = label.get<eng::Text>();
     label.setScale({1, 1, 1});
     label.setAnchoredPosition({0, 0, 0});
-    label.setSize({kRowWidth, 30});
+    label.setSize({comfort::rowWidth(engine(), kRowWidth, fonte), 30});
     text.setFont(arial);
     comfort::applyReadingLook(text, arial);
     text.setFontSize(fonte);
@@ -162,7 +163,7 @@ void pagina0::stage3() {
     row.setParent(&e.find("PanelScroolViewFake"), true);
   }
   eng::Object& panel = e.find("Panel2");
-  panel.setSize({kPanelWidth, -sub2});
+  panel.setSize({comfort::panelWidth(e), -sub2});
   const float height = panel.size().y;
   panel.setAnchoredPosition({0, -(0.5f * height - kPanelTop), 0});
   for (int32_t i = 0; i < n; ++i) {

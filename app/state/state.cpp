@@ -27,6 +27,7 @@ void reset() {
   leitura::escolhido = false;
   leitura::voltar.clear();
   leitura::lugares.clear();
+  leitura::manter.reset();
   settext::tempo = 0;
   settext::relogio = 0;
   AdsScript::tempomuda = 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +80,9 @@ struct leitura {
     float fraction = 0;
   };
   static inline std::map<int32_t, Lugar> lugares;
+  // A place the next build of the chapter shown brings back (a rebuild at
+  // another width or text size).
+  static inline std::optional<Lugar> manter;
 };
 
 // Bookmark feedback.

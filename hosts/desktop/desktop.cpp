@@ -72,6 +72,17 @@ class Loop {
   }
 
  private:
+  // SDL holds the screensaver off for its windows unless told otherwise: on
+  // while a reading page wants the screen on, allowed everywhere else.
+  void holdScreenOn(bool hold) {
+    if (screenHeld_ == hold) return;
+    screenHeld_ = hold;
+    if (hold)
+      SDL_DisableScreenSaver();
+    else
+      SDL_EnableScreenSaver();
+  }
+
   struct Collected {
     host::HostInput input;
     bool quit = false;
@@ -95,8 +106,9 @@ class Loop {
 
     // The canvas follows the window's shape before this frame's input is
     // mapped onto it.
-    fit_ = window_.fit();
+    fit_ = window_.fit(session_.wideCanvas());
     if (!(fit_.canvas == session_.canvas())) session_.setCanvas(fit_.canvas);
+    holdScreenOn(session_.keepScreenOn());
     auto at = [&](int x, int y) { return window_.toCanvas(x, y, fit_); };
     Collected c;
     eng::FrameInput& in = c.input.events;
@@ -212,6 +224,7 @@ class Loop {
   Clock::time_point lastChange_;
   uint64_t lastVersion_ = 0;
   bool pointerHeld_ = false;
+  std::optional<bool> screenHeld_;  // the screensaver held off, as last told to SDL
   Fit fit_;
   host::Presenter presenter_;  // the app drawn by damage, with the overlays
   std::optional<host::ToastOnScreen> shownToast_;

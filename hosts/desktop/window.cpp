@@ -80,10 +80,10 @@ void Window::drawableSize(int& w, int& h) const {
   h = std::max(h, 1);
 }
 
-Fit Window::fit() const {
+Fit Window::fit(bool wide) const {
   int w = 1, h = 1;
   drawableSize(w, h);
-  return host::shapeFor(w, h);
+  return host::shapeFor(w, h, wide);
 }
 
 eng::Vec2 Window::toCanvas(int x, int y, const Fit& fit) const {

@@ -36,7 +36,7 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // The canvas for the window's drawable pixels as they are now.
-  Fit fit() const;
+  Fit fit(bool wide) const;  // wide: the page reads across a wide window
   // Window points (SDL's mouse coordinates) to canvas units, y up.
   eng::Vec2 toCanvas(int x, int y, const Fit& fit) const;
   // Shows the frame where the fit puts it, with bars of that colour around

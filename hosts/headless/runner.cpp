@@ -22,6 +22,7 @@ namespace headless {
 const char* const kUsage =
     "usage: josue --headless --script FILE [--page NAME] [--content DIR] [--version BLIVRE|TB|ALM1911]\n"
     "             [--prefs FILE] [--fps N] [--out DIR] [--shuffle SEED] [--canvas 800xH]\n"
+    "             [--screen WxH]\n"
     "       josue --monkey SEED [--events N] [--stop-at I] [--trace] [--page NAME] [--content DIR] ...\n"
     "The monkey plays N seeded random events (default 10000), checking the app's\n"
     "invariants after every frame; a fault prints its seed and event index and ends\n"
@@ -30,6 +31,8 @@ const char* const kUsage =
     "(starting from a copy of --prefs FILE when given).\n"
     "--canvas runs at the shape of a taller phone: 800 wide, H from 1280 (the\n"
     "default) to 1867 (21:9); script coordinates are canvas units of that shape.\n"
+    "--screen gives each page the canvas a window of W x H pixels gives it: a\n"
+    "reading page on a screen wider than tall reads across it (1280 tall).\n"
     "The simulated ad service takes JOSUE_ADS_DELAY (seconds a load takes, default 2)\n"
     "and JOSUE_ADS_FAIL (banner, interstitial or all: those loads fail). While an\n"
     "interstitial is shown it takes every tap; its close control is the 96 x 96\n"
@@ -52,7 +55,7 @@ std::optional<std::string> parseArgs(const std::vector<std::string>& args, Optio
     std::optional<std::string> v;
     if (a == "--script" || a == "--page" || a == "--content" || a == "--prefs" || a == "--out" || a == "--fps" ||
         a == "--version" || a == "--shuffle" || a == "--monkey" || a == "--events" || a == "--stop-at" ||
-        a == "--canvas") {
+        a == "--canvas" || a == "--screen") {
       v = value(a.c_str());
       if (!v) return a + " needs a value";
     } else {
@@ -73,6 +76,14 @@ std::optional<std::string> parseArgs(const std::vector<std::string>& args, Optio
       eng::Vec2 c;
       if (!host::parseCanvas(v->c_str(), c)) return "--canvas needs 800xH with H from 1280 to 1867";
       o.canvasHeight = c.y;
+    }
+    if (a == "--screen") {
+      const size_t by = v->find('x');
+      const auto w = eng::parseInt32(v->substr(0, by == std::string::npos ? 0 : by));
+      const auto h = by == std::string::npos ? std::nullopt : eng::parseInt32(v->substr(by + 1));
+      if (!w || !h || *w < 100 || *h < 100 || *w > 10000 || *h > 10000)
+        return "--screen needs WxH, each from 100 to 10000 pixels";
+      o.screen = std::make_pair(*w, *h);
     }
     if (a == "--shuffle") {
       auto n = eng::parseInt32(*v);
@@ -258,6 +269,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
   }
 
   ScriptPlayer player(*session, o.fps, out);
+  if (o.screen) player.onScreen(o.screen->first, o.screen->second);
   std::istringstream lines(scriptText);
   std::string line;
   int number = 0;

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace headless {
@@ -27,6 +28,10 @@ struct Options {
   std::optional<int64_t> stopAt;
   bool trace = false;
   float canvasHeight = 1280;  // --canvas 800xH: a taller phone (1280 to 1867)
+  // --screen WxH: the canvas a window of that many pixels gives each page,
+  // as the window and the web page shape it (a reading page on a screen
+  // wider than tall reads across it); --canvas is then not used.
+  std::optional<std::pair<int, int>> screen;
 };
 
 // Parses "--headless --script FILE [--page NAME] ..." (or "--monkey SEED"

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hosts/session/shape.h"
+
 #include "engine/core/scroll_glide.h"
 #include "engine/render/framebuffer.h"
 #include "engine/text/number.h"
@@ -275,6 +277,10 @@ void ScriptPlayer::frame(const eng::FrameInput& in) {
   if (session_.quitRequested()) throw Quit{};
   host::HostInput input;
   input.events = in;
+  if (screen_) {
+    const eng::Vec2 c = host::shapeFor(screen_->first, screen_->second, session_.wideCanvas()).canvas;
+    if (!(c == session_.canvas())) session_.setCanvas(c);
+  }
   session_.frame(dt_, input);
   if (session_.quitRequested()) throw Quit{};
   if (frameHook_) frameHook_();

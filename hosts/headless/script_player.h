@@ -4,9 +4,11 @@
 // of the line (names may hold blanks); a line with a word too many or too few
 // is a script error.
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hosts/session/host_session.h"
@@ -30,6 +32,8 @@ class ScriptPlayer {
 
   // Runs after every frame the script plays (a test compares the frames).
   void onFrame(std::function<void()> hook) { frameHook_ = std::move(hook); }
+  // Before each frame, the canvas a screen of w x h pixels gives the page shown.
+  void onScreen(int w, int h) { screen_ = {w, h}; }
 
   // A script line without its comment and surrounding blanks; "" for a blank
   // or comment line. "type" keeps its text as written.
@@ -82,6 +86,7 @@ class ScriptPlayer {
   std::ostream& out_;
   float dt_;
   std::function<void()> frameHook_;
+  std::optional<std::pair<int, int>> screen_;
 };
 
 }  // namespace headless

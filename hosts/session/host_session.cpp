@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/comfort/screen.h"
 #include "hosts/sim/overlay.h"
 
 namespace host {
@@ -123,5 +124,9 @@ eng::render::Rgba HostSession::pageBackground() const {
 }
 
 AdsOnScreen HostSession::adsOnScreen() const { return AdsOnScreen{ads_.visibleBanner(), ads_.shown()}; }
+
+bool HostSession::wideCanvas() const { return app::comfort::takesWideCanvas(app_->engine().currentPage()); }
+
+bool HostSession::keepScreenOn() const { return app::comfort::keepsScreenOn(app_->engine()); }
 
 }  // namespace host

@@ -121,6 +121,11 @@ class HostSession {
   AdsOnScreen adsOnScreen() const;
 
   eng::Vec2 canvas() const { return app_->engine().canvasSize(); }
+  // Whether the page shown reads across a wide screen (shapeFor's `wide`).
+  bool wideCanvas() const;
+  // Whether the screen should stay on now (a reading page, the reader's
+  // choice on the page "Leitura").
+  bool keepScreenOn() const;
   // A new canvas size for the app and for the ads laid over it.
   void setCanvas(eng::Vec2 size);
   // The colour of the current page's backdrop (the first opaque image that

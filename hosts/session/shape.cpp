@@ -9,12 +9,17 @@
 
 namespace host {
 
-Shape shapeFor(int width, int height) {
+Shape shapeFor(int width, int height, bool wide) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   Shape s;
   const double tall = std::round(static_cast<double>(kCanvasWidth) * height / width);
   s.canvas = {kCanvasWidth, static_cast<float>(std::clamp(tall, double{kMinCanvasHeight}, double{kMaxCanvasHeight}))};
+  if (wide && width > height) {
+    const double across = std::round(static_cast<double>(kMinCanvasHeight) * width / height);
+    s.canvas = {static_cast<float>(std::clamp(across, double{kCanvasWidth}, double{kMaxWideCanvasWidth})),
+                kMinCanvasHeight};
+  }
   s.scale = std::max(0.05f, std::min(static_cast<float>(width) / s.canvas.x, static_cast<float>(height) / s.canvas.y));
   auto [w, h] = eng::render::Renderer::frameSize(s.canvas, s.scale);
   s.width = w;

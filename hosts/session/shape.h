@@ -12,6 +12,9 @@ namespace host {
 constexpr float kCanvasWidth = 800;
 constexpr float kMinCanvasHeight = 1280;  // the pages' own shape (aspect 1.6)
 constexpr float kMaxCanvasHeight = 1867;  // a 21:9 phone
+// A reading page on a screen wider than tall gets a canvas as wide as the
+// screen's shape at the pages' own height, up to a 21:9 phone on its side.
+constexpr float kMaxWideCanvasWidth = 2987;
 
 struct Shape {
   eng::Vec2 canvas{kCanvasWidth, kMinCanvasHeight};
@@ -20,8 +23,10 @@ struct Shape {
   int width = 800, height = 1280;  // the frame in screen pixels
 };
 
-// The canvas and its place for a screen of width x height pixels.
-Shape shapeFor(int width, int height);
+// The canvas and its place for a screen of width x height pixels. With
+// `wide` (the page shown reads across the whole screen), a screen wider than
+// tall gets a wide canvas 1280 tall instead of the centred column.
+Shape shapeFor(int width, int height, bool wide = false);
 
 // A screen pixel (origin top left, y down) to canvas units (origin bottom
 // left, y up).

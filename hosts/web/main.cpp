@@ -79,6 +79,11 @@ EMSCRIPTEN_KEEPALIVE int josue_click(const char* name) { return theHost->click(n
 EMSCRIPTEN_KEEPALIVE int josue_step(double now) { return theHost->guardedStep(now); }
 EMSCRIPTEN_KEEPALIVE const char* josue_failure() { return theHost->failure().c_str(); }
 EMSCRIPTEN_KEEPALIVE int josue_idle_delay() { return theHost->idleDelayMs(); }
+// The canvas's width in units (800, or more for a reading page on a wide
+// screen): the frame's pixels per unit are the frame's width over it.
+EMSCRIPTEN_KEEPALIVE float josue_canvas_width() { return theHost->canvasWidth(); }
+// 1 while a reading page is shown and the reader wants the screen kept on.
+EMSCRIPTEN_KEEPALIVE int josue_keep_screen_on() { return theHost->keepScreenOn() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* josue_frame_pixels() { return theHost->frame().data(); }
 // x, y, width, height of what changed in the frame: the part to put on the canvas.

@@ -76,7 +76,7 @@ void WebHost::resize(int width, int height) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
   // The canvas takes the screen's shape; a rotation changes it.
-  shape_ = host::shapeFor(width_, height_);
+  shape_ = host::shapeFor(width_, height_, wide_);
   session_->setCanvas(shape_.canvas);
   resized_ = true;
   describedVersion_ = 0;  // the mirror's places move with the frame

@@ -59,6 +59,8 @@ class WebHost {
   const std::string& failure() const { return failure_; }
   // Milliseconds until the next step is needed when not active.
   int idleDelayMs() const;
+  bool keepScreenOn() const { return session_->keepScreenOn(); }
+  float canvasWidth() const { return session_->canvas().x; }
 
   const eng::render::Framebuffer& frame() const { return presenter_.frame(); }
   // The box around what changed in frame() since the last frame shown
@@ -95,6 +97,9 @@ class WebHost {
   int width_ = 800, height_ = 1280;
   host::Shape shape_;
   bool resized_ = true;
+  // The page keeps the centred column on a wide screen for now: the wide
+  // reading canvas of the window is not yet given to it.
+  bool wide_ = false;
   bool pointerHeld_ = false;
   double last_ = -1;
   double lastChange_ = 0;

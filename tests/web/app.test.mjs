@@ -25,7 +25,7 @@ async function waitHeader(page, n) {
 async function canvasPoint(page, x, y) {
   return page.evaluate(([cx, cy]) => {
     const M = window.Module, c = document.getElementById("canvas");
-    const k = c.getBoundingClientRect().width / c.width, unit = M._josue_frame_width() / 800;
+    const k = c.getBoundingClientRect().width / c.width, unit = M._josue_frame_width() / M._josue_canvas_width();
     return { x: (M._josue_frame_x() + cx * unit) * k, y: (M._josue_frame_y() + cy * unit) * k };
   }, [x, y]);
 }
@@ -165,7 +165,7 @@ test("phone: a bookmark the storage refuses shows \"Marcador não salvo\"; a sav
   // high, 150 above the bottom) that hold the toast's fill over its shadow
   // (black at a third) over what was there.
   const row = () => page.evaluate(() => {
-    const M = window.Module, w = M._josue_frame_width(), h = M._josue_frame_height(), unit = w / 800;
+    const M = window.Module, w = M._josue_frame_width(), h = M._josue_frame_height(), unit = w / M._josue_canvas_width();
     const y = Math.round(h - 188 * unit);
     return Array.from(new Uint8Array(M.HEAPU8.buffer, M._josue_frame_pixels() + y * w * 4, w * 4));
   });
@@ -205,7 +205,7 @@ test("phone: night mode darkens the page", async () => {
   const { page } = app;
   // The reading page's margin, left of the text column.
   const sample = () => page.evaluate(() => {
-    const M = window.Module, c = document.getElementById("canvas"), unit = M._josue_frame_width() / 800;
+    const M = window.Module, c = document.getElementById("canvas"), unit = M._josue_frame_width() / M._josue_canvas_width();
     const d = c.getContext("2d").getImageData(Math.round(M._josue_frame_x() + 20 * unit),
                                                Math.round(M._josue_frame_y() + 600 * unit), 1, 1).data;
     return d[0] + d[1] + d[2];
@@ -340,7 +340,7 @@ test("phone: the simulated ad service runs in the page: its banner shows once lo
   const app = await open(phone, { query: "?JOSUE_ADS_DELAY=0" });
   const { page } = app;
   const pixel = (x, y) => page.evaluate(([cx, cy]) => {
-    const M = window.Module, c = document.getElementById("canvas"), unit = M._josue_frame_width() / 800;
+    const M = window.Module, c = document.getElementById("canvas"), unit = M._josue_frame_width() / M._josue_canvas_width();
     return [...c.getContext("2d").getImageData(Math.round(M._josue_frame_x() + cx * unit),
                                                Math.round(M._josue_frame_y() + cy * unit), 1, 1).data].slice(0, 3);
   }, [x, y]);

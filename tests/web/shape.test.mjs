@@ -24,7 +24,7 @@ async function frame(page) {
     const M = window.Module, c = document.getElementById("canvas");
     const css = c.getBoundingClientRect().width / c.width;
     return { x: M._josue_frame_x(), y: M._josue_frame_y(), w: M._josue_frame_width(), h: M._josue_frame_height(),
-             cw: c.width, ch: c.height, css, unit: M._josue_frame_width() / 800 * css };
+             cw: c.width, ch: c.height, css, unit: M._josue_frame_width() / M._josue_canvas_width() * css };
   });
 }
 

@@ -11,7 +11,7 @@ function describe() {
   const scale = canvas.getBoundingClientRect().width / (canvas.width || 1);
   // Canvas units to CSS pixels, as the frame is placed on the canvas.
   const fw = M._josue_frame_width(), fx = M._josue_frame_x(), fy = M._josue_frame_y();
-  const unit = fw / 800 * scale;
+  const unit = fw / M._josue_canvas_width() * scale;
   const nodes = [];
   for (const item of screen.items) {
     let el;

@@ -1,0 +1,35 @@
+// Reading comfort in the page: the screen kept on (a screen wake lock) while
+// the app shows a reading page and the reader wants it so, and the page is
+// visible; the browser drops the lock when the page is hidden, so it is taken
+// again when the page comes back.
+import { shell } from "./shell.js";
+
+let lock = null;      // the wake lock held, if any
+let asking = false;   // a request is under way
+
+function wanted() {
+  return shell.M && shell.M._josue_keep_screen_on() === 1 && document.visibilityState === "visible";
+}
+
+function follow() {
+  if (!("wakeLock" in navigator)) return;
+  if (wanted()) {
+    if (lock || asking) return;
+    asking = true;
+    navigator.wakeLock.request("screen").then((l) => {
+      asking = false;
+      lock = l;
+      lock.addEventListener("release", () => { if (lock === l) lock = null; });
+      if (!wanted()) follow();
+    }).catch(() => { asking = false; });
+  } else if (lock) {
+    const l = lock;
+    lock = null;
+    l.release().catch(() => {});
+  }
+}
+
+export function install() {
+  shell.on("step", follow);
+  document.addEventListener("visibilitychange", follow);
+}
