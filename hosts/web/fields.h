@@ -1,6 +1,6 @@
 #pragma once
 // The app's input fields as the page presents them: the keyboard a phone
-// shows for each and the name a screen reader says.
+// shows for each and the name a screen reader says, by the field's purpose.
 #include <string_view>
 
 namespace web {
@@ -11,11 +11,11 @@ struct FieldKind {
   bool numeric;           // the number pad, else the text keyboard
 };
 
-// The chapter and hymn fields take a number; any other (the book search)
-// takes words.
+// The home page's chapter entry and the reader's go-to panel take a chapter
+// number; any other (the book search) takes words.
 inline const FieldKind& fieldKind(std::string_view objectName) {
   static constexpr FieldKind kNumbers[] = {{"InputFieldprocurar", "Número do capítulo", true},
-                                           {"InputField", "Número do hino", true}};
+                                           {"InputField", "Número do capítulo", true}};
   static constexpr FieldKind kWords{"", "Buscar no livro", false};
   for (const FieldKind& k : kNumbers)
     if (objectName == k.field) return k;

@@ -2,6 +2,7 @@
 // Strings come and go as UTF-8 in the module's memory.
 #include <emscripten.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -73,6 +74,15 @@ EMSCRIPTEN_KEEPALIVE void josue_translation_arrived(const char* version, const c
   theHost->translationArrived(version, problem ? problem : "");
 }
 EMSCRIPTEN_KEEPALIVE int josue_click(const char* name) { return theHost->click(name) ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE void josue_stroke(float x0, float y0, float x1, float y1) { theHost->stroke(x0, y0, x1, y1); }
+EMSCRIPTEN_KEEPALIVE int josue_focus_field(const char* name) { return theHost->focusField(name) ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE void josue_field_caret(int characters) { theHost->fieldCaret(characters); }
+// The first scroll view's offset in canvas units; NaN when the page has none.
+EMSCRIPTEN_KEEPALIVE double josue_scroll_top() {
+  const auto top = theHost->scrollTop();
+  return top ? *top : std::nan("");
+}
+EMSCRIPTEN_KEEPALIVE void josue_scroll_to(double top) { theHost->scrollTo(static_cast<float>(top)); }
 
 // A frame that fails ends the app; the page shows why (josue_failure), as
 // it shows a failed start.

@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "app/state/state.h"
 #include "engine/render/damage.h"
 #include "engine/text/utf8.h"
 #include "hosts/sim/overlay.h"
@@ -36,10 +39,7 @@ constexpr const char* kContentDir = "/content";  // in the packed file system
 }  // namespace
 
 WebHost::WebHost(const std::string& startPage, const host::Environment& env)
-    : share_([this](const std::string& m) {
-        toast_ = {m, now_ + kToastTime};
-      }),
-      urls_(app::Settings::fromEnvironment().storeHost) {
+    : share_([this](const std::string& m) { showToast(m); }), urls_(app::Settings::fromEnvironment().storeHost) {
   host::SessionOptions o;
   o.app.contentDir = kContentDir;
   o.app.pagesDir = "/pages";
@@ -65,12 +65,17 @@ WebHost::WebHost(const std::string& startPage, const host::Environment& env)
   services.share = &share_;
   services.urls = &urls_;
   services.clipboard = &clipboard_;
-  services.notice = [this](const std::string& m) { toast_ = {m, now_ + kToastTime}; };
+  services.notice = [this](const std::string& m) { showToast(m); };
   services.diagnostics = [](const std::string& line) { std::fprintf(stderr, "josue: %s\n", line.c_str()); };
   session_ = std::make_unique<host::HostSession>(std::move(o), std::move(services));
 }
 
 WebHost::~WebHost() = default;
+
+void WebHost::showToast(const std::string& message) {
+  toast_ = {message, now_ + kToastTime};
+  ++toastId_;
+}
 
 void WebHost::resize(int width, int height) {
   width_ = std::max(width, 1);
@@ -104,10 +109,12 @@ void WebHost::key(eng::Key k) { input_.keys.push_back(k); }
 void WebHost::typed(const std::string& utf8) { input_.typed += utf8; }
 
 void WebHost::fieldText(const std::string& text) {
-  const eng::InputField* f = session_->engine().focusedField();
+  eng::InputField* f = session_->engine().focusedField();
   if (f == nullptr) return;
-  // Erase back to the common beginning, then type the rest: the field sees
-  // what a keyboard would give it (its limits and listeners apply).
+  // From the end, erase back to the common beginning, then type the rest:
+  // the field sees what a keyboard would give it (its limits and listeners
+  // apply). The caret then goes where the page's box has it (fieldCaret).
+  f->caretToEnd();
   const std::string& now = f->text();
   const size_t common = eng::text::utf8::commonStart(now, text);
   input_.keys.insert(input_.keys.end(), eng::text::utf8::count(std::string_view(now).substr(common)),
@@ -124,6 +131,41 @@ void WebHost::enter() {
 void WebHost::translationArrived(const std::string& version, const std::string& problem) {
   if (auto diagnostic = session_->app().translations().arrived(version, problem))
     session_->engine().diagnostics().write(*diagnostic);
+  lastChange_ = now_;
+}
+
+void WebHost::stroke(float x0, float y0, float x1, float y1) {
+  // Canvas units with y down, as the mirror gives them.
+  const float h = session_->canvas().y;
+  using Kind = eng::PointerEvent::Kind;
+  input_.pointer.push_back({Kind::Down, {x0, h - y0}});
+  constexpr int kSteps = 8;
+  for (int k = 1; k <= kSteps; ++k)
+    input_.pointer.push_back({Kind::Move, {x0 + (x1 - x0) * k / kSteps, h - (y0 + (y1 - y0) * k / kSteps)}});
+  input_.pointer.push_back({Kind::Up, {x1, h - y1}});
+  lastChange_ = now_;
+}
+
+bool WebHost::focusField(const std::string& objectName) {
+  eng::Engine& e = session_->engine();
+  eng::Object* o = e.tryFind(objectName);
+  eng::InputField* f = o ? o->tryGet<eng::InputField>() : nullptr;
+  if (f == nullptr) return false;
+  if (e.focusedField() != f) e.inputRouter().setFocus(f);
+  lastChange_ = now_;
+  return true;
+}
+
+void WebHost::fieldCaret(int characters) { pendingCaret_ = characters; }
+
+std::optional<float> WebHost::scrollTop() const { return web::scrollTop(session_->engine()); }
+
+void WebHost::scrollTo(float top) {
+  eng::Engine& e = session_->engine();
+  const auto now = web::scrollTop(e);
+  eng::ScrollView* sv = e.inputRouter().firstScrollView();
+  if (!now || sv == nullptr) return;
+  e.inputRouter().scrollBy(*sv, top - *now);
   lastChange_ = now_;
 }
 
@@ -155,6 +197,13 @@ int WebHost::step(double now) {
   session_->frame(static_cast<float>(elapsed), in, static_cast<float>(hasInput ? kMaxFrame : kIdleTick * 2));
   // Enter after the frame that delivered the field's last text: the engine
   // leaves the field and presses its button, if it has one, as on every host.
+  // The caret where the page's text box has it, once the text it sent is in.
+  if (const int caret = std::exchange(pendingCaret_, -1); caret >= 0) {
+    if (eng::InputField* f = engine.focusedField()) {
+      f->caretToStart();
+      f->moveCaret(caret);
+    }
+  }
   if (std::exchange(pendingEnter_, false)) {
     host::HostInput enter;
     enter.events.keys.push_back(eng::Key::Enter);
@@ -190,8 +239,14 @@ int WebHost::step(double now) {
     lastFocus_ = f;
     result |= kFocusMoved;
   }
-  // The mirror follows the screen, but not at every frame of a scroll.
-  if (engine.currentPage() != lastPage_ || (engine.visualVersion() != describedVersion_ && now - lastChange_ > 0.15)) {
+  // The mirror follows the screen, but not at every frame of a scroll (the
+  // page moves its list with the scroll offset at every frame); an overlay
+  // or a toast at once.
+  const bool adShown = ads.interstitial.has_value();
+  if (engine.currentPage() != lastPage_ || toastId_ != describedToast_ || adShown != describedAd_ ||
+      (engine.visualVersion() != describedVersion_ && now - lastChange_ > 0.15)) {
+    describedToast_ = toastId_;
+    describedAd_ = adShown;
     lastPage_ = engine.currentPage();
     describedVersion_ = engine.visualVersion();
     result |= kScreenChanged;
@@ -221,15 +276,31 @@ std::string WebHost::focus() const {
   const float scale = shape_.scale;
   const float x = static_cast<float>(shape_.x) + r.x0 * scale;
   const float y = static_cast<float>(shape_.y) + (engine.canvasSize().y - r.y1) * scale;
-  nlohmann::ordered_json j = {{"name", o.name()},
-                              {"text", f->text()},
-                              {"numeric", fieldKind(o.name()).numeric},
-                              {"label", fieldKind(o.name()).name},
-                              {"rect", {x, y, (r.x1 - r.x0) * scale, (r.y1 - r.y0) * scale}}};
+  nlohmann::ordered_json j = {
+      {"name", o.name()},
+      {"text", f->text()},
+      {"numeric", fieldKind(o.name()).numeric},
+      {"caret", eng::text::utf8::count(std::string_view(f->text()).substr(0, std::min(f->caret(), f->text().size())))},
+      {"label", fieldKind(o.name()).name},
+      {"rect", {x, y, (r.x1 - r.x0) * scale, (r.y1 - r.y0) * scale}}};
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-std::string WebHost::describeScreen() const { return web::describeScreen(session_->engine()); }
+std::string WebHost::describeScreen() const {
+  MirrorFacts facts;
+  if (session_->engine().currentPage() == "pagina1" && app::state::share2::compartilhamento) {
+    facts.selecting = true;
+    facts.selected = [](const eng::Object& row) {
+      const std::string_view digits = std::string_view(row.name()).substr(row.name().find_first_of("0123456789"));
+      const int index = std::atoi(std::string(digits).c_str());
+      return app::state::pagina2::compartdict.contains({app::state::pagina2::atualcap, index});
+    };
+  }
+  if (session_->adsOnScreen().interstitial) facts.adClose = session_->ads().closeControl();
+  facts.toast = toast_.message;
+  facts.toastId = toastId_;
+  return web::describeScreen(session_->engine(), facts);
+}
 
 double WebHost::timeFullFrames(int n) {
   std::vector<double> ms;

@@ -49,6 +49,18 @@ class WebHost {
   void translationArrived(const std::string& version, const std::string& problem);
   // A button of the accessible mirror was activated.
   bool click(const std::string& objectName);
+  // A finger's stroke the mirror makes for a control the engine has no
+  // button for (canvas units, y down; a tap when both ends are the same).
+  void stroke(float x0, float y0, float x1, float y1);
+  // A field of the mirror took the focus: the app's field takes it too.
+  bool focusField(const std::string& objectName);
+  // The page's text box moved its caret (characters from the start).
+  void fieldCaret(int characters);
+  // The first scroll view's offset from its content's top, canvas units;
+  // the mirror's list scrolls with it, and a find or a screen reader
+  // moving in the list scrolls the app.
+  std::optional<float> scrollTop() const;
+  void scrollTo(float top);
 
   // Runs one engine frame at time now (seconds); a StepResult bit set.
   int step(double now);
@@ -84,6 +96,7 @@ class WebHost {
   };
   eng::Vec2 toCanvas(float x, float y) const;
   std::string focusKey() const;
+  void showToast(const std::string& message);
 
   BrowserShareSheet share_;
   BrowserUrlOpener urls_;
@@ -109,6 +122,9 @@ class WebHost {
   uint64_t describedVersion_ = 0;
   std::string lastPage_;
   bool pendingEnter_ = false;
+  int pendingCaret_ = -1;
+  uint64_t toastId_ = 0, describedToast_ = 0;
+  bool describedAd_ = false;
   std::string failure_;
 };
 

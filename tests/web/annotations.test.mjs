@@ -16,6 +16,7 @@ test("phone: \"Copiar\" puts what a send would share on the clipboard and ends t
   const { page } = app;
   await openChapter(page, 2);
   for (const name of ["Buttoncompartilhar", "Textcomp3", "Textcomp1"]) await tapAndWait(page, name);
+  await page.waitForFunction(() => document.querySelector('#mirror [data-name="ButtonCopiar"]'));
   const bar = (await mirror(page)).items.find((i) => i.name === "ButtonCopiar");
   assert.equal(bar?.label, "Copiar", "the bar's button has its spoken name");
   await tapAndWait(page, "ButtonCopiar");

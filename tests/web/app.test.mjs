@@ -38,20 +38,19 @@ test("phone: the chapter typed into the real input opens; next, previous and tex
   const { page } = app;
   await tap(page, "InputFieldprocurar");
   const field = await page.evaluate(() => {
-    const f = document.getElementById("field");
-    return { focused: document.activeElement === f, mode: f.inputMode, shown: getComputedStyle(f).display };
+    const f = document.querySelector('#mirror input[data-name="InputFieldprocurar"]');
+    return { focused: document.activeElement === f, mode: f.inputMode, shown: getComputedStyle(f).backgroundColor };
   });
-  assert.deepEqual(field, { focused: true, mode: "numeric", shown: "block" });
+  assert.deepEqual(field, { focused: true, mode: "numeric", shown: "rgb(255, 255, 255)" });
   await page.keyboard.type("12");
   await page.keyboard.press("Backspace");
   await page.keyboard.type("3");
   // The engine's field follows the HTML one, character by character.
-  await page.waitForFunction(() => [...document.querySelectorAll("#mirror > *")]
-    .some((e) => e.dataset.name === "InputFieldprocurar" && e.getAttribute("aria-label").endsWith(": 13")));
+  await page.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._josue_focus())).text === "13");
   await page.keyboard.press("Enter");
   await waitPage(page, "pagina1");
   await waitHeader(page, 13);
-  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById("field")).display), "none",
+  assert.equal(await page.evaluate(() => document.querySelectorAll("#mirror input.shown").length), 0,
                "losing the focus hides the input");
 
   await tap(page, "Buttonright");

@@ -75,7 +75,7 @@ export async function waitReady(page) {
 export async function mirror(page) {
   return page.evaluate(() => ({
     page: document.getElementById("mirror").dataset.page,
-    items: [...document.getElementById("mirror").children].map((e) => ({
+    items: [...document.querySelectorAll("#mirror [data-name]")].filter((e) => e.dataset.kind !== "row").map((e) => ({
       tag: e.tagName.toLowerCase(), name: e.dataset.name || "", label: e.getAttribute("aria-label") || e.textContent,
       text: e.textContent, rect: e.getBoundingClientRect().toJSON() })),
   }));
@@ -102,11 +102,11 @@ export async function tap(page, objectName) {
 // reader showing that chapter's header.
 export async function openChapter(page, n) {
   await tap(page, "InputFieldprocurar");
-  await page.waitForFunction(() => document.activeElement?.id === "field");
+  await page.waitForFunction(() => document.activeElement?.matches("#mirror input"));
   await page.keyboard.type(String(n));
   await page.keyboard.press("Enter");
   await waitPage(page, "pagina1");
-  await page.waitForFunction((c) => [...document.getElementById("mirror").children]
+  await page.waitForFunction((c) => [...document.querySelectorAll("#mirror [data-name]")]
     .some((e) => e.dataset.name === "Textcomp0" && e.textContent.trim() === `Josué ${c}`), n);
 }
 

@@ -16,9 +16,18 @@ async function choose(page, version) {
   await page.waitForFunction((n) => document.querySelector(`#mirror [data-name="${n}"]`), "ButtonTraducao" + version);
   await tap(page, "ButtonTraducao" + version);
 }
-// The reader's verse rows on screen, top first.
+// The reader's verse rows on screen (the mirror holds the whole chapter), top first.
 async function verses(page) {
-  return (await mirror(page)).items.filter((i) => /^Textcomp[1-9]/.test(i.name)).sort((a, b) => a.rect.y - b.rect.y);
+  const m = await mirror(page);
+  const view = m.items.find((i) => i.name === "PanelScroolView").rect;
+  return m.items.filter((i) => /^Textcomp[1-9]/.test(i.name) && i.rect.y + i.rect.height > view.y + 1)
+    .sort((a, b) => a.rect.y - b.rect.y);
+}
+
+// The menu is a dialog in the mirror: its own close control slides it shut.
+async function closeMenu(page) {
+  await page.getByRole("button", { name: "Fechar menu", exact: true }).dispatchEvent("click");
+  await page.waitForFunction(() => document.querySelector('#mirror [data-name="Autor"]'));
 }
 
 async function openMenu(page) {
@@ -37,9 +46,9 @@ test("phone: words typed into the real input list verses; a result opens its cha
   assert.match((await item(page, "InputFieldbusca")).label, /^Buscar no livro/);
   assert.equal((await item(page, "Buttonvoltar")).label, "Voltar");
   await tap(page, "InputFieldbusca");
-  await page.waitForFunction(() => document.activeElement?.id === "field");
+  await page.waitForFunction(() => document.activeElement?.matches("#mirror input"));
   const field = await page.evaluate(() => {
-    const f = document.getElementById("field");
+    const f = document.activeElement;
     return { type: f.type, mode: f.inputMode, name: f.getAttribute("aria-label") };
   });
   assert.deepEqual(field, { type: "search", mode: "text", name: "Buscar no livro" }, "the text keyboard, not the number pad");
@@ -57,8 +66,8 @@ test("phone: words typed into the real input list verses; a result opens its cha
   // Enter in the search field closes the keyboard and stays on the page, as
   // Enter in the window's field does (the field has no button to press).
   await page.keyboard.press("Enter");
-  await page.waitForFunction(() => document.activeElement?.id !== "field" &&
-    getComputedStyle(document.getElementById("field")).display === "none");
+  await page.waitForFunction(() => !document.activeElement?.matches("#mirror input") &&
+    !document.querySelector("#mirror input.shown"));
   assert.equal((await mirror(page)).page, "busca");
 
   await tap(page, "Resultado1");
@@ -86,8 +95,9 @@ test("phone: the translation switch fetches the other texts, the credit line fol
 
   await openMenu(page);
   await choose(page, "TB");
-  await waitText(page, "Autor", "Tradução Brasileira");
   await waitText(page, "ButtonTraducao", "Tradução Brasileira");
+  await closeMenu(page);
+  await waitText(page, "Autor", "Tradução Brasileira");
   assert.ok(fetched.length > 0 && fetched.every((p) => p.includes("/texts/TB/")), "only the chosen one: " + fetched.join(" "));
   assert.deepEqual(JSON.parse(await page.evaluate(() => localStorage.getItem("josue.settings"))), { translation: "TB" });
 
@@ -103,6 +113,8 @@ test("phone: the translation switch fetches the other texts, the credit line fol
   // And back: the packed translation needs no fetch.
   await openMenu(page);
   await choose(page, "BLIVRE");
+  await waitText(page, "ButtonTraducao", "Bíblia Livre");
+  await closeMenu(page);
   await waitText(page, "Autor", "Bíblia Livre");
   assert.deepEqual(JSON.parse(await page.evaluate(() => localStorage.getItem("josue.settings"))), { translation: "BLIVRE" });
 

@@ -14,8 +14,12 @@ const keys = { Escape: KEY.back, Backspace: KEY.backspace, ArrowLeft: KEY.left, 
                ArrowUp: KEY.up, ArrowDown: KEY.down, PageUp: KEY.pageUp, PageDown: KEY.pageDown,
                Home: KEY.home, End: KEY.end, Enter: KEY.enter };
 
-// Keys typed into one of these are the element's, not the app's.
+// Keys typed into one of these are the element's, not the app's (text
+// boxes are, whoever made them).
 export const ownKeys = new Set();
+const isOwn = (t) => ownKeys.has(t) || t.matches?.("input, textarea, select, [contenteditable]");
+// Enter and Space on a focused control of the page press it.
+const isControl = (t) => t.matches?.("button, [role=option], a[href]");
 
 export function install() {
   let pointerId = null;
@@ -56,7 +60,8 @@ export function install() {
 
   window.addEventListener("keydown", (e) => {
     const M = shell.M;
-    if (!M || ownKeys.has(e.target) || e.ctrlKey || e.metaKey || e.altKey) return;
+    if (!M || isOwn(e.target) || e.ctrlKey || e.metaKey || e.altKey) return;
+    if (isControl(e.target) && (e.key === "Enter" || e.key === " ")) return;
     if (e.key in keys) {
       M._josue_key(keys[e.key]);
     } else if (e.key === " ") {
