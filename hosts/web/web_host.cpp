@@ -33,6 +33,7 @@ constexpr double kStayActive = 1.0;  // seconds of animation frames after a chan
 constexpr double kIdleTick = 0.25;   // engine tick while nothing changes (timers)
 constexpr double kMaxFrame = 0.1;    // longest frame time handed to the engine
 constexpr double kToastTime = 2.0;
+constexpr double kDescribeEvery = 0.05;  // seconds between mirror updates while the screen changes
 constexpr double kToastFade = 0.3;
 constexpr const char* kContentDir = "/content";  // in the packed file system
 
@@ -239,14 +240,19 @@ int WebHost::step(double now) {
     lastFocus_ = f;
     result |= kFocusMoved;
   }
-  // The mirror follows the screen, but not at every frame of a scroll (the
-  // page moves its list with the scroll offset at every frame); an overlay
-  // or a toast at once.
+  // The mirror follows the screen within a few frames; during a scroll
+  // only once it rests (the page moves its list with the scroll offset at
+  // every frame); an overlay or a toast at once.
   const bool adShown = ads.interstitial.has_value();
+  const std::optional<float> top = web::scrollTop(engine);
+  const bool scrolling = top != lastScrollTop_;
+  lastScrollTop_ = top;
+  const bool changed = engine.visualVersion() != describedVersion_;
   if (engine.currentPage() != lastPage_ || toastId_ != describedToast_ || adShown != describedAd_ ||
-      (engine.visualVersion() != describedVersion_ && now - lastChange_ > 0.15)) {
+      (changed && (now - lastChange_ > 0.15 || (!scrolling && now - describedAt_ > kDescribeEvery)))) {
     describedToast_ = toastId_;
     describedAd_ = adShown;
+    describedAt_ = now;
     lastPage_ = engine.currentPage();
     describedVersion_ = engine.visualVersion();
     result |= kScreenChanged;

@@ -125,6 +125,8 @@ class WebHost {
   int pendingCaret_ = -1;
   uint64_t toastId_ = 0, describedToast_ = 0;
   bool describedAd_ = false;
+  double describedAt_ = -1;
+  std::optional<float> lastScrollTop_;
   std::string failure_;
 };
 
