@@ -73,9 +73,13 @@ test("phone: words typed into the real input list verses; a result opens its cha
   await tap(page, "Resultado1");
   await waitPage(page, "pagina1");
   await page.waitForTimeout(600);
-  const [top] = await verses(page);
-  assert.ok(top.text.trim().startsWith(`${ref[2]} `), `verse ${ref[2]} at the top, not: ${top.text.slice(0, 20)}`);
-  assert.ok(result.label.includes(top.text.trim().slice(ref[2].length + 1, ref[2].length + 30)), "the same verse as the result");
+  // The found verse on screen (at the top, or under the chapter's title
+  // when it fits on the first screen).
+  const shown = await verses(page);
+  const found = shown.find((v) => v.text.trim().startsWith(`${ref[2]} `));
+  assert.ok(found, `verse ${ref[2]} on screen, not only: ${shown.map((v) => v.text.slice(0, 8)).join(" | ")}`);
+  assert.ok(found.rect.y + found.rect.height <= page.viewportSize().height, "whole on screen");
+  assert.ok(result.label.includes(found.text.trim().slice(ref[2].length + 1, ref[2].length + 30)), "the same verse as the result");
   await page.keyboard.press("Home");
   await waitText(page, "Textcomp0", `Josué ${ref[1]}`);
   await done(app);
