@@ -136,6 +136,18 @@ void WebHost::translationArrived(const std::string& version, const std::string& 
 }
 
 void WebHost::stroke(float x0, float y0, float x1, float y1) {
+  pendingStroke_ = Stroke{{x0, y0, x1, y1}, now_};
+  lastChange_ = now_;
+}
+
+// A stroke waits for the screen to be still (a panel that is still sliding
+// in does not yet take a finger), at most a second; over the interstitial,
+// which takes every touch, it goes at once.
+void WebHost::deliverStroke() {
+  if (!pendingStroke_) return;
+  if (lastFrameMoved_ && !session_->adsOnScreen().interstitial && now_ - pendingStroke_->since < 1.0) return;
+  const auto [x0, y0, x1, y1] = pendingStroke_->at;
+  pendingStroke_.reset();
   // Canvas units with y down, as the mirror gives them.
   const float h = session_->canvas().y;
   using Kind = eng::PointerEvent::Kind;
@@ -144,7 +156,6 @@ void WebHost::stroke(float x0, float y0, float x1, float y1) {
   for (int k = 1; k <= kSteps; ++k)
     input_.pointer.push_back({Kind::Move, {x0 + (x1 - x0) * k / kSteps, h - (y0 + (y1 - y0) * k / kSteps)}});
   input_.pointer.push_back({Kind::Up, {x1, h - y1}});
-  lastChange_ = now_;
 }
 
 bool WebHost::focusField(const std::string& objectName) {
@@ -189,6 +200,7 @@ int WebHost::guardedStep(double now) {
 int WebHost::step(double now) {
   now_ = now;
   eng::Engine& engine = session_->engine();
+  deliverStroke();
   host::HostInput in;
   in.events = std::move(input_);
   const bool hasInput = !in.empty() || pendingEnter_;
@@ -196,8 +208,6 @@ int WebHost::step(double now) {
   last_ = now;
   input_ = {};
   session_->frame(static_cast<float>(elapsed), in, static_cast<float>(hasInput ? kMaxFrame : kIdleTick * 2));
-  // Enter after the frame that delivered the field's last text: the engine
-  // leaves the field and presses its button, if it has one, as on every host.
   // The caret where the page's text box has it, once the text it sent is in.
   if (const int caret = std::exchange(pendingCaret_, -1); caret >= 0) {
     if (eng::InputField* f = engine.focusedField()) {
@@ -205,6 +215,8 @@ int WebHost::step(double now) {
       f->moveCaret(caret);
     }
   }
+  // Enter after the frame that delivered the field's last text: the engine
+  // leaves the field and presses its button, if it has one, as on every host.
   if (std::exchange(pendingEnter_, false)) {
     host::HostInput enter;
     enter.events.keys.push_back(eng::Key::Enter);
@@ -233,7 +245,8 @@ int WebHost::step(double now) {
     resized_ = false;
     result |= kDrew;
   }
-  if (engine.visualVersion() != lastVersion_ || hasInput) lastChange_ = now;
+  lastFrameMoved_ = engine.visualVersion() != lastVersion_;
+  if (lastFrameMoved_ || hasInput) lastChange_ = now;
   lastVersion_ = engine.visualVersion();
 
   if (const std::string f = focusKey(); f != lastFocus_) {
@@ -243,13 +256,13 @@ int WebHost::step(double now) {
   // The mirror follows the screen within a few frames; during a scroll
   // only once it rests (the page moves its list with the scroll offset at
   // every frame); an overlay or a toast at once.
-  const bool adShown = ads.interstitial.has_value();
+  const bool adShown = session_->adsOnScreen().interstitial.has_value();
   const std::optional<float> top = web::scrollTop(engine);
   const bool scrolling = top != lastScrollTop_;
   lastScrollTop_ = top;
-  const bool changed = engine.visualVersion() != describedVersion_;
+  const bool unseen = engine.visualVersion() != describedVersion_;
   if (engine.currentPage() != lastPage_ || toastId_ != describedToast_ || adShown != describedAd_ ||
-      (changed && (now - lastChange_ > 0.15 || (!scrolling && now - describedAt_ > kDescribeEvery)))) {
+      (unseen && (now - lastChange_ > 0.15 || (!scrolling && now - describedAt_ > kDescribeEvery)))) {
     describedToast_ = toastId_;
     describedAd_ = adShown;
     describedAt_ = now;
@@ -257,7 +270,7 @@ int WebHost::step(double now) {
     describedVersion_ = engine.visualVersion();
     result |= kScreenChanged;
   }
-  if (now - lastChange_ < kStayActive || pointerHeld_ || toastOn) result |= kActive;
+  if (now - lastChange_ < kStayActive || pointerHeld_ || toastOn || pendingStroke_) result |= kActive;
   return result;
 }
 

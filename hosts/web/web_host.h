@@ -4,6 +4,7 @@
 // the host asked for a frame; the host answers what to show and when it
 // wants the next step. It never runs on a timer of its own, so a page with
 // nothing changing costs nothing but the rare timer tick.
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,6 +98,7 @@ class WebHost {
   eng::Vec2 toCanvas(float x, float y) const;
   std::string focusKey() const;
   void showToast(const std::string& message);
+  void deliverStroke();
 
   BrowserShareSheet share_;
   BrowserUrlOpener urls_;
@@ -123,6 +125,12 @@ class WebHost {
   std::string lastPage_;
   bool pendingEnter_ = false;
   int pendingCaret_ = -1;
+  struct Stroke {
+    std::array<float, 4> at;
+    double since = 0;
+  };
+  std::optional<Stroke> pendingStroke_;
+  bool lastFrameMoved_ = false;  // the last frame changed what is drawn
   uint64_t toastId_ = 0, describedToast_ = 0;
   bool describedAd_ = false;
   double describedAt_ = -1;
