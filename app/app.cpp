@@ -149,6 +149,14 @@ App::App(AppOptions options) : options_(std::move(options)) {
   engine_->provide<Settings>(&options_.settings);
   notices_.show = options_.notice;
   engine_->provide<Notices>(&notices_);
+  store_ = options_.annotationStore ? options_.annotationStore(prefsPath) : nullptr;
+  if (!store_) store_ = std::make_unique<eng::MemoryAnnotationStore>();
+  annotations_ = std::make_unique<Annotations>(*store_, options_.clock);
+  annotations_->connect([this](std::function<void()> fn) { engine_->post(std::move(fn)); },
+                        [this](const std::string& m) { notices_(m); },
+                        [this](const std::string& line) { engine_->diagnostics().write(line); });
+  annotations_->load();
+  engine_->provide<Annotations>(annotations_.get());
   // A keyboard's arrows step chapters as the arrow buttons do, on every
   // reader page that has them.
   engine_->bindKey(eng::Key::Left, "Buttonleft");

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/annotations/annotations.h"
 #include "app/notices.h"
 #include "app/settings.h"
 #include "app/state/texts.h"
@@ -32,6 +33,10 @@ struct AppOptions {
   // Likewise for the reader's settings (the translation chosen and the
   // like), else settings.json beside the preferences file.
   std::function<std::unique_ptr<eng::PrefsStorage>()> settingsStorage;
+  // The store of the reader's annotations, given the preferences file's
+  // path (a native host keeps them beside it); empty: kept in memory only.
+  std::function<std::unique_ptr<eng::AnnotationStore>(const std::string& prefsPath)> annotationStore;
+  Annotations::Clock clock = nowMillis;  // the time annotations are stamped with
   // A host that fetches the other translation's texts only when it is
   // chosen (the web's): whether a translation's texts are in the content
   // directory now; when not, the host starts getting them and calls
@@ -76,6 +81,7 @@ class App {
   eng::Preferences& prefs() { return *prefs_; }
   ReaderSettings& readerSettings() { return *readerSettings_; }
   Settings& settings() { return options_.settings; }
+  Annotations& annotations() { return *annotations_; }
   // The page a run starts on unless a host names another.
   void start(const std::string& page = kFirstPage);
 
@@ -89,6 +95,9 @@ class App {
   std::unique_ptr<eng::text::Fonts> fonts_;
   eng::ScriptRegistry registry_;
   std::unique_ptr<eng::Engine> engine_;
+  std::unique_ptr<Annotations> annotations_;
+  // Destroyed first: its thread may still report while it stops.
+  std::unique_ptr<eng::AnnotationStore> store_;
 };
 
 }  // namespace app

@@ -10,6 +10,8 @@
 #include "app/comfort/leitura.h"
 #include "app/comfort/largura.h"
 #include "app/comfort/lugar.h"
+#include "app/annotations/destacar.h"
+#include "app/annotations/destaques.h"
 #include "app/reader/buttonscap.h"
 #include "app/reader/pagina2.h"
 #include "app/reader/procurar.h"
@@ -59,6 +61,8 @@ void registerScripts(eng::ScriptRegistry& r) {
   r.add<irversiculo>("irversiculo");
   r.add<abrirbusca>("abrirbusca");
   r.add<acoes>("acoes");
+  r.add<destacar>("destacar");
+  r.add<destaques>("destaques");
   r.add<traducao>("traducao");
   r.add<ouvir>("ouvir");
   r.add<leitura>("leitura");

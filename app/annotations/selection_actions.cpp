@@ -1,5 +1,6 @@
 #include "app/annotations/selection_actions.h"
 
+#include "app/annotations/destacar.h"
 #include "app/notices.h"
 #include "engine/core/engine.h"
 
@@ -8,6 +9,7 @@ namespace app {
 const std::vector<SelectionAction>& selectionActions() {
   // One row per action, in the order the bar shows them.
   static const std::vector<SelectionAction> kActions = {
+      {"ButtonDestacar", "Destacar", destacar::open},
       {"ButtonCopiar", "Copiar", copyPicked},
   };
   return kActions;

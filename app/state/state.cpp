@@ -42,6 +42,7 @@ void reset() {
   buscar::texto.clear();
   buscar::palavras.clear();
   buscar::rolagem = 1;
+  destacar::versos.clear();
 }
 
 }  // namespace app::state

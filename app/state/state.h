@@ -121,6 +121,11 @@ struct buscar {
   static inline float rolagem = 1;     // the results' scrollbar value (1: the top)
 };
 
+// Highlights: the picker opened by the selection's "Destacar".
+struct destacar {
+  static inline std::vector<VerseKey> versos;  // the verses the picked colour goes to
+};
+
 // Start values for a new run.
 void reset();
 

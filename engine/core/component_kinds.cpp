@@ -73,6 +73,13 @@ void dumpText(const Component& c, Json& j) {
   j["textColor"] = color(t.color());
   j["font"] = t.font();
   if (t.lineSpacing() != 1.0f) j["lineSpacing"] = t.lineSpacing();  // shown only when not the usual
+  // Marked stretches (found words, highlights) only where there are some.
+  if (!t.marks().empty()) {
+    Json marks = Json::array();
+    for (const TextRange& m : t.marks()) marks.push_back({m.begin, m.end});
+    j["marks"] = std::move(marks);
+    j["markColor"] = color(t.markColor());
+  }
 }
 
 // --- image and sprite renderer ---------------------------------------------------

@@ -4,6 +4,7 @@
 // same bytes always give the same codepoints.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace eng::text::utf8 {
@@ -83,6 +84,23 @@ inline size_t count(std::string_view s) {
   size_t n = 0;
   for (size_t i = 0; i < s.size(); ++n) next(s, i);
   return n;
+}
+
+// s with each invalid subsequence that next() meets written as U+FFFD, so
+// what is kept or sent on is always valid UTF-8.
+inline std::string valid(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    const size_t start = i;
+    const uint32_t cp = next(s, i);
+    const std::string_view read = s.substr(start, i - start);
+    if (cp == kReplacement && read != "\xEF\xBF\xBD")
+      out += "\xEF\xBF\xBD";
+    else
+      out.append(read);
+  }
+  return out;
 }
 
 }  // namespace eng::text::utf8

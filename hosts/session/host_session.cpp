@@ -4,6 +4,9 @@
 
 #include "app/comfort/screen.h"
 #include "hosts/sim/overlay.h"
+#ifdef JOSUE_SQLITE_STORE
+#include "hosts/store/sqlite_store.h"
+#endif
 
 namespace host {
 
@@ -26,6 +29,13 @@ HostSession::HostSession(SessionOptions options, HostServices services)
   options.app.notice = std::move(services.notice);
   options.app.speech = services.speech;
   soundClock_ = std::move(services.soundClock);
+#ifdef JOSUE_SQLITE_STORE
+  // Natively the annotations live in SQLite beside the preferences file.
+  if (!options.app.annotationStore)
+    options.app.annotationStore = [](const std::string& prefsPath) -> std::unique_ptr<eng::AnnotationStore> {
+      return std::make_unique<store::SqliteAnnotationStore>(store::SqliteAnnotationStore::besidePrefs(prefsPath));
+    };
+#endif
   app_ = std::make_unique<app::App>(std::move(options.app));
   eng::Engine& e = app_->engine();
   e.setCanvasSize(options.canvas);

@@ -4,7 +4,9 @@
 // (headless, desktop, web) turns its own events into HostInput, calls
 // frame(), draws with drawApp() and drawAds(), and shows the pixels; it
 // hands in its services and reads its settings through SessionSettings.
-// Nothing here touches a window system, a file or the environment.
+// Nothing here touches a window system, a file or the environment; natively
+// it hands the app the SQLite annotation store (hosts/store), which keeps
+// its own file beside the preferences.
 //
 // Threads: every call is for the host's main thread. The ad service's closed
 // events run on its own thread and reach the app through the engine's posted

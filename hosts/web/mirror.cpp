@@ -37,12 +37,19 @@ constexpr Named kButtonNames[] = {
     {"Buttonshare", "Compartilhar o aplicativo"},
     {"Buttonsair", "Sair da seleção"},
     // The selection's action bar (app/annotations/selection_actions.cpp).
+    {"ButtonDestacar", "Destacar"},
     {"ButtonCopiar", "Copiar"},
     // Reading aloud (app/listen); "Buttonouvir", the speed, the sleep timer
     // and "Seguir leitura" are heard by their captions, which say their state.
     {"Buttonanterior", "Versículo anterior"},
     {"Buttonseguinte", "Próximo versículo"},
     {"Buttonparar", "Parar a leitura"},
+    {"Destaqueamarelo", "Destacar em amarelo"},
+    {"Destaqueverde", "Destacar em verde"},
+    {"Destaqueazul", "Destacar em azul"},
+    {"Destaquerosa", "Destacar em rosa"},
+    {"Destaquelaranja", "Destacar em laranja"},
+    {"Destaqueremover", "Remover destaque"},
     {"Buttonhino", "Ir para o capítulo"},
     {"Buttoncenter", "Início"},
     {"Buttonvoltar", "Voltar"},
@@ -374,6 +381,7 @@ class Walker {
   eng::Vec2 origin_{};
   Clip screen_{};
   float canvasH_ = 1280;
+  const MoreWords& more_;
 };
 
 }  // namespace

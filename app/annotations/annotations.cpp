@@ -1,0 +1,116 @@
+#include "app/annotations/annotations.h"
+
+#include <chrono>
+
+#include "engine/text/utf8.h"
+
+namespace app {
+
+namespace {
+
+// Only valid UTF-8 is kept: what the reader typed, as typed.
+std::string cleanText(const std::string& s) { return eng::text::utf8::valid(s); }
+
+}  // namespace
+
+int64_t nowMillis() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+Annotations::Annotations(eng::AnnotationStore& store, Clock clock) : store_(store), clock_(std::move(clock)) {}
+
+void Annotations::connect(std::function<void(std::function<void()>)> post, std::function<void(const std::string&)> tell,
+                          std::function<void(const std::string&)> diagnose) {
+  post_ = std::move(post);
+  tell_ = std::move(tell);
+  diagnose_ = std::move(diagnose);
+  // The store may call from its own thread: its reports go through post.
+  store_.setReportSink([this](const eng::StoreReport& r) {
+    if (post_) post_([this, r] { report(r); });
+  });
+}
+
+void Annotations::report(const eng::StoreReport& r) {
+  if (diagnose_) diagnose_(r.detail);
+  if (!tell_) return;
+  if (r.kind == eng::StoreReport::Kind::NotSaved) tell_(kNotSaved);
+  if (r.kind == eng::StoreReport::Kind::Damaged) tell_(kDamaged);
+}
+
+void Annotations::load() {
+  held_ = store_.load();
+  ++version_;
+}
+
+const eng::Annotation* Annotations::find(const eng::AnnotationKey& key) const {
+  for (const eng::Annotation& a : held_.annotations)
+    if (a.key == key) return &a;
+  return nullptr;
+}
+
+void Annotations::commit(eng::AnnotationChange change) {
+  if (change.empty()) return;
+  eng::applyChange(held_, change);
+  ++version_;
+  store_.apply(std::move(change));
+}
+
+void Annotations::highlight(const std::vector<eng::VerseRef>& verses, const std::string& colour) {
+  eng::AnnotationChange change;
+  const int64_t now = clock_();
+  for (const eng::VerseRef& v : verses) {
+    const eng::AnnotationKey key{v, eng::AnnotationKind::Highlight};
+    const eng::Annotation* old = find(key);
+    if (colour.empty()) {
+      if (old) change.remove.push_back(key);
+      continue;
+    }
+    if (old && old->colour == colour) continue;
+    change.put.push_back({key, colour, "", old ? old->created : now, now});
+  }
+  commit(std::move(change));
+}
+
+void Annotations::setNote(const eng::VerseRef& verse, const std::string& text) {
+  const eng::AnnotationKey key{verse, eng::AnnotationKind::Note};
+  const eng::Annotation* old = find(key);
+  const std::string clean = cleanText(text);
+  eng::AnnotationChange change;
+  if (clean.empty()) {
+    if (old) change.remove.push_back(key);
+  } else if (!old || old->text != clean) {
+    const int64_t now = clock_();
+    change.put.push_back({key, "", clean, old ? old->created : now, now});
+  }
+  commit(std::move(change));
+}
+
+void Annotations::setBookmark(const eng::VerseRef& verse, const std::string& label) {
+  const eng::AnnotationKey key{verse, eng::AnnotationKind::Bookmark};
+  const eng::Annotation* old = find(key);
+  const std::string clean = cleanText(label);
+  if (old && old->text == clean) return;
+  const int64_t now = clock_();
+  commit({{{key, "", clean, old ? old->created : now, now}}, {}, {}});
+}
+
+void Annotations::removeBookmark(const eng::VerseRef& verse) { remove({verse, eng::AnnotationKind::Bookmark}); }
+
+std::optional<eng::Annotation> Annotations::remove(const eng::AnnotationKey& key) {
+  const eng::Annotation* old = find(key);
+  if (!old) return std::nullopt;
+  eng::Annotation gone = *old;
+  commit({{}, {key}, {}});
+  return gone;
+}
+
+void Annotations::restore(const eng::Annotation& a) { commit({{a}, {}, {}}); }
+
+void Annotations::putAll(const std::vector<eng::Annotation>& list) { commit({list, {}, {}}); }
+
+void Annotations::visit(int32_t chapter, const std::string& translation, float position) {
+  commit({{}, {}, {{kBook, chapter, translation, clock_(), position}}});
+}
+
+}  // namespace app
