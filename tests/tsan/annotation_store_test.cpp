@@ -34,7 +34,10 @@ TEST(AnnotationStoreThreads, ChangesQueuedDuringFramesAreWrittenAndReportsRunOnT
     a.start("pagina1");
     for (int i = 1; i <= 40; ++i) {
       if (i == 10) testsupport::failWrites(true);
-      if (i == 20) testsupport::failWrites(false);
+      if (i == 20) {
+        a.annotations().store().settle();  // tried while writes fail
+        testsupport::failWrites(false);
+      }
       a.annotations().highlight({{app::Annotations::kBook, 1 + i % 24, 1 + i % 9}}, i % 2 ? "azul" : "verde");
       a.engine().frame(1.0f / 60);
     }

@@ -1,0 +1,169 @@
+// The annotations' cost to the reader: what a change costs the frame thread
+// (the SQLite store writes on its own), a chapter with a highlight on every
+// verse and a note on half beside the same chapter bare (a rebuild and a
+// scrolling frame, sampled in the same iterations), and the first frame of
+// a start with 1,000 annotations stored beside one with none.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "app/app.h"
+#include "app/state/state.h"
+#include "bench/bench_support.h"
+#include "engine/render/renderer.h"
+#include "hosts/store/sqlite_store.h"
+#include "tests/support/in_process_app.h"
+#include "tests/support/test_book.h"
+
+namespace {
+
+using bench::Clock;
+using bench::secondsSince;
+constexpr float kDt = testsupport::kFrameSeconds;
+
+std::function<void(app::AppOptions&)> sqliteIn(const std::filesystem::path& dir) {
+  return [dir](app::AppOptions& o) {
+    o.annotationStore = [dir](const std::string&) -> std::unique_ptr<eng::AnnotationStore> {
+      return std::make_unique<store::SqliteAnnotationStore>((dir / "annotations.db").string());
+    };
+  };
+}
+
+// Highlights every verse of chapter 15 and writes a note on every other one.
+void annotateChapter15(app::Annotations& a) {
+  std::vector<eng::VerseRef> all;
+  for (int v = 1; v <= 63; ++v) all.push_back({app::Annotations::kBook, 15, v});
+  a.highlight(all, "amarelo");
+  for (int v = 1; v <= 63; v += 2)
+    a.setNote({app::Annotations::kBook, 15, v}, "nota do versículo " + std::to_string(v));
+  a.store().settle();
+}
+
+struct Reader {
+  testsupport::ScopedTempDir dir;
+  testsupport::InProcessApp app;
+  explicit Reader(bool annotated) : app(sqliteIn(dir.path())) {
+    if (annotated) annotateChapter15(app.app().annotations());
+    app.start("pagina1");
+    app.frames(8);
+    app::state::buttonscap::capitulo = 14;
+    app::state::pagina2::fram = 0;
+    app.frames(8);
+  }
+};
+
+// The frame thread's share of one highlight: the change is applied on
+// screen and queued; the store's thread writes it.
+void BM_HighlightOnTheFrameThread(benchmark::State& state) {
+  Reader r(false);
+  app::Annotations& a = r.app.app().annotations();
+  std::vector<double> samples;
+  int n = 0;
+  for (auto _ : state) {
+    const auto t = Clock::now();
+    a.highlight({{app::Annotations::kBook, 1 + n % 24, 1 + n % 9}}, n % 2 ? "verde" : "azul");
+    samples.push_back(secondsSince(t));
+    ++n;
+    if (n % 64 == 0) {
+      state.PauseTiming();
+      a.store().settle();  // the queue stays short, as a reader's taps keep it
+      state.ResumeTiming();
+    }
+  }
+  const double ms = bench::median(samples) * 1e3;
+  state.counters["median_ms"] = ms;
+  if (ms > 0.1) state.SkipWithError("a change costs the frame thread more than 0.1 ms");
+}
+BENCHMARK(BM_HighlightOnTheFrameThread)->Unit(benchmark::kMicrosecond);
+
+// Side by side in one run: the annotated chapter's rebuild (and a scrolling
+// frame) over the bare one's. x_bare must stay within 1.10.
+void BM_AnnotatedChapterBesideBare(benchmark::State& state) {
+  const bool scroll = state.range(0) == 1;
+  Reader bare(false), annotated(true);
+  eng::render::Renderer rb, ra;
+  eng::render::Framebuffer fb, fa;
+  const eng::render::DrawOptions opts{0.9f};
+  rb.draw(bare.app.e(), fb, opts);
+  ra.draw(annotated.app.e(), fa, opts);
+  std::vector<double> tb, ta;
+  float y = 400;
+  auto step = [&](testsupport::InProcessApp& app, eng::render::Renderer& r, eng::render::Framebuffer& f) {
+    eng::Engine& e = app.e();
+    const auto t = Clock::now();
+    if (scroll) {
+      eng::FrameInput in;
+      if (y == 400) in.pointer.push_back({eng::PointerEvent::Kind::Down, {400, 400}});
+      in.pointer.push_back({eng::PointerEvent::Kind::Move, {400, y + 6}});
+      if (y > 1000) in.pointer.push_back({eng::PointerEvent::Kind::Up, {400, y + 6}});
+      e.frame(kDt, in);
+      r.drawIfChanged(e, f, opts);
+    } else {
+      app::state::buttonscap::capitulo = 14;
+      app::state::pagina2::fram = 0;
+      for (int i = 0; i < 6; ++i) {
+        e.frame(kDt);
+        r.drawIfChanged(e, f, opts);
+      }
+    }
+    return secondsSince(t);
+  };
+  for (auto _ : state) {
+    // The fields are the run's: each app's build sees its own chapter.
+    tb.push_back(step(bare.app, rb, fb));
+    ta.push_back(step(annotated.app, ra, fa));
+    y = y > 1000 ? 400 : y + 6;
+  }
+  const double ratio = bench::median(ta) / bench::median(tb);
+  state.SetLabel(scroll ? "a scrolling frame" : "a rebuild of the chapter, drawn");
+  state.counters["bare_ms"] = bench::median(tb) * 1e3;
+  state.counters["annotated_ms"] = bench::median(ta) * 1e3;
+  state.counters["x_bare"] = ratio;
+}
+BENCHMARK(BM_AnnotatedChapterBesideBare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// From nothing to the reader's first drawn frame, with 1,000 annotations in
+// the store beside none (wall time: the start waits for the store's read).
+void BM_FirstFrameWith1000Annotations(benchmark::State& state) {
+  testsupport::ScopedTempDir empty, full;
+  {
+    testsupport::InProcessApp filler(sqliteIn(full.path()));
+    app::Annotations& a = filler.app().annotations();
+    for (int i = 0; i < 1000; ++i) {
+      const eng::VerseRef v{app::Annotations::kBook, 1 + i % 24, 1 + (i / 24) % 50};
+      if (i % 3 == 0) a.highlight({v}, "rosa");
+      if (i % 3 == 1) a.setNote(v, "uma nota de teste " + std::to_string(i));
+      if (i % 3 == 2) a.setBookmark(v, "marca " + std::to_string(i));
+    }
+    a.store().settle();
+  }
+  auto firstFrame = [](const std::filesystem::path& dir) {
+    const auto t = std::chrono::steady_clock::now();
+    testsupport::InProcessApp app(sqliteIn(dir));
+    app.start("pagina1");
+    app.e().frame(kDt);
+    eng::render::Renderer r;
+    eng::render::Framebuffer fb;
+    r.draw(app.e(), fb, eng::render::DrawOptions{0.9f});
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    return std::make_pair(s, app.app().annotations().all().size());
+  };
+  std::vector<double> none, many;
+  size_t loaded = 0;
+  for (auto _ : state) {
+    none.push_back(firstFrame(empty.path()).first);
+    const auto [s, n] = firstFrame(full.path());
+    many.push_back(s);
+    loaded = n;
+  }
+  state.counters["none_ms"] = bench::median(none) * 1e3;
+  state.counters["with_1000_ms"] = bench::median(many) * 1e3;
+  state.counters["added_ms"] = (bench::median(many) - bench::median(none)) * 1e3;
+  state.counters["loaded"] = static_cast<double>(loaded);
+  if (loaded < 1000) state.SkipWithError("the store did not hold 1,000 annotations");
+}
+BENCHMARK(BM_FirstFrameWith1000Annotations)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
