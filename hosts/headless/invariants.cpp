@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "app/annotations/annotations.h"
+#include "app/annotations/highlight_colours.h"
 #include "app/reader/verse_row.h"
 #include "app/shell/loading.h"
 #include "app/state/state.h"
@@ -199,5 +201,31 @@ bool diagnosticIsExpected(const std::string& line, int32_t readerStage) {
 }
 
 int32_t readerStage() { return st::pagina2::fram; }
+
+std::optional<std::string> checkHighlights(host::HostSession& session) {
+  eng::Engine& e = session.engine();
+  if (e.currentPage() != "pagina1" || app::state::pagina2::fram != 4) return std::nullopt;
+  const app::Annotations& notes = session.app().annotations();
+  const int32_t chapter = app::state::pagina2::atualcap + 1;
+  for (int32_t i = 1; i < app::state::pagina2::valores; ++i) {
+    const eng::Object* row = e.tryFind(app::verse_row::name(i));
+    if (!row || !row->tryGet<eng::Text>()) continue;
+    const eng::Text& t = row->get<eng::Text>();
+    const eng::Annotation* h = notes.find({{app::Annotations::kBook, chapter, i}, eng::AnnotationKind::Highlight});
+    const std::optional<size_t> colour = h ? app::highlightIndex(h->colour) : std::nullopt;
+    const std::string where = "verse " + std::to_string(chapter) + ":" + std::to_string(i);
+    if (!colour) {
+      if (!t.marks().empty()) return where + " wears a highlight it does not have";
+      continue;
+    }
+    if (t.marks().size() != 1 || t.marks()[0].begin != 0 || t.marks()[0].end != t.text().size())
+      return where + " is not highlighted over its whole text";
+    // While the night flag is being copied the tint may lag by a frame.
+    const bool settled = app::state::botaonoturno::liga == app::state::ligado::acion;
+    if (settled && !(t.markColor() == app::highlightTint(*colour, app::state::ligado::acion)))
+      return where + " wears another tint than its " + h->colour;
+  }
+  return std::nullopt;
+}
 
 }  // namespace headless

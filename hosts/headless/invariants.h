@@ -14,6 +14,10 @@ namespace headless {
 // every object's geometry.
 std::optional<std::string> checkInvariants(host::HostSession& session);
 
+// On the reader at rest: each verse row wears its verse's highlight in the
+// theme's tint, and no other row wears one.
+std::optional<std::string> checkHighlights(host::HostSession& session);
+
 // What must hold over time, frame after frame of one run of the app: the
 // night flag as applied follows the switch within a frame, the loading
 // overlay ends, and interstitials come more than 500 s apart.

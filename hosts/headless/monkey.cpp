@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "app/annotations/highlight_colours.h"
 #include "engine/core/scroll_glide.h"
 #include "engine/render/framebuffer.h"
 #include "hosts/headless/invariants.h"
@@ -158,6 +159,8 @@ class Monkey {
   void draw();
   void hostAction();
   void reshape();
+  void annotate();
+  void checkStoreAgrees();
 
   const MonkeyOptions& o_;
   const SessionMaker& make_;
@@ -177,6 +180,7 @@ class Monkey {
   // same frame drawn whole to compare it with.
   host::Presenter presenter_;
   eng::render::Framebuffer whole_;
+  std::vector<eng::Annotation> removed_;  // what "Desfazer" would put back, newest last
 };
 
 // Frames between two comparisons of the frame drawn by damage with the
@@ -197,9 +201,71 @@ void Monkey::start() {
 }
 
 void Monkey::restart() {
+  // What the reader has marked must all be there after the restart.
+  const std::vector<eng::Annotation> kept = session_->app().annotations().all();
   session_.reset();  // the old run ends (its ad thread stops) before the new one starts
   ++report_.restarts;
   start();
+  if (session_->app().annotations().all() != kept)
+    throw Broken{"the annotations differ after a restart (" + std::to_string(kept.size()) + " before, " +
+                 std::to_string(session_->app().annotations().all().size()) + " after)"};
+}
+
+// The reader's annotations changed as the pages that make them do: a
+// highlight put or taken away, a note written or emptied, a verse bookmark,
+// one deleted and put back by undo. Then the store must hold exactly what
+// the app shows.
+void Monkey::annotate() {
+  app::Annotations& a = session_->app().annotations();
+  const eng::VerseRef verse{app::Annotations::kBook, rng_.between(1, 24), rng_.between(1, 30)};
+  switch (rng_.below(6)) {
+    case 0: {
+      const std::string colour = rng_.chance(20) ? "" : app::kHighlightColours[static_cast<size_t>(rng_.below(5))];
+      say("highlight " + std::to_string(verse.chapter) + ":" + std::to_string(verse.verse) + " " + escaped(colour));
+      a.highlight({verse}, colour);
+      break;
+    }
+    case 1: {
+      const std::string text = rng_.chance(25) ? "" : textUnit() + "\n" + textUnit();
+      say("note on " + std::to_string(verse.chapter) + ":" + std::to_string(verse.verse) + " " + escaped(text));
+      a.setNote(verse, text);
+      break;
+    }
+    case 2:
+      say("bookmark " + std::to_string(verse.chapter) + ":" + std::to_string(verse.verse));
+      a.setBookmark(verse, rng_.chance(50) ? "" : textUnit());
+      break;
+    case 3:
+    case 4: {
+      if (a.all().empty()) return frames();
+      const eng::Annotation pick = a.all()[static_cast<size_t>(rng_.below(static_cast<int>(a.all().size())))];
+      say("delete an annotation");
+      if (auto gone = a.remove(pick.key)) removed_.push_back(*gone);
+      break;
+    }
+    default: {
+      if (removed_.empty()) return frames();
+      say("undo a delete");
+      // Undo puts back exactly what went, unless the verse got a new one since.
+      const eng::Annotation back = removed_.back();
+      removed_.pop_back();
+      if (!a.find(back.key)) {
+        a.restore(back);
+        if (!a.find(back.key) || *a.find(back.key) != back) throw Broken{"undo did not restore the annotation exactly"};
+      }
+      break;
+    }
+  }
+  frame();
+  checkStoreAgrees();
+}
+
+void Monkey::checkStoreAgrees() {
+  app::Annotations& a = session_->app().annotations();
+  const eng::StoredAnnotations stored = a.store().load();
+  if (stored.annotations != a.all())
+    throw Broken{"the store holds " + std::to_string(stored.annotations.size()) + " annotations, the app shows " +
+                 std::to_string(a.all().size())};
 }
 
 void Monkey::say(std::string action) {
@@ -241,6 +307,9 @@ void Monkey::frame(const host::HostInput& input, float dt) {
   ++report_.frames;
   check();
   if (report_.frames % kDamageEvery == 0) checkDamage();
+  // The rows wear their highlights once a frame has run on a laid-out page.
+  if (stageBefore_ == 4)
+    if (auto p = checkHighlights(*session_)) throw Broken{*p};
   if (auto p = watch_.afterFrame(*session_)) throw Broken{*p};
   if (session_->quitRequested()) throw Quitted{};
 }
@@ -525,7 +594,7 @@ void Monkey::event() {
       {260, &Monkey::tapButton}, {110, &Monkey::tapAnywhere}, {30, &Monkey::rawPointer}, {120, &Monkey::frames},
       {70, &Monkey::key},        {60, &Monkey::wheel},        {90, &Monkey::type},       {20, &Monkey::paste},
       {15, &Monkey::back},       {25, &Monkey::waitForAds},   {4, &Monkey::waitLong},    {8, &Monkey::draw},
-      {20, &Monkey::hostAction}, {3, &Monkey::reshape},
+      {20, &Monkey::hostAction}, {3, &Monkey::reshape},       {30, &Monkey::annotate},
   };
   int total = 120 + 2;  // drags and flings (60 each), restarts (2)
   for (const Kind& k : kKinds) total += k.weight;
