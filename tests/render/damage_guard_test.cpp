@@ -61,6 +61,16 @@ const Session kSessions[] = {
      kNightOn + kOpen15 +
          "tap Textcomp2\nframes 3\ntap Textcomp3\nframes 3\ntap Textcomp2\nframes 3\n"
          "tap Buttoncompartilhar\nframes 30\ntap Textcomp3\nframes 3\n"},
+    {"reader_highlights", "inicio",
+     kOpen15 + "tap Buttoncompartilhar\nframes 3\ntap Textcomp2\nframes 2\ntap Textcomp3\nframes 2\n"
+               "tap ButtonDestacar\nframes 3\ntap Destaqueamarelo\nframes 3\ndrag 400 900 400 700 0.3\nframes 5\n"
+               "tap Buttoncompartilhar\nframes 3\ntap Textcomp3\nframes 3\ntap ButtonDestacar\nframes 3\n"
+               "tap Destaqueazul\nframes 3\ntap Buttoncompartilhar\nframes 2\ntap Textcomp2\nframes 2\n"
+               "tap ButtonDestacar\nframes 2\ntap Destaqueremover\nframes 4\ntap Buttonsize\nframes 6\n"},
+    {"reader_highlights_night", "inicio",
+     kNightOn + kOpen15 +
+         "tap Buttoncompartilhar\nframes 3\ntap Textcomp4\nframes 2\ntap ButtonDestacar\nframes 3\n"
+         "tap Destaquerosa\nframes 3\ntap Buttoncompartilhar\nframes 3\ntap Textcomp4\nframes 3\n"},
     {"reader_size_bookmark_steps", "inicio",
      kOpen15 + "tap Buttonsize\nframes 5\ntap Buttonsize\nframes 5\ntap Buttonmarcador\nframes 20\n"
                "tap Buttonright\nframes 6\ntap Buttonleft\nframes 6\n"},
