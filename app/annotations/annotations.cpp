@@ -1,5 +1,6 @@
 #include "app/annotations/annotations.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/text/utf8.h"
@@ -44,9 +45,10 @@ void Annotations::load() {
 }
 
 const eng::Annotation* Annotations::find(const eng::AnnotationKey& key) const {
-  for (const eng::Annotation& a : held_.annotations)
-    if (a.key == key) return &a;
-  return nullptr;
+  const auto& list = held_.annotations;  // in key order
+  const auto it = std::lower_bound(list.begin(), list.end(), key,
+                                   [](const eng::Annotation& a, const eng::AnnotationKey& k) { return a.key < k; });
+  return it != list.end() && it->key == key ? &*it : nullptr;
 }
 
 void Annotations::commit(eng::AnnotationChange change) {

@@ -211,6 +211,8 @@ std::optional<std::string> checkHighlights(host::HostSession& session) {
     const eng::Object* row = e.tryFind(app::verse_row::name(i));
     if (!row || !row->tryGet<eng::Text>()) continue;
     const eng::Text& t = row->get<eng::Text>();
+    // The verse read aloud wears the reading's look instead.
+    if (const eng::Image* lit = row->tryGet<eng::Image>(); lit && lit->enabled()) continue;
     const eng::Annotation* h = notes.find({{app::Annotations::kBook, chapter, i}, eng::AnnotationKind::Highlight});
     const std::optional<size_t> colour = h ? app::highlightIndex(h->colour) : std::nullopt;
     const std::string where = "verse " + std::to_string(chapter) + ":" + std::to_string(i);
