@@ -381,7 +381,6 @@ class Walker {
   eng::Vec2 origin_{};
   Clip screen_{};
   float canvasH_ = 1280;
-  const MoreWords& more_;
 };
 
 }  // namespace
