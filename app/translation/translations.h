@@ -78,8 +78,6 @@ class Translations {
   const Edition* prepare(const std::string& version, std::string* problem = nullptr);
   // Whether prepare() of `version` waits for the host's texts.
   bool fetching(const std::string& version) const;
-  // The translation a switch waits for, if one does.
-  const std::optional<std::string>& waitingFor() const { return waiting_; }
 
  private:
   struct Slot {

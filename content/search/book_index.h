@@ -38,7 +38,6 @@ class BookIndex {
   BookIndex() = default;
   explicit BookIndex(const Book& book);
 
-  const std::string& bookName() const { return name_; }
   const std::vector<Verse>& verses() const { return verses_; }
   const Verse& verse(const Hit& hit) const { return verses_.at(hit.verse); }
 

@@ -1,6 +1,7 @@
 #include "content/search/words.h"
 
 #include "content/search/spelling.h"
+#include "engine/text/utf8.h"
 
 namespace content::search {
 
@@ -47,24 +48,6 @@ uint32_t decode(std::string_view s, size_t& i) {
   }
   i += static_cast<size_t>(len);
   return cp;
-}
-
-void appendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // U+00C0 to U+00FF folded to lower-case ASCII; 0 marks the two signs of
@@ -136,7 +119,7 @@ Kind classify(uint32_t cp, std::string& folded) {
       (cp >= 0x1F000 && cp <= 0x1FAFF) || cp >= 0xE0000)
     return Kind::Separator;  // punctuation, symbols, emoji, variation selectors, private use
   // Other scripts' letters take part as they are.
-  appendUtf8(folded, cp);
+  eng::text::utf8::append(folded, cp);
   return Kind::Letter;
 }
 
@@ -173,15 +156,6 @@ std::vector<Word> splitWords(std::string_view text, bool oldSpelling) {
     words.push_back(std::move(current));
   }
   return words;
-}
-
-std::string foldText(std::string_view text) {
-  std::string out;
-  for (const Word& w : splitWords(text)) {
-    if (!out.empty()) out += ' ';
-    out += w.folded;
-  }
-  return out;
 }
 
 }  // namespace content::search

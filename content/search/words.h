@@ -22,7 +22,4 @@ struct Word {
 // unless oldSpelling is false.
 std::vector<Word> splitWords(std::string_view text, bool oldSpelling = true);
 
-// The folded form of a whole text, words joined by one blank.
-std::string foldText(std::string_view text);
-
 }  // namespace content::search

@@ -186,7 +186,6 @@ class Button : public Component {
   using Listener = std::function<void()>;
   // Listeners run in the order they were added, each as its own step.
   void addListener(Listener fn) { listeners_.push_back(std::move(fn)); }
-  void removeAllListeners() { listeners_.clear(); }
   const std::vector<Listener>& listeners() const { return listeners_; }
   ENG_PROP(bool, interactable, setInteractable, true)
   ENG_PROP(ColorBlock, colors, setColors, ColorBlock{})

@@ -1,5 +1,5 @@
 #pragma once
-// Small UTF-8 decoder for the text layout. Invalid input never stops decoding:
+// Small UTF-8 decoder for the text layout, and the one encoder. Invalid input never stops decoding:
 // each maximal invalid subsequence becomes one U+FFFD, as browsers do, so the
 // same bytes always give the same codepoints.
 #include <cstddef>
@@ -10,6 +10,27 @@
 namespace eng::text::utf8 {
 
 inline constexpr uint32_t kReplacement = 0xFFFD;
+
+// Appends cp's UTF-8 bytes as the encoding's arithmetic gives them: what is
+// not a scalar value (a surrogate) is not refused, so a test can make
+// ill-formed text on purpose.
+inline void append(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
 
 // Decodes the codepoint starting at s[i] and moves i past it.
 // Precondition: i < s.size().

@@ -9,6 +9,7 @@
 #include "app/annotations/highlight_colours.h"
 #include "engine/core/scroll_glide.h"
 #include "engine/render/framebuffer.h"
+#include "engine/text/utf8.h"
 #include "hosts/headless/invariants.h"
 #include "hosts/headless/stroke.h"
 #include "hosts/session/presenter.h"
@@ -76,21 +77,7 @@ std::string escaped(const std::string& s) {
 
 std::string utf8(uint32_t cp) {
   std::string s;
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | (cp >> 6));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += static_cast<char>(0xE0 | (cp >> 12));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (cp >> 18));
-    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  eng::text::utf8::append(s, cp);
   return s;
 }
 
