@@ -288,10 +288,11 @@ namespace {
 // card names the translation it was found in, and opens the reader in it.
 TEST(SearchPage, SearchesTheTranslationChosenAboveTheList) {
   AppSandbox box;
-  RunResult r = box.run(kOpenSearch + "type InputFieldbusca tb\nframes 2\ndump Textcontagem\ndump TextButtonBuscaBLIVRE\n" +
-                        "tap ButtonBuscaTB\nframes 2\ndump Textcontagem\ndump TextButtonBuscaTB\n"
-                        "dump TextButtonBuscaBLIVRE\ndump TraducaoResultado0\ndump Referencia0\n"
-                        "tap Resultado0\nframes 8\ndump Textcomp1\nback\nframes 2\ndump Autor\n");
+  RunResult r =
+      box.run(kOpenSearch + "type InputFieldbusca tb\nframes 2\ndump Textcontagem\ndump TextButtonBuscaBLIVRE\n" +
+              "tap ButtonBuscaTB\nframes 2\ndump Textcontagem\ndump TextButtonBuscaTB\n"
+              "dump TextButtonBuscaBLIVRE\ndump TraducaoResultado0\ndump Referencia0\n"
+              "tap Resultado0\nframes 8\ndump Textcomp1\nback\nframes 2\ndump Autor\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto counts = r.dumps("Textcontagem");
   ASSERT_EQ(counts.size(), 2u);
