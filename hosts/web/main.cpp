@@ -2,6 +2,7 @@
 // Strings come and go as UTF-8 in the module's memory.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +74,20 @@ EMSCRIPTEN_KEEPALIVE void josue_enter() { theHost->enter(); }
 EMSCRIPTEN_KEEPALIVE void josue_translation_arrived(const char* version, const char* problem) {
   theHost->translationArrived(version, problem ? problem : "");
 }
+// The browser's voice: kind 0 start, 1 word (bytes [begin, end) of the
+// utterance's text), 2 end, 3 failed (problem says why).
+EMSCRIPTEN_KEEPALIVE void josue_speech_event(int kind, int id, int begin, int end, const char* problem) {
+  if (kind < 0 || kind > static_cast<int>(eng::SpeechEvent::Kind::Failed)) return;
+  eng::SpeechEvent ev;
+  ev.kind = static_cast<eng::SpeechEvent::Kind>(kind);
+  ev.id = id;
+  const int from = std::max(begin, 0);
+  ev.begin = static_cast<uint32_t>(from);
+  ev.end = static_cast<uint32_t>(std::max(end, from));
+  ev.problem = problem ? problem : "";
+  theHost->speechEvent(ev);
+}
+EMSCRIPTEN_KEEPALIVE void josue_speech_problem(const char* problem) { theHost->speechProblem(problem ? problem : ""); }
 EMSCRIPTEN_KEEPALIVE int josue_click(const char* name) { return theHost->click(name) ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE void josue_stroke(float x0, float y0, float x1, float y1) { theHost->stroke(x0, y0, x1, y1); }
 EMSCRIPTEN_KEEPALIVE int josue_focus_field(const char* name) { return theHost->focusField(name) ? 1 : 0; }

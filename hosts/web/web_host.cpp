@@ -66,6 +66,7 @@ WebHost::WebHost(const std::string& startPage, const host::Environment& env)
   services.share = &share_;
   services.urls = &urls_;
   services.clipboard = &clipboard_;
+  services.speech = &speech_;
   services.notice = [this](const std::string& m) { showToast(m); };
   services.diagnostics = [](const std::string& line) { std::fprintf(stderr, "josue: %s\n", line.c_str()); };
   session_ = std::make_unique<host::HostSession>(std::move(o), std::move(services));
@@ -132,6 +133,16 @@ void WebHost::enter() {
 void WebHost::translationArrived(const std::string& version, const std::string& problem) {
   if (auto diagnostic = session_->app().translations().arrived(version, problem))
     session_->engine().diagnostics().write(*diagnostic);
+  lastChange_ = now_;
+}
+
+void WebHost::speechEvent(const eng::SpeechEvent& event) {
+  speech_.heard(event);
+  lastChange_ = now_;
+}
+
+void WebHost::speechProblem(const std::string& problem) {
+  speech_.setProblem(problem);
   lastChange_ = now_;
 }
 

@@ -14,6 +14,7 @@
 #include "hosts/session/presenter.h"
 #include "hosts/session/shape.h"
 #include "hosts/web/services.h"
+#include "hosts/web/speech.h"
 
 namespace web {
 
@@ -48,6 +49,10 @@ class WebHost {
   // The texts of a translation asked for are in the file system (or, with
   // a problem, could not be fetched).
   void translationArrived(const std::string& version, const std::string& problem);
+  // The browser's voice reported an event of an utterance, or what the
+  // device lacks to read aloud.
+  void speechEvent(const eng::SpeechEvent& event);
+  void speechProblem(const std::string& problem);
   // A button of the accessible mirror was activated.
   bool click(const std::string& objectName);
   // A finger's stroke the mirror makes for a control the engine has no
@@ -103,6 +108,7 @@ class WebHost {
   BrowserShareSheet share_;
   BrowserUrlOpener urls_;
   BrowserClipboard clipboard_;
+  BrowserSpeech speech_;  // before the session: the app's scripts hold it
   std::unique_ptr<host::HostSession> session_;
   host::Presenter presenter_;  // the app drawn by damage, with the overlays
   int changedBox_[4] = {0, 0, 0, 0};

@@ -61,6 +61,8 @@ export async function openApp(browser, url, device, opts = {}) {
       if (!window.__noShare) navigator.share = (data) => { window.__shares.push(data); return Promise.resolve(); };
     });
   }
+  // A test's stand-ins for what the browser here lacks: [fn, arg].
+  if (opts.init) await context.addInitScript(...opts.init);
   // The simulated ads would cover what the tests look at: their loads fail.
   await page.goto(url + (opts.query ?? "?JOSUE_ADS_FAIL=all"));
   await waitReady(page);

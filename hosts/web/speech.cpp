@@ -1,0 +1,36 @@
+#include "hosts/web/speech.h"
+
+#include <emscripten.h>
+
+#include <utility>
+
+EM_JS(void, josue_js_speak, (int id, const char* text, float rate, float volume, const char* tag),
+      { Module.josueShell.speak(id, UTF8ToString(text), rate, volume, UTF8ToString(tag)); });
+EM_JS(void, josue_js_speech_pause, (), { Module.josueShell.speechPause(); });
+EM_JS(void, josue_js_speech_resume, (), { Module.josueShell.speechResume(); });
+EM_JS(void, josue_js_speech_stop, (), { Module.josueShell.speechStop(); });
+EM_JS(void, josue_js_speech_volume, (float volume), { Module.josueShell.speechVolume(volume); });
+
+namespace web {
+
+void BrowserSpeech::speak(const eng::Utterance& u) {
+  josue_js_speak(u.id, u.text.c_str(), u.rate, u.volume, u.tag.c_str());
+}
+
+void BrowserSpeech::pause() { josue_js_speech_pause(); }
+void BrowserSpeech::resume() { josue_js_speech_resume(); }
+
+void BrowserSpeech::stop() {
+  // The page forgets its utterances at once; what they reported before is
+  // dropped here, so nothing of them reaches the app afterwards.
+  josue_js_speech_stop();
+  events_.clear();
+}
+
+void BrowserSpeech::setVolume(float volume) { josue_js_speech_volume(volume); }
+
+std::vector<eng::SpeechEvent> BrowserSpeech::poll() { return std::exchange(events_, {}); }
+
+void BrowserSpeech::heard(const eng::SpeechEvent& event) { events_.push_back(event); }
+
+}  // namespace web

@@ -1,0 +1,214 @@
+// Reading aloud in the browser. Chromium here has no voices, so each test
+// puts a stand-in speech synthesis into the page before the app's scripts
+// run: it records every utterance and fires their events when the test says
+// so. The Media Session's handlers and the wake lock are recorded the same
+// way; the lit verse is read off the canvas.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { siteAndBrowser, done, openApp, phone, mirror, tap, openChapter } from "./harness.mjs";
+
+const env = siteAndBrowser();
+
+// Runs in the page, before its scripts.
+function standIn(voices) {
+  const spoken = [];  // every utterance given, in order
+  const queue = [];
+  let current = null, paused = false;
+  class Utterance extends EventTarget {
+    constructor(text) { super(); Object.assign(this, { text, lang: "", voice: null, rate: 1, volume: 1, pitch: 1 }); }
+  }
+  const fire = (u, type, extra = {}) => {
+    const e = new Event(type);
+    Object.assign(e, { utterance: u, charIndex: 0, charLength: 0, name: "", ...extra });
+    u.dispatchEvent(e);
+  };
+  const next = () => {
+    if (current || paused || !queue.length) return;
+    current = queue.shift();
+    const u = current;
+    setTimeout(() => { if (current === u) fire(u, "start"); }, 0);
+  };
+  const synth = new EventTarget();
+  Object.assign(synth, {
+    getVoices: () => voices,
+    speak(u) {
+      spoken.push({ text: u.text, rate: u.rate, volume: u.volume, lang: u.lang, voice: u.voice?.name });
+      queue.push(u);
+      next();
+    },
+    cancel() {
+      const all = [current, ...queue].filter(Boolean);
+      current = null;
+      queue.length = 0;
+      for (const u of all) fire(u, "error", { error: "interrupted" });
+    },
+    pause() { paused = true; },
+    resume() { paused = false; next(); },
+  });
+  Object.defineProperty(window, "speechSynthesis", { value: synth, configurable: true });
+  window.SpeechSynthesisUtterance = Utterance;
+
+  const media = {};  // action: the page's handler
+  if (navigator.mediaSession) navigator.mediaSession.setActionHandler = (a, fn) => { media[a] = fn; };
+  let locks = 0;
+  Object.defineProperty(navigator, "wakeLock", { configurable: true, value: { request: () => {
+    locks++;
+    const l = new EventTarget();
+    l.release = () => { locks--; l.dispatchEvent(new Event("release")); return Promise.resolve(); };
+    return Promise.resolve(l);
+  } } });
+
+  window.__speech = {
+    spoken, media,
+    get paused() { return paused; },
+    get current() { return current?.text ?? null; },
+    get locks() { return locks; },
+    // The current utterance heard to its end; the next one starts.
+    finish() { const u = current; current = null; fire(u, "end"); next(); },
+  };
+}
+
+const VOICES = {
+  english: { name: "English", lang: "en-US", localService: true, default: true },
+  spanish: { name: "Español", lang: "es-ES", localService: true },
+  portugal: { name: "Joana", lang: "pt-PT", localService: true },
+  brazilRemote: { name: "Luciana online", lang: "pt-BR", localService: false },
+  brazil: { name: "Luciana", lang: "pt_BR", localService: true },
+};
+
+async function openReading(voices) {
+  const app = await openApp(env.browser, env.server.url, phone, { init: [standIn, voices] });
+  await openChapter(app.page, 2);
+  return app;
+}
+
+const ouvirLabel = async (page) => (await mirror(page)).items.find((i) => i.name === "Buttonouvir")?.label;
+const spoken = (page) => page.evaluate(() => window.__speech.spoken);
+const waitSpoken = (page, n) => page.waitForFunction((k) => window.__speech.spoken.length >= k, n);
+const waitHeard = (page) => page.waitForFunction(() => window.__speech.current !== null);
+
+// The verse rows on screen whose backdrop (at a row's top left, in the
+// canvas's own pixels) differs from most rows': the lit one.
+async function litRows(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById("canvas"), k = c.width / c.getBoundingClientRect().width;
+    const ctx = c.getContext("2d");
+    const at = (x, y) => ctx.getImageData(Math.round(x * k), Math.round(y * k), 1, 1).data.join();
+    const rows = [];
+    for (const el of document.querySelectorAll('#mirror li[data-name^="Textcomp"]')) {
+      const r = el.getBoundingClientRect();
+      if (r.top >= 0 && r.bottom <= innerHeight && r.height >= 4) rows.push([el.dataset.name, at(r.left + 3, r.top + 2)]);
+    }
+    const count = {};
+    for (const [, v] of rows) count[v] = (count[v] || 0) + 1;
+    const usual = Object.keys(count).sort((a, b) => count[b] - count[a])[0];
+    if (rows.length < 3) throw new Error("too few rows on screen to tell");
+    return rows.filter(([, v]) => v !== usual).map(([n]) => n);
+  });
+}
+
+test("phone: the chapter is read verse by verse in the Brazilian voice, the verse heard lit", async () => {
+  const app = await openReading([VOICES.english, VOICES.portugal, VOICES.brazilRemote, VOICES.brazil]);
+  const { page } = app;
+  assert.equal(await ouvirLabel(page), "Ouvir");
+  assert.deepEqual(await litRows(page), [], "nothing is lit before reading");
+  await tap(page, "Buttonouvir");
+  await waitSpoken(page, 2);
+  await waitHeard(page);
+  let said = await spoken(page);
+  assert.equal(said[0].text, "Josué, capítulo 2", "the reading starts with the chapter's title");
+  assert.deepEqual(said.map((u) => [u.voice, u.lang, u.rate]), said.map(() => ["Luciana", "pt_BR", 1]),
+                   "the local Brazilian voice, at the normal speed");
+  // Only the title and the next verse are given ahead.
+  assert.equal(said.length, 2);
+
+  await page.evaluate(() => window.__speech.finish());
+  await waitSpoken(page, 3);
+  await waitHeard(page);
+  await page.waitForFunction(() => document.querySelector('#mirror [data-name="Buttonouvir"]')?.textContent === "Pausar");
+  await page.waitForTimeout(300);
+  assert.deepEqual(await litRows(page), ["Textcomp1"], "the verse heard is lit, and only it");
+  const verses = await page.evaluate(() => [1, 2].map((n) => document.querySelector(`#mirror [data-name="Textcomp${n}"]`).textContent));
+  said = await spoken(page);
+  for (const n of [1, 2])
+    assert.ok(verses[n - 1].includes(said[n].text), `utterance ${n} is verse ${n}'s text: ${said[n].text.slice(0, 20)}`);
+
+  await page.evaluate(() => window.__speech.finish());
+  await page.waitForTimeout(300);
+  assert.deepEqual(await litRows(page), ["Textcomp2"], "the light moves on with the voice");
+
+  // A faster speed reads the verse heard again at that speed.
+  const before = (await spoken(page)).length;
+  await tap(page, "Buttonvelocidade");
+  await waitSpoken(page, before + 1);
+  said = await spoken(page);
+  assert.deepEqual([said[before].rate, said[before].text.includes(said[2].text)], [1.25, true]);
+  await done(app);
+});
+
+test("the voice chosen, or what is missing, by the voices a device has", async () => {
+  const cases = [
+    { voices: [VOICES.english, VOICES.portugal, VOICES.brazilRemote], voice: "Luciana online" },
+    { voices: [VOICES.english, VOICES.portugal], voice: "Joana" },
+    { voices: [VOICES.english, VOICES.spanish], missing: "Nenhuma voz em português neste aparelho" },
+    // A device without a voice at all never says its list changed.
+    { voices: [], missing: "Nenhuma voz em português neste aparelho" },
+  ];
+  for (const c of cases) {
+    const app = await openReading(c.voices);
+    const { page } = app;
+    const names = c.voices.map((v) => v.name).join(", ") || "none";
+    if (c.voice) {
+      await tap(page, "Buttonouvir");
+      await waitSpoken(page, 1);
+      assert.equal((await spoken(page))[0].voice, c.voice, names);
+    } else {
+      await page.waitForFunction((m) => document.querySelector('#mirror [data-name="Buttonouvir"]')?.textContent === m,
+                                 c.missing);
+      await tap(page, "Buttonouvir");
+      await page.waitForTimeout(400);
+      assert.deepEqual(await spoken(page), [], `${names}: nothing is read in another language`);
+      assert.equal(await ouvirLabel(page), c.missing, names);
+    }
+    await done(app);
+  }
+});
+
+test("the lock screen's controls and the wake lock follow the reading", async () => {
+  const app = await openReading([VOICES.brazil]);
+  const { page } = app;
+  const now = () => page.evaluate(() => ({
+    state: navigator.mediaSession.playbackState, title: navigator.mediaSession.metadata?.title ?? null,
+    locks: window.__speech.locks, paused: window.__speech.paused,
+  }));
+  const locksBefore = (await now()).locks;
+  const act = (a) => page.evaluate((name) => window.__speech.media[name](), a);
+  await tap(page, "Buttonouvir");
+  await waitHeard(page);
+  await page.evaluate(() => window.__speech.finish());
+  await page.waitForFunction(() => navigator.mediaSession.playbackState === "playing");
+  assert.deepEqual(await now(), { state: "playing", title: "Josué, capítulo 2", locks: locksBefore + 1, paused: false });
+
+  await act("pause");
+  await page.waitForFunction(() => navigator.mediaSession.playbackState === "paused");
+  assert.deepEqual(await now(), { state: "paused", title: "Josué, capítulo 2", locks: locksBefore, paused: true },
+                   "a pause lets the screen go dark");
+  await act("play");
+  await page.waitForFunction(() => navigator.mediaSession.playbackState === "playing");
+  assert.deepEqual(await now(), { state: "playing", title: "Josué, capítulo 2", locks: locksBefore + 1, paused: false });
+
+  // Next and previous verse: the verse is said with its number first.
+  for (const [action, verse] of [["nexttrack", 2], ["nexttrack", 3], ["previoustrack", 2]]) {
+    const n = (await spoken(page)).length;
+    await act(action);
+    await waitSpoken(page, n + 1);
+    assert.match((await spoken(page))[n].text, new RegExp(`^versículo ${verse}\\. `), action);
+    await waitHeard(page);
+  }
+
+  await act("stop");
+  await page.waitForFunction(() => navigator.mediaSession.playbackState === "none");
+  assert.deepEqual(await now(), { state: "none", title: null, locks: locksBefore, paused: false });
+  assert.equal(await ouvirLabel(page), "Ouvir");
+  await done(app);
+});
