@@ -88,6 +88,13 @@ EMSCRIPTEN_KEEPALIVE void josue_speech_event(int kind, int id, int begin, int en
   theHost->speechEvent(ev);
 }
 EMSCRIPTEN_KEEPALIVE void josue_speech_problem(const char* problem) { theHost->speechProblem(problem ? problem : ""); }
+// The annotation store: kind is a StoreReport kind (0 not saved, 1 saved
+// again, 2 damaged, 3 another problem); json the database another tab
+// changed, as the page read it.
+EMSCRIPTEN_KEEPALIVE void josue_annotations_report(int kind, const char* detail) {
+  theHost->annotationsReport(kind, detail ? detail : "");
+}
+EMSCRIPTEN_KEEPALIVE void josue_annotations_changed(const char* json) { theHost->annotationsChanged(json ? json : ""); }
 EMSCRIPTEN_KEEPALIVE int josue_click(const char* name) { return theHost->click(name) ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE void josue_stroke(float x0, float y0, float x1, float y1) { theHost->stroke(x0, y0, x1, y1); }
 EMSCRIPTEN_KEEPALIVE int josue_focus_field(const char* name) { return theHost->focusField(name) ? 1 : 0; }

@@ -54,6 +54,12 @@ WebHost::WebHost(const std::string& startPage, const host::Environment& env)
     josue_js_fetch_translation(version.c_str());
     return false;
   };
+  // The annotations live in the browser's IndexedDB, read before the start.
+  o.app.annotationStore = [this](const std::string&) -> std::unique_ptr<eng::AnnotationStore> {
+    auto store = std::make_unique<IndexedDbAnnotationStore>();
+    store_ = store.get();
+    return store;
+  };
   o.app.indexAtFirstSearch = true;
   o.app.designsWhenShown = true;
   o.app.siblingsWhenShown = true;
@@ -143,6 +149,19 @@ void WebHost::speechEvent(const eng::SpeechEvent& event) {
 
 void WebHost::speechProblem(const std::string& problem) {
   speech_.setProblem(problem);
+  lastChange_ = now_;
+}
+
+void WebHost::annotationsReport(int kind, const std::string& detail) {
+  if (!store_ || kind < 0 || kind > static_cast<int>(eng::StoreReport::Kind::Problem)) return;
+  store_->report({static_cast<eng::StoreReport::Kind>(kind), store_->name() + ": " + detail});
+  lastChange_ = now_;
+}
+
+void WebHost::annotationsChanged(const std::string& json) {
+  if (!store_) return;
+  store_->replace(json);
+  session_->app().annotations().load();
   lastChange_ = now_;
 }
 

@@ -13,6 +13,7 @@
 #include "hosts/session/host_session.h"
 #include "hosts/session/presenter.h"
 #include "hosts/session/shape.h"
+#include "hosts/web/annotation_store.h"
 #include "hosts/web/services.h"
 #include "hosts/web/speech.h"
 
@@ -53,6 +54,10 @@ class WebHost {
   // device lacks to read aloud.
   void speechEvent(const eng::SpeechEvent& event);
   void speechProblem(const std::string& problem);
+  // The annotation store's page side: what became of a write (a
+  // StoreReport kind), and the database as another tab left it.
+  void annotationsReport(int kind, const std::string& detail);
+  void annotationsChanged(const std::string& json);
   // A button of the accessible mirror was activated.
   bool click(const std::string& objectName);
   // A finger's stroke the mirror makes for a control the engine has no
@@ -108,7 +113,8 @@ class WebHost {
   BrowserShareSheet share_;
   BrowserUrlOpener urls_;
   BrowserClipboard clipboard_;
-  BrowserSpeech speech_;  // before the session: the app's scripts hold it
+  BrowserSpeech speech_;                       // before the session: the app's scripts hold it
+  IndexedDbAnnotationStore* store_ = nullptr;  // the app's, made at its start
   std::unique_ptr<host::HostSession> session_;
   host::Presenter presenter_;  // the app drawn by damage, with the overlays
   int changedBox_[4] = {0, 0, 0, 0};

@@ -16,12 +16,13 @@ import * as storage from "./storage.js";
 import * as translations from "./translations.js";
 import * as offline from "./offline.js";
 import * as comfort from "./comfort.js";
+import * as annotationStore from "./annotation-store.js";
 import * as listen from "./listen.js";
 import * as listenMedia from "./listen-media.js";
 
 // In this order: a part that reads another's state comes after it.
 const PARTS = [present, input, field, mirror, back, share, clipboard, storage, translations, offline, comfort,
-               listen, listenMedia];
+               annotationStore, listen, listenMedia];
 for (const part of PARTS) part.install();
 
 // emscripten's runtime (josue.js) and the data file's loader (data.js) read
