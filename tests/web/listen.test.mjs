@@ -63,6 +63,8 @@ function standIn(voices) {
     get paused() { return paused; },
     get current() { return current?.text ?? null; },
     get locks() { return locks; },
+    // A word of the current utterance starts (UTF-16 units, as browsers count).
+    word(charIndex, charLength) { fire(current, "boundary", { name: "word", charIndex, charLength }); },
     // The current utterance heard to its end; the next one starts.
     finish() { const u = current; current = null; fire(u, "end"); next(); },
   };
@@ -121,6 +123,20 @@ test("phone: the chapter is read verse by verse in the Brazilian voice, the vers
                    "the local Brazilian voice, at the normal speed");
   // Only the title and the next verse are given ahead.
   assert.equal(said.length, 2);
+  // Words as the browser reports them reach the app as bytes of the UTF-8
+  // text it gave ("Josué, " is 8 bytes), with or without their length.
+  await page.evaluate(() => {
+    const M = window.Module, real = M._josue_speech_event;
+    window.__words = [];
+    M._josue_speech_event = (kind, id, begin, end, why) => {
+      if (kind === 1) window.__words.push([begin, end]);
+      return real(kind, id, begin, end, why);
+    };
+  });
+  for (const [index, length, bytes] of [[7, 8, [8, 17]], [7, 0, [8, 17]], [0, 0, [0, 7]]]) {
+    await page.evaluate(([i, n]) => window.__speech.word(i, n), [index, length]);
+    assert.deepEqual(await page.evaluate(() => window.__words.pop()), bytes, `word at ${index}, length ${length}`);
+  }
 
   await page.evaluate(() => window.__speech.finish());
   await waitSpoken(page, 3);
