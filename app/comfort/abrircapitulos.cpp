@@ -18,6 +18,7 @@ void abrircapitulos::update() {
     const theme::Theme& t = theme::shown();
     b->get<eng::Image>().setColor(t.surface);
     if (eng::Object* icon = e.tryFind("ButtonCapitulosIcone")) icon->get<eng::Image>().setColor(t.ink);
+    if (eng::Object* label = e.tryFind("TextButtonCapitulos")) label->get<eng::Text>().setColor(t.ink);
   }
   // Each build makes a new header row: it gets the tap once laid out.
   eng::Object* header = e.tryFind("Textcomp0");

@@ -3,6 +3,13 @@
 // with the images in tests/data/golden with a small per-pixel tolerance; a
 // few at a tall phone's canvas (19.5:9) too.
 //
+// The images are the pages as they were before the reader's own controls
+// (reading settings, listening, the chapter grid, the actions on a
+// selection) came: those controls sit in places the pages left free, and the
+// comparison leaves out only their boxes (with their shadows), so a new
+// control can never move or recolour anything else. What the controls
+// themselves look like is kept in the "_controls" images, compared whole.
+//
 // After an intended change of the look, refresh them on purpose with
 // tools/refresh-goldens.sh (it sets JOSUE_REFRESH_GOLDENS=1 for this test)
 // and look at the new images before committing them.
@@ -12,6 +19,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/render/framebuffer.h"
 #include "tests/support/app_run.h"
@@ -28,28 +36,62 @@ constexpr double kMaxOffPixels = 0.002;  // share of pixels allowed beyond it
 const std::string kNightOn = "tap ButtonMenu\nframes 25\ntap ButtonNoturno\ndrag 300 640 40 640 0.2\nframes 30\n";
 const std::string kOpen15 = "type InputFieldprocurar 15\ntap Button1\nframes 8\n";
 
+// A box of the canvas in pixels, y down; `centred` boxes move with the
+// middle of a taller canvas, the others keep to the top.
+struct Box {
+  int x0, y0, x1, y1;
+  bool centred = false;
+};
+
+// Where the controls added beside the pages are, shadows included.
+const Box kHomeChapters{100, 970, 700, 1132, true};  // "Capítulos" under "Continuar leitura"
+const Box kMenuReading{30, 20, 290, 172};            // "Leitura" above the menu's book
+const Box kReaderSettings{660, 0, 800, 76};          // "Aa" in the top strip's corner
+const Box kReaderListen{0, 40, 240, 160};            // "Ouvir" at the head of its row
+const Box kReaderTopBand{0, 0, 800, 160};            // the selection's actions over the top band
+
 struct Case {
   const char* name;
   std::string script;
   int height = 1280;  // the canvas: 800 x height
+  std::vector<Box> added = {};
+  bool whole = false;  // an image of the controls themselves: nothing left out
 };
 
 // What gtest prints for a case (test lists, failures): its name, not its bytes.
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
+const std::string kShare = "tap Buttoncompartilhar\nframes 30\ntap Textcomp2\nframes 2\n";
+const std::vector<Box> kHome = {kHomeChapters};
+const std::vector<Box> kMenu = {kHomeChapters, kMenuReading};
+const std::vector<Box> kReader = {kReaderSettings, kReaderListen};
+const std::vector<Box> kReaderShare = {kReaderTopBand};
+
 const Case kCases[] = {
-    {"home_day", "frames 5\n"},
-    {"home_night", kNightOn},
-    {"home_menu", "tap ButtonMenu\nframes 25\n"},
-    {"reader_day", kOpen15},
-    {"reader_night", kNightOn + kOpen15},
-    {"reader_share_night", kNightOn + kOpen15 + "tap Buttoncompartilhar\nframes 30\ntap Textcomp2\nframes 2\n"},
-    {"home_day_tall", "frames 5\n", 1733},
-    {"reader_day_tall", kOpen15, 1733},
-    {"home_menu_tall", "tap ButtonMenu\nframes 25\n", 1733},
-    {"reader_share_night_tall", kNightOn + kOpen15 + "tap Buttoncompartilhar\nframes 30\ntap Textcomp2\nframes 2\n",
-     1733},
+    {"home_day", "frames 5\n", 1280, kHome},
+    {"home_night", kNightOn, 1280, kHome},
+    {"home_menu", "tap ButtonMenu\nframes 25\n", 1280, kMenu},
+    {"reader_day", kOpen15, 1280, kReader},
+    {"reader_night", kNightOn + kOpen15, 1280, kReader},
+    {"reader_share_night", kNightOn + kOpen15 + kShare, 1280, kReaderShare},
+    {"home_day_tall", "frames 5\n", 1733, kHome},
+    {"reader_day_tall", kOpen15, 1733, kReader},
+    {"home_menu_tall", "tap ButtonMenu\nframes 25\n", 1733, kMenu},
+    {"reader_share_night_tall", kNightOn + kOpen15 + kShare, 1733, kReaderShare},
+    {"home_day_controls", "frames 5\n", 1280, {}, true},
+    {"home_menu_controls", "tap ButtonMenu\nframes 25\n", 1280, {}, true},
+    {"reader_day_controls", kOpen15, 1280, {}, true},
+    {"reader_listen_night_controls", kNightOn + kOpen15 + "tap Buttonouvir\nframes 30\n", 1280, {}, true},
+    {"reader_share_night_controls", kNightOn + kOpen15 + kShare, 1280, {}, true},
 };
+
+bool leftOut(const Case& c, int x, int y) {
+  for (const Box& b : c.added) {
+    const int shift = b.centred ? (c.height - 1280) / 2 : 0;
+    if (x >= b.x0 && x < b.x1 && y >= b.y0 + shift && y < b.y1 + shift) return true;
+  }
+  return false;
+}
 
 bool refreshing() {
   const char* v = std::getenv("JOSUE_REFRESH_GOLDENS");
@@ -101,6 +143,7 @@ TEST_P(Golden, MatchesTheReferenceImage) {
   int worst = 0;
   for (int y = 0; y < actual.height(); ++y)
     for (int x = 0; x < actual.width(); ++x) {
+      if (leftOut(c, x, y)) continue;
       const Rgba p = actual.at(x, y), q = expected.at(x, y);
       const int diff = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
       worst = std::max(worst, diff);
