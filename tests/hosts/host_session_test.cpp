@@ -84,18 +84,21 @@ TEST(HostSession, AFailingBannerSettingKeepsTheBannerOffTheScreen) {
 }
 
 TEST(HostSession, KeysWaitWhileTheInterstitialCoversTheApp) {
-  AppSandbox box;
-  // After 500 s a chapter change brings the interstitial; the back key then
-  // must not reach the reader page under it, and reaches it once it closed.
-  RunResult r = box.run(
-      "wait 501\ntype InputFieldprocurar 5\ntap Button1\nframes 2\nwait 1\n"
-      "ads\nback\nframes 2\npage\n"
-      "tap 752 48\nframes 2\nback\nframes 2\npage\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  ASSERT_EQ(r.out.size(), 3u);
-  EXPECT_NE(r.out[0].find(R"("interstitial":"interstitial3")"), std::string::npos) << r.out[0];
-  EXPECT_EQ(r.out[1], R"({"page":"pagina1"})");
-  EXPECT_EQ(r.out[2], R"({"page":"inicio"})");
+  // After 500 s a chapter change brings the interstitial. Closing it, by the
+  // back key or by its close square (over the reader's "Aa" corner), reaches
+  // nothing of the reader page under it; the next back key reaches the page.
+  for (const char* closer : {"back\n", "tap 780 20\n"}) {
+    SCOPED_TRACE(closer);
+    AppSandbox box;
+    RunResult r = box.run(std::string("wait 501\ntype InputFieldprocurar 5\ntap Button1\nframes 2\nwait 1\n") +
+                          "ads\n" + closer + "frames 2\nads\npage\nback\nframes 2\npage\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.out.size(), 4u);
+    EXPECT_NE(r.out[0].find(R"("interstitial":"interstitial3")"), std::string::npos) << r.out[0];
+    EXPECT_NE(r.out[1].find(R"("interstitial":null)"), std::string::npos) << r.out[1];
+    EXPECT_EQ(r.out[2], R"({"page":"pagina1"})");
+    EXPECT_EQ(r.out[3], R"({"page":"inicio"})");
+  }
 }
 
 // The store's calls, each of which can be made to fail from now on.

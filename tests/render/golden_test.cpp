@@ -45,7 +45,7 @@ struct Box {
 
 // Where the controls added beside the pages are, shadows included.
 const Box kHomeChapters{100, 970, 700, 1132, true};  // "Capítulos" under "Continuar leitura"
-const Box kMenuReading{30, 20, 290, 172};            // "Leitura" above the menu's book
+const Box kMenuReading{130, 20, 340, 172};           // "Leitura" above the book, clear of the menu button
 const Box kReaderSettings{660, 0, 800, 76};          // "Aa" in the top strip's corner
 const Box kReaderListen{0, 40, 240, 160};            // "Ouvir" at the head of its row
 const Box kReaderTopBand{0, 0, 800, 160};            // the selection's actions over the top band
@@ -98,8 +98,8 @@ bool refreshing() {
   return v && std::string(v) == "1";
 }
 
-// Writes a picture of where two frames differ (red), for a failing run.
-void writeDiff(const Framebuffer& a, const Framebuffer& b, const fs::path& path) {
+// Writes a picture of where two frames differ (red; left out: blue), for a failing run.
+void writeDiff(const Case& c, const Framebuffer& a, const Framebuffer& b, const fs::path& path) {
   Framebuffer d(a.width(), a.height());
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x) {
@@ -107,7 +107,9 @@ void writeDiff(const Framebuffer& a, const Framebuffer& b, const fs::path& path)
       const int diff = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
       const auto grey = static_cast<uint8_t>((p.r + p.g + p.b) / 12);
       d.pixels()[static_cast<size_t>(y) * static_cast<size_t>(a.width()) + static_cast<size_t>(x)] =
-          diff > kChannelTolerance ? 0xFF0000FFu : (0xFF000000u | grey | (grey << 8) | (grey << 16));
+          leftOut(c, x, y)           ? 0xFF800000u
+          : diff > kChannelTolerance ? 0xFF0000FFu
+                                     : (0xFF000000u | grey | (grey << 8) | (grey << 16));
     }
   eng::render::writePng(d, path.string());
 }
@@ -154,7 +156,7 @@ TEST_P(Golden, MatchesTheReferenceImage) {
     const fs::path keep = fs::temp_directory_path() / ("josue-golden-" + std::string(c.name));
     fs::create_directories(keep);
     fs::copy_file(shot, keep / "actual.png", fs::copy_options::overwrite_existing);
-    writeDiff(actual, expected, keep / "diff.png");
+    writeDiff(c, actual, expected, keep / "diff.png");
     ADD_FAILURE() << c.name << ": " << off << " pixels differ by more than " << kChannelTolerance << " (worst " << worst
                   << "); actual and diff images in " << keep;
   }
