@@ -351,11 +351,11 @@ test("phone: the simulated ad service runs in the page: its banner shows once lo
   await done(app);
 });
 
-test("browser frame at 800 x 1280 matches the home page's golden image", async () => {
+test("browser frame at 800 x 1280 matches the home page's golden image, controls and all", async () => {
   const app = await open({ viewport: { width: 800, height: 1280 }, deviceScaleFactor: 1 });
   const { page } = app;
   await settle(page);
-  const golden = fs.readFileSync(path.join(repo, "tests/data/golden/home_day.png")).toString("base64");
+  const golden = fs.readFileSync(path.join(repo, "tests/data/golden/home_day_controls.png")).toString("base64");
   const r = await page.evaluate(async (b64) => {
     const img = new Image();
     img.src = "data:image/png;base64," + b64;
