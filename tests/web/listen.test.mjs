@@ -228,3 +228,27 @@ test("the lock screen's controls and the wake lock follow the reading", async ()
   assert.equal(await ouvirLabel(page), "Ouvir");
   await done(app);
 });
+
+test("a hidden page reads on: each verse's end gives the next at once, and the next chapter's title after the last", async () => {
+  const app = await openReading([VOICES.brazil]);
+  const { page } = app;
+  const verses = await page.evaluate(() => document.querySelectorAll('#mirror [data-name^="Textcomp"]').length - 1);
+  await tap(page, "Buttonouvir");
+  await waitHeard(page);
+  // The screen goes off: no animation frames, timers that may wait a minute.
+  await page.evaluate(() => Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true }));
+  const given = [];
+  for (let i = 0; i < 40 && !given.some((t) => t.startsWith("Josué, capítulo 3")); i++) {
+    // What the app gives in the very task in which the verse ended.
+    given.push(...await page.evaluate(() => {
+      const s = window.__speech, n = s.spoken.length;
+      s.finish();
+      return s.spoken.slice(n).map((u) => u.text);
+    }));
+    await page.waitForFunction(() => window.__speech.current !== null);
+  }
+  const title = given.indexOf("Josué, capítulo 3");
+  assert.ok(title > 0, "the next chapter's title is given as the last verse ends");
+  assert.equal(title, verses - 1, "one verse given as each ended, the title after the chapter's last");
+  await done(app);
+});

@@ -61,8 +61,9 @@ function tellProblem() {
 }
 
 // An event to the app, and a frame to see it. A hidden page draws no
-// animation frames, so it steps at once: the next verse is given even with
-// the screen off.
+// animation frames and its timers may wait a minute, so it steps at once:
+// the next verse (or at a chapter's end the next chapter's title) is given
+// even with the screen off.
 function send(kind, id, begin = 0, end = 0, why = "") {
   if (!shell.M || shell.quit) return;
   shell.withString(why, (p) => shell.M._josue_speech_event(kind, id, begin, end, p));
