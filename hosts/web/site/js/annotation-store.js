@@ -131,7 +131,7 @@ function annotationsWrite(json) {
 function annotationsHeld() {
   const h = held || { annotations: [], history: [], problem: "not read" };
   held = null;  // the app has it now; what it changes is in its own copy
-  return shell.mallocString(JSON.stringify(h));
+  return shell.mallocString(h.problem ? JSON.stringify(h) : seen);
 }
 
 // The database as another tab left it, to the app when it differs from
@@ -155,20 +155,25 @@ function reread() {
 
 export function install() {
   Object.assign(shell.services, { annotationsHeld, annotationsWrite });
+  // Read at once, beside the wasm's download; the start waits for it.
+  const first = (async () => {
+    performance.mark("josue-annotations-asked");
+    try {
+      if (typeof indexedDB === "undefined") throw new Error("this browser has no IndexedDB");
+      db = await open();
+      held = await readAll();
+      seen = JSON.stringify(held);
+      // How long the database took, for the measurements.
+      performance.measure("josue-annotations-read", "josue-annotations-asked");
+    } catch (e) {
+      db = null;
+      problem = String(e?.message || e);
+      held = { annotations: [], history: [], problem };
+    }
+  })();
   shell.preRun.push((mod) => {
     mod.addRunDependency("annotations");
-    (async () => {
-      try {
-        if (typeof indexedDB === "undefined") throw new Error("this browser has no IndexedDB");
-        db = await open();
-        held = await readAll();
-        seen = JSON.stringify(held);
-      } catch (e) {
-        db = null;
-        problem = String(e?.message || e);
-        held = { annotations: [], history: [], problem };
-      }
-    })().finally(() => mod.removeRunDependency("annotations"));
+    first.finally(() => mod.removeRunDependency("annotations"));
   });
   if (channel) channel.onmessage = (m) => { if (m.data?.tab !== tab) reread(); };
   document.addEventListener("visibilitychange", () => { if (document.visibilityState === "visible") reread(); });
