@@ -4,7 +4,7 @@
 # without either it names what is missing and the one command that installs it.
 #
 #   tools/setup.sh            what the app needs (run.sh): nothing from npm
-#   tools/setup.sh --tests    and the browser tests' npm package, once this
+#   tools/setup.sh --tests    and the browser tests' npm packages, once this
 #                             Node.js is checked against what it needs
 set -eu
 
@@ -12,7 +12,7 @@ set -eu
 # libpango1.0-dev and libcairo2-dev are only the benchmarks' points of comparison.
 # The web app: emscripten builds it, fonttools cuts its fonts down, node runs
 # its build steps and, with Chromium, its browser tests (playwright-core from
-# npm, at the version tests/web/package-lock.json pins; no browser download).
+# npm, at the versions tests/web/package-lock.json pins; no browser download).
 # clang and libclang-rt-14-dev build the fuzzers (libFuzzer and its sanitizers);
 # clang-format checks the code's one face. SQLite keeps the reader's annotations,
 # eSpeak NG reads aloud, brotli compresses the site, OpenDyslexic is a reading font.
@@ -25,7 +25,7 @@ SCRIPT_DIR=${0%/*}
 FOR_TESTS=
 [ "${1:-}" = --tests ] && FOR_TESTS=1
 
-# The browser tests' one npm package, once the system has npm and a Node.js
+# The browser tests' npm packages, once the system has npm and a Node.js
 # that every package in the lock file allows (npm ci alone would only warn).
 web_test_packages() {
     [ -n "$FOR_TESTS" ] || return 0

@@ -112,6 +112,19 @@ export async function openChapter(page, n) {
     .some((e) => e.dataset.name === "Textcomp0" && e.textContent.trim() === `Josué ${c}`), n);
 }
 
+// The interstitial's interval, 500 s of the app's time, passes in a moment:
+// the frames run back to back, then the page's clock jumps past them. The
+// next chapter change shows the loading ring and the interstitial.
+export async function passAdInterval(page) {
+  await page.evaluate(() => {
+    const real = performance.now.bind(performance);
+    let t = real() / 1000;
+    for (let i = 0; i < 5200; i++) Module._josue_step(t += 0.1);
+    const skip = t * 1000 - real() + 100;
+    performance.now = () => real() + skip;
+  });
+}
+
 // One served site and one browser for a test file's tests: started before
 // them, closed after.
 export function siteAndBrowser() {

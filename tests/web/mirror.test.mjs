@@ -3,7 +3,7 @@
 // the whole chapter reachable, and no dead page after quitting.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { siteAndBrowser, done, openApp, phone, desktop, mirror, waitPage, waitReady } from "./harness.mjs";
+import { siteAndBrowser, done, openApp, phone, desktop, mirror, waitPage, waitReady, passAdInterval } from "./harness.mjs";
 
 const env = siteAndBrowser();
 const open = (device, opts) => openApp(env.browser, env.server.url, device, opts);
@@ -139,15 +139,7 @@ test("an overlay takes the mirror over: the interstitial and its close square, f
   const app = await open(phone, { query: "?JOSUE_ADS_FAIL=banner&JOSUE_ADS_DELAY=0" });
   const { page } = app;
   await openChapter(page, 3);
-  // The ad's interval, 500 s of the app's time, passes in a moment: the
-  // frames run back to back, then the page's clock jumps past them.
-  await page.evaluate(() => {
-    const real = performance.now.bind(performance);
-    let t = real() / 1000;
-    for (let i = 0; i < 5200; i++) Module._josue_step(t += 0.1);
-    const skip = t * 1000 - real() + 100;
-    performance.now = () => real() + skip;
-  });
+  await passAdInterval(page);
   const next = page.getByRole("button", { name: "Próximo capítulo", exact: true });
   await next.focus();
   await page.keyboard.press("Enter");
