@@ -2,19 +2,19 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "app/comfort/comfort_settings.h"
 #include "app/prefs_file.h"
 #include "app/scripts.h"
 #include "app/state/state.h"
 #include "app/translation/credits.h"
+#include "content/error.h"
 #include "content/formats.h"
 #include "content/hymnal.h"
 #include "content/library.h"
 #include "content/location.h"
+#include "content/text.h"
 
 namespace app {
 
@@ -26,15 +26,15 @@ std::string envOr(const char* name, std::string fallback) {
 }
 
 eng::Json readJson(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) throw StartupError(p.string() + ": cannot read the page design");
-  // Parsed from the whole text: the parser reads a string several times
-  // faster than a stream, and the web's first frame waits for it.
-  std::ostringstream bytes;  // not istreambuf_iterator: GCC's null-dereference check trips on it
-  bytes << in.rdbuf();
-  const std::string text = bytes.str();
+  // Read whole, with the content files' own reader (no stream library in
+  // the web build), then parsed through a view, so one parser is compiled.
+  std::string text;
   try {
-    // Through a view, as every JSON text is read, so one parser is compiled.
+    text = content::text::readFile(p);
+  } catch (const content::ContentError& e) {
+    throw StartupError(std::string(e.what()) + " (a page design)");
+  }
+  try {
     return eng::Json::parse(std::string_view(text));
   } catch (const std::exception& e) {
     throw StartupError(p.string() + ": " + e.what());

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 namespace eng::text::detail {
@@ -13,18 +14,19 @@ namespace {
 
 // Large enough for any real font, small enough that a wrong file (say, a
 // disk image named .ttf) is refused before it is read into memory.
-constexpr std::streamoff kMaxFontBytes = 64 << 20;
+constexpr long kMaxFontBytes = 64 << 20;
 
+// C's stdio, not a stream: the web build then carries no stream library.
 std::vector<unsigned char> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!in) throw std::runtime_error("cannot open font file " + path);
-  const std::streamoff size = in.tellg();
+  const long size = std::fseek(in.get(), 0, SEEK_END) == 0 ? std::ftell(in.get()) : -1;
   if (size <= 0 || size > kMaxFontBytes)
     throw std::runtime_error("font file " + path + " has an implausible size (" + std::to_string(size) + " bytes)");
   std::vector<unsigned char> data(static_cast<size_t>(size));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(data.data()), size);
-  if (!in) throw std::runtime_error("cannot read font file " + path);
+  std::rewind(in.get());
+  if (std::fread(data.data(), 1, data.size(), in.get()) != data.size())
+    throw std::runtime_error("cannot read font file " + path);
   return data;
 }
 
