@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "app/share/share_intent.h"
+#include "app/share/store_page.h"
 #include "engine/core/engine.h"
 
 namespace app {
@@ -15,7 +16,7 @@ void share1::start() {
 }
 
 std::string share1::storeLink(const Settings& settings) {
-  return "https://" + settings.storeHost + "/store/apps/details?id=" + settings.packageId;
+  return storePageAddress(settings.storeHost, settings.packageId);
 }
 
 void share1::OnShareClicked(eng::Engine& e) { runShareIntent(e, storeLink(e.service<Settings>())); }

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "hosts/desktop/url_mapping.h"
+#include "hosts/session/opened_url.h"
 
 extern char** environ;
 
@@ -36,7 +36,7 @@ BrowserUrlOpener::~BrowserUrlOpener() {
 
 bool BrowserUrlOpener::open(const std::string& url) {
   reap();
-  const std::optional<std::string> target = desktopUrlFor(url, storeHost_);
+  const std::optional<std::string> target = host::openedUrlFor(url, storeHost_);
   if (!target) {
     std::cerr << "josue: not opening \"" << url << "\": only https and store links are opened\n";
     return false;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "hosts/desktop/url_mapping.h"
+#include "hosts/session/opened_url.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ bool BrowserShareSheet::share(const eng::ShareRequest& request) {
 bool BrowserClipboard::copy(const std::string& text) { return josue_js_copy(text.c_str()) != 0; }
 
 bool BrowserUrlOpener::open(const std::string& url) {
-  const std::optional<std::string> target = desktop::desktopUrlFor(url, storeHost_);
+  const std::optional<std::string> target = host::openedUrlFor(url, storeHost_);
   if (!target) return false;
   return josue_js_open(target->c_str()) != 0;
 }

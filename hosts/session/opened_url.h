@@ -1,11 +1,14 @@
 #pragma once
-// Which URL a desktop opens for one the app asks for. A desktop has no store
-// app, so "market://details?id=X" becomes the store's web page for X.
+// Which URL a host opens for one the app asks for. A host without a store
+// app (a desktop, a browser) opens "market://details?id=X" as the store's
+// web page for X; any other https URL passes through.
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace desktop {
+#include "app/share/store_page.h"
+
+namespace host {
 
 inline bool isPackageId(std::string_view id) {
   if (id.empty() || id.size() > 255) return false;
@@ -15,20 +18,20 @@ inline bool isPackageId(std::string_view id) {
   return true;
 }
 
-// The https URL to open, or nothing for a URL the desktop will not open
+// The https URL to open, or nothing for a URL the host will not open
 // (another scheme, a malformed store link, blanks or control characters).
-inline std::optional<std::string> desktopUrlFor(std::string_view url, std::string_view storeHost) {
+inline std::optional<std::string> openedUrlFor(std::string_view url, std::string_view storeHost) {
   for (char c : url)
     if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) return std::nullopt;
   constexpr std::string_view market = "market://details?id=";
   if (url.starts_with(market)) {
     std::string_view id = url.substr(market.size());
     if (!isPackageId(id) || storeHost.empty()) return std::nullopt;
-    return "https://" + std::string(storeHost) + "/store/apps/details?id=" + std::string(id);
+    return app::storePageAddress(storeHost, id);
   }
   constexpr std::string_view https = "https://";
   if (url.starts_with(https) && url.size() > https.size()) return std::string(url);
   return std::nullopt;
 }
 
-}  // namespace desktop
+}  // namespace host

@@ -1,10 +1,10 @@
-#include "hosts/desktop/url_mapping.h"
+#include "hosts/session/opened_url.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(DesktopUrls, StoreLinksOpenTheStoreWebPageAndOnlyHttpsPassesThrough) {
+TEST(OpenedUrls, StoreLinksOpenTheStoreWebPageAndOnlyHttpsPassesThrough) {
   struct Case {
     const char* url;
     const char* expected;  // null: not opened
@@ -23,7 +23,7 @@ TEST(DesktopUrls, StoreLinksOpenTheStoreWebPageAndOnlyHttpsPassesThrough) {
       {"", nullptr},
   };
   for (const Case& c : cases) {
-    const auto got = desktop::desktopUrlFor(c.url, "play.google.com");
+    const auto got = host::openedUrlFor(c.url, "play.google.com");
     if (c.expected) {
       ASSERT_TRUE(got.has_value()) << c.url;
       EXPECT_EQ(*got, c.expected);
@@ -32,9 +32,9 @@ TEST(DesktopUrls, StoreLinksOpenTheStoreWebPageAndOnlyHttpsPassesThrough) {
     }
   }
   // The store's web host is a setting.
-  EXPECT_EQ(desktop::desktopUrlFor("market://details?id=x.y", "store.example").value_or(""),
+  EXPECT_EQ(host::openedUrlFor("market://details?id=x.y", "store.example").value_or(""),
             "https://store.example/store/apps/details?id=x.y");
-  EXPECT_FALSE(desktop::desktopUrlFor("market://details?id=x.y", "").has_value());
+  EXPECT_FALSE(host::openedUrlFor("market://details?id=x.y", "").has_value());
 }
 
 }  // namespace
