@@ -1,7 +1,10 @@
 #pragma once
-// The one reader of the environment for what a host session needs beyond the
-// app's own settings, so that every host honours the same variables the same
-// way.
+// The host session's own environment variables (the simulated ads), read
+// here once so that every host honours them the same way. Other variables are
+// read where they are used: the app's settings and profile folder by the app
+// (app/settings.cpp, app/prefs_file.cpp, app/app.cpp), the content folder by
+// content/location.cpp, the window system by the desktop window, the voice's
+// data folder by the eSpeak NG voice, the diagnostics file by the desktop.
 #include <functional>
 #include <optional>
 #include <string>
