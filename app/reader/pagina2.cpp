@@ -5,6 +5,7 @@
 #include "app/comfort/reading_look.h"
 #include "app/comfort/wide.h"
 #include "app/reader/verse_row.h"
+#include "app/shell/stored_bookmark.h"
 #include "app/state/texts.h"
 #include "engine/core/engine.h"
 
@@ -35,7 +36,7 @@ void pagina2::start() {
   contagem = 0;
   state::pagina2::contar = 0;
   engine().find("Buttonsize").get<eng::Button>().addListener([this] { Clicks(); });
-  if (state::Scriptbutton::versi == 1) state::pagina2::fonte = engine().prefs().getInt("fonte");
+  if (state::Scriptbutton::versi == 1) state::pagina2::fonte = StoredBookmark(engine().prefs()).size();
   if (state::Scriptbutton::versi == 0) state::pagina2::fonte = 40;
 }
 
@@ -143,7 +144,7 @@ void pagina2::stage3() {
   }
   if (versi == 1) {
     // A stored position that is not a number restores as the top.
-    const float stored = e.prefs().getFloat("versiculo");
+    const float stored = StoredBookmark(e.prefs()).position();
     view.getInChildren<eng::Scrollbar>().setValue(std::isfinite(stored) ? stored : 1.0f);
     versi = 0;
     e.log().write("versi1");

@@ -1,6 +1,7 @@
 #include "app/shell/settext.h"
 
 #include "app/notices.h"
+#include "app/shell/stored_bookmark.h"
 #include "app/state/state.h"
 #include "engine/platform/float_text.h"
 
@@ -15,10 +16,9 @@ void settext::start() {
 
 void settext::bset(eng::Engine& e) {
   eng::Preferences& prefs = e.prefs();
-  prefs.deleteAll();
-  prefs.setInt("capitulo", state::buttonscap::capitulo);
-  prefs.setFloat("versiculo", e.find("PanelScroolView").getInChildren<eng::Scrollbar>().value());
-  prefs.setInt("fonte", state::pagina2::fonte);
+  StoredBookmark stored(prefs);
+  stored.replace(state::buttonscap::capitulo, e.find("PanelScroolView").getInChildren<eng::Scrollbar>().value(),
+                 state::pagina2::fonte);
   // No flash and no log lines for a save that did not reach the disk: the
   // user is told instead.
   if (!prefs.flush()) {
@@ -27,9 +27,9 @@ void settext::bset(eng::Engine& e) {
   }
   state::settext::tempo = 0;
   state::settext::relogio = 1;
-  e.log().write(std::to_string(prefs.getInt("capitulo")));
+  e.log().write(std::to_string(stored.chapter()));
   // Plain digits, never an exponent: the log line reads as a position.
-  e.log().write(eng::floatFixed(prefs.getFloat("versiculo")));
+  e.log().write(eng::floatFixed(stored.position()));
 }
 
 void settext::update() {
