@@ -10,40 +10,17 @@
 #include <cerrno>
 #include <system_error>
 
+#include "engine/platform/private_files.h"
+
 namespace eng {
 namespace {
 
-std::string errnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
-
-std::string parentDir(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
+using files::errnoText;
+using files::parentDir;
 
 std::string baseName(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// mkdir -p with mode 0700: the files are private to the user.
-bool makeDirs(const std::string& dir, std::string& failed, int& err) {
-  std::string prefix;
-  size_t pos = 0;
-  while (pos <= dir.size()) {
-    size_t next = dir.find('/', pos);
-    if (next == std::string::npos) next = dir.size();
-    prefix = dir.substr(0, next);
-    pos = next + 1;
-    if (prefix.empty() || prefix == "." || prefix == "..") continue;
-    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
-      failed = prefix;
-      err = errno;
-      return false;
-    }
-  }
-  return true;
 }
 
 // A temporary is "<file>.tmp-" and six letters or digits (mkostemp's part).
@@ -135,29 +112,13 @@ std::optional<std::string> SmallFile::read(std::string& error) {
   return text;
 }
 
-std::string SmallFile::keepAside() {
-  for (int n = 1; n < 100000; ++n) {
-    std::string candidate = path_ + ".damaged-" + std::to_string(n);
-    // link() never replaces an existing name, so a kept copy is never lost.
-    if (::link(path_.c_str(), candidate.c_str()) == 0) {
-      ::unlink(path_.c_str());
-      return candidate;
-    }
-    if (errno == EEXIST) continue;
-    // Filesystems without hard links: check, then rename.
-    struct stat st {};
-    if (::lstat(candidate.c_str(), &st) == 0) continue;
-    if (errno == ENOENT && ::rename(path_.c_str(), candidate.c_str()) == 0) return candidate;
-    return "";
-  }
-  return "";
-}
+std::string SmallFile::keepAside() { return files::keepAside(path_); }
 
 bool SmallFile::write(const std::string& text, std::string& error) {
   const std::string dir = parentDir(path_);
   std::string failedDir;
   int err = 0;
-  if (!makeDirs(dir, failedDir, err)) {
+  if (!files::makePrivateDirs(dir, failedDir, err)) {
     error = "cannot create directory " + failedDir + ": " + errnoText(err);
     return false;
   }

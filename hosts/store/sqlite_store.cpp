@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/platform/private_files.h"
 #include "engine/text/utf8.h"
 #include "hosts/store/schema.h"
 
@@ -17,29 +18,15 @@ namespace store {
 
 namespace {
 
-std::string errnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
+using eng::files::errnoText;
+using eng::files::parentDir;
 
-std::string parentDir(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// mkdir -p with mode 0700: the reader's notes are private to the user.
 bool makeDirs(const std::string& dir, std::string& error) {
-  for (size_t pos = 0; pos <= dir.size();) {
-    size_t next = dir.find('/', pos);
-    if (next == std::string::npos) next = dir.size();
-    const std::string prefix = dir.substr(0, next);
-    pos = next + 1;
-    if (prefix.empty() || prefix == "." || prefix == "..") continue;
-    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
-      error = "cannot create directory " + prefix + ": " + errnoText(errno);
-      return false;
-    }
-  }
-  return true;
+  std::string failed;
+  int err = 0;
+  if (eng::files::makePrivateDirs(dir, failed, err)) return true;
+  error = "cannot create directory " + failed + ": " + errnoText(err);
+  return false;
 }
 
 bool isDamage(int code) {
@@ -381,23 +368,12 @@ bool SqliteAnnotationStore::read(eng::StoredAnnotations& out, std::string& error
 }
 
 std::string SqliteAnnotationStore::moveAside() {
-  for (int n = 1; n < 100000; ++n) {
-    const std::string candidate = path_ + ".damaged-" + std::to_string(n);
-    struct stat st {};
-    if (::lstat(candidate.c_str(), &st) == 0) continue;
-    // link() never replaces an existing name, so a kept copy is never lost.
-    if (::link(path_.c_str(), candidate.c_str()) != 0) {
-      if (errno == EEXIST) continue;
-      if (::rename(path_.c_str(), candidate.c_str()) != 0) return "";
-    } else {
-      ::unlink(path_.c_str());
-    }
-    // Its WAL goes with it, under the name SQLite looks for beside the copy.
-    ::rename((path_ + "-wal").c_str(), (candidate + "-wal").c_str());
-    ::unlink((path_ + "-shm").c_str());
-    return candidate;
-  }
-  return "";
+  const std::string kept = eng::files::keepAside(path_);
+  if (kept.empty()) return "";
+  // Its WAL goes with it, under the name SQLite looks for beside the copy.
+  ::rename((path_ + "-wal").c_str(), (kept + "-wal").c_str());
+  ::unlink((path_ + "-shm").c_str());
+  return kept;
 }
 
 }  // namespace store
