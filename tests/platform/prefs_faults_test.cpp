@@ -2,9 +2,7 @@
 // reader's settings file too): after each, it loads as exactly the old or the
 // new value, and no temporary is left behind.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,7 +14,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/reader_settings/reader_settings.h"
@@ -24,6 +21,7 @@
 #include "engine/platform/file_calls.h"
 #include "engine/platform/prefs.h"
 #include "tests/support/app_prefs.h"
+#include "tests/support/kill_loop.h"
 #include "tests/support/test_book.h"
 
 namespace {
@@ -305,29 +303,11 @@ TEST(PrefsUnderFaults, SigkillDuringSavesNeverTearsTheStore) {
     const std::string path = (dir.path() / store.file).string();
     int lastStarted = 0;  // saves number their value 1, 2, 3, ... across kills
     for (int kill = 0; kill < kills; ++kill) {
-      int pipeFds[2];
-      ASSERT_EQ(::pipe(pipeFds), 0);
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        ::close(pipeFds[0]);
-        const std::function<bool(int)> save = store.open(path);
-        for (int n = lastStarted + 1;; ++n) {
-          // Announced before the save starts, so the parent knows the newest
-          // value the file may hold.
-          if (::write(pipeFds[1], &n, sizeof n) != static_cast<ssize_t>(sizeof n)) ::_exit(3);
-          if (!save(n)) ::_exit(4);
-        }
-      }
-      ::close(pipeFds[1]);
-      std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
-      ::kill(child, SIGKILL);
-      int status = 0;
-      ::waitpid(child, &status, 0);
-      ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself, status " << status << ", kill " << kill;
-      int n = 0;
-      while (::read(pipeFds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) lastStarted = n;
-      ::close(pipeFds[0]);
+      // Each save is announced before it starts: the newest value the file may hold.
+      const testsupport::KilledChild child = testsupport::killMidWork(
+          lastStarted + 1, std::chrono::microseconds(delayUs(rng)), [&] { return store.open(path); });
+      ASSERT_TRUE(child.killed) << "the saving child stopped by itself, status " << child.status << ", kill " << kill;
+      lastStarted = child.lastStarted;
 
       const std::optional<int> stored = store.stored(path);
       ASSERT_TRUE(stored) << "kill " << kill << ": the store does not load cleanly";

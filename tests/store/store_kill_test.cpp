@@ -2,18 +2,17 @@
 // writes two rows in one transaction, so what is on disk afterwards is the
 // store as it was before or after one action, never half of one.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "hosts/store/sqlite_store.h"
+#include "tests/support/kill_loop.h"
 #include "tests/support/test_book.h"
 
 namespace {
@@ -49,29 +48,18 @@ TEST(AnnotationStoreUnderKills, SigkillDuringWritesNeverTearsAnAction) {
   int lastStarted = 0;
   int mostStored = 0;  // the loop must really write, not only start and die
   for (int kill = 0; kill < kills; ++kill) {
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(pipeFds[0]);
-      store::SqliteAnnotationStore s(path);
-      for (int n = lastStarted + 1;; ++n) {
-        // Announced before the action is queued: the newest the file may hold.
-        if (::write(pipeFds[1], &n, sizeof n) != static_cast<ssize_t>(sizeof n)) ::_exit(3);
-        s.apply(action(n));
-        s.settle();
-      }
-    }
-    ::close(pipeFds[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writing child stopped by itself, status " << status << ", kill " << kill;
-    int n = 0;
-    while (::read(pipeFds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) lastStarted = n;
-    ::close(pipeFds[0]);
+    // Each action is announced before it is queued: the newest the file may hold.
+    const testsupport::KilledChild child =
+        testsupport::killMidWork(lastStarted + 1, std::chrono::microseconds(delayUs(rng)), [&] {
+          auto s = std::make_shared<store::SqliteAnnotationStore>(path);
+          return std::function<bool(int)>([s](int n) {
+            s->apply(action(n));
+            s->settle();
+            return true;
+          });
+        });
+    ASSERT_TRUE(child.killed) << "the writing child stopped by itself, status " << child.status << ", kill " << kill;
+    lastStarted = child.lastStarted;
 
     const eng::StoredAnnotations back = store::SqliteAnnotationStore(path).load();
     if (back.annotations.empty()) {
