@@ -9,8 +9,9 @@ import { siteAndBrowser, done, openApp, phone, mirror, tap, openChapter } from "
 
 const env = siteAndBrowser();
 
-// Runs in the page, before its scripts.
-function standIn(voices) {
+// Runs in the page, before its scripts. refuse: the error every utterance
+// ends with; absent: a browser without speech synthesis.
+function standIn({ voices, refuse, absent }) {
   const spoken = [];  // every utterance given, in order
   const queue = [];
   let current = null, paused = false;
@@ -33,6 +34,7 @@ function standIn(voices) {
     getVoices: () => voices,
     speak(u) {
       spoken.push({ text: u.text, rate: u.rate, volume: u.volume, lang: u.lang, voice: u.voice?.name });
+      if (refuse) return void setTimeout(() => fire(u, "error", { error: refuse }), 0);
       queue.push(u);
       next();
     },
@@ -45,8 +47,13 @@ function standIn(voices) {
     pause() { paused = true; },
     resume() { paused = false; next(); },
   });
-  Object.defineProperty(window, "speechSynthesis", { value: synth, configurable: true });
-  window.SpeechSynthesisUtterance = Utterance;
+  if (absent) {
+    delete window.speechSynthesis;
+    delete Window.prototype.speechSynthesis;
+  } else {
+    Object.defineProperty(window, "speechSynthesis", { value: synth, configurable: true });
+    window.SpeechSynthesisUtterance = Utterance;
+  }
 
   const media = {};  // action: the page's handler
   if (navigator.mediaSession) navigator.mediaSession.setActionHandler = (a, fn) => { media[a] = fn; };
@@ -78,8 +85,8 @@ const VOICES = {
   brazil: { name: "Luciana", lang: "pt_BR", localService: true },
 };
 
-async function openReading(voices) {
-  const app = await openApp(env.browser, env.server.url, phone, { init: [standIn, voices] });
+async function openReading(voices, faults = {}) {
+  const app = await openApp(env.browser, env.server.url, phone, { init: [standIn, { voices, ...faults }] });
   await openChapter(app.page, 2);
   return app;
 }
@@ -169,15 +176,23 @@ test("the voice chosen, or what is missing, by the voices a device has", async (
     { voices: [VOICES.english, VOICES.spanish], missing: "Nenhuma voz em português neste aparelho" },
     // A device without a voice at all never says its list changed.
     { voices: [], missing: "Nenhuma voz em português neste aparelho" },
+    { voices: [VOICES.brazil], absent: true, missing: "Este navegador não lê em voz alta" },
+    { voices: [VOICES.brazil], refuse: "synthesis-failed", tapped: "O navegador recusou a leitura em voz alta" },
   ];
   for (const c of cases) {
-    const app = await openReading(c.voices);
+    const app = await openReading(c.voices, { refuse: c.refuse, absent: c.absent });
     const { page } = app;
     const names = c.voices.map((v) => v.name).join(", ") || "none";
     if (c.voice) {
       await tap(page, "Buttonouvir");
       await waitSpoken(page, 1);
       assert.equal((await spoken(page))[0].voice, c.voice, names);
+    } else if (c.tapped) {
+      // The browser refuses the first utterance: the reading ends and says why.
+      await tap(page, "Buttonouvir");
+      await page.waitForFunction((m) => document.querySelector('#mirror [data-name="Buttonouvir"]')?.textContent === m,
+                                 c.tapped);
+      assert.equal((await mirror(page)).items.some((i) => i.name === "Buttonparar"), false, "the reading has ended");
     } else {
       await page.waitForFunction((m) => document.querySelector('#mirror [data-name="Buttonouvir"]')?.textContent === m,
                                  c.missing);
