@@ -33,13 +33,20 @@ async function highlight(page, verses, colour) {
   await tap(page, colour);
 }
 
-// The records as the page's database holds them.
+// The records as the page's database holds them (none while the app has
+// not made its stores).
 const stored = (page) => page.evaluate(() => new Promise((resolve, reject) => {
   const r = indexedDB.open("josue");
   r.onerror = () => reject(r.error);
   r.onsuccess = () => {
-    const q = r.result.transaction("annotations").objectStore("annotations").getAll();
-    q.onsuccess = () => { resolve(q.result); r.result.close(); };
+    const d = r.result;
+    if (!d.objectStoreNames.contains("annotations")) {
+      d.close();
+      resolve([]);
+      return;
+    }
+    const q = d.transaction("annotations").objectStore("annotations").getAll();
+    q.onsuccess = () => { resolve(q.result); d.close(); };
   };
 }));
 
@@ -103,9 +110,15 @@ test("phone: a highlight made in one tab shows in the other", async () => {
   await done(first);
 });
 
-test("phone: without a database the highlight stays on screen and the reader is told it is not saved", async () => {
+test("phone: while the database cannot be had the highlight stays on screen, the reader is told, and it is written once it can", async () => {
   const app = await openApp(env.browser, env.server.url, phone, {
-    init: [() => { indexedDB.open = () => { throw new DOMException("turned off", "InvalidStateError"); }; }],
+    init: [() => {
+      const real = indexedDB.open.bind(indexedDB);
+      indexedDB.open = (...args) => {
+        if (sessionStorage.getItem("database") !== "back") throw new DOMException("turned off", "InvalidStateError");
+        return real(...args);
+      };
+    }],
   });
   const { page } = app;
   await page.evaluate(() => {
@@ -116,8 +129,54 @@ test("phone: without a database the highlight stays on screen and the reader is 
   await openChapter(page, 2);
   const plain = await backdrop(page, 1);
   await highlight(page, [1], "Destaqueamarelo");
-  await page.waitForTimeout(300);
-  assert.notEqual(await backdrop(page, 1), plain, "the highlight is on screen");
   await page.waitForFunction(() => window.__said.includes("Anotação não salva"));
+  const yellow = await backdrop(page, 1);
+  assert.notEqual(yellow, plain, "the highlight is on screen");
+
+  await page.evaluate(() => sessionStorage.setItem("database", "back"));
+  for (let i = 0; i < 60 && (await stored(page)).length === 0; i++) await page.waitForTimeout(100);
+  assert.deepEqual((await stored(page)).map((r) => [r.chapter, r.verse, r.colour]), [[2, 1, "amarelo"]]);
+  await page.reload();
+  await waitReady(page);
+  await openChapter(page, 2);
+  await waitBackdrop(page, 1, yellow);
+  await done(app);
+});
+
+test("phone: a database that answers late does not hold the start; what it holds reaches the app when it answers", async () => {
+  const app = await openApp(env.browser, env.server.url, phone, {
+    init: [() => {
+      // After a reload, the page's first open answers seven seconds late.
+      if (!sessionStorage.getItem("slow")) return;
+      const real = indexedDB.open.bind(indexedDB);
+      let first = true;
+      indexedDB.open = (...args) => {
+        if (!first) return real(...args);
+        first = false;
+        const late = {};
+        setTimeout(() => {
+          const r = real(...args);
+          for (const type of ["upgradeneeded", "success", "error", "blocked"])
+            r["on" + type] = (e) => { late.result = r.result; late.error = r.error; late["on" + type]?.(e); };
+        }, 7000);
+        return late;
+      };
+    }],
+  });
+  const { page } = app;
+  await openChapter(page, 3);
+  const plain = await backdrop(page, 2);
+  await highlight(page, [2], "Destaquelaranja");
+  for (let i = 0; i < 50 && (await stored(page)).length === 0; i++) await page.waitForTimeout(100);
+  const orange = await backdrop(page, 2);
+  assert.notEqual(orange, plain);
+
+  await page.evaluate(() => sessionStorage.setItem("slow", "1"));
+  const t0 = Date.now();
+  await page.reload();
+  await waitReady(page);
+  assert.ok(Date.now() - t0 < 6500, `the app started after ${Date.now() - t0} ms, before the database answered`);
+  await openChapter(page, 3);
+  await waitBackdrop(page, 2, orange);
   await done(app);
 });

@@ -10,11 +10,12 @@
 // which read the database again; a tab coming back into view does too.
 import { shell } from "./shell.js";
 
-export const DB = "josue", VERSION = 1;
+export const DB = "josue";
 export const ANNOTATIONS = "annotations", HISTORY = "history";
 const ANNOTATION_KEY = ["book", "chapter", "verse", "kind"], HISTORY_KEY = ["book", "chapter"];
 const REPORT = { notSaved: 0, savedAgain: 1 };  // eng::StoreReport::Kind
 const RETRY_MS = [1000, 2000, 5000, 10000, 30000];
+const START_WAIT_MS = 5000;  // the longest the start waits for the database
 
 let db = null;        // the open database, or null where it cannot be had
 let held = null;      // what was read before the start: {annotations, history, problem}
@@ -30,18 +31,28 @@ const request = (r) => new Promise((resolve, reject) => {
   r.onerror = () => reject(r.error);
 });
 
-function open() {
+// At its version now (a first visit makes it); one that lacks an object
+// store (made by something else, or cut short) is brought up a version with
+// the missing ones made.
+function open(version) {
   return new Promise((resolve, reject) => {
-    const r = indexedDB.open(DB, VERSION);
+    const r = version ? indexedDB.open(DB, version) : indexedDB.open(DB);
     r.onupgradeneeded = () => {
       const d = r.result;
       if (!d.objectStoreNames.contains(ANNOTATIONS)) d.createObjectStore(ANNOTATIONS, { keyPath: ANNOTATION_KEY });
       if (!d.objectStoreNames.contains(HISTORY)) d.createObjectStore(HISTORY, { keyPath: HISTORY_KEY });
     };
     r.onsuccess = () => {
+      const d = r.result;
+      if (!d.objectStoreNames.contains(ANNOTATIONS) || !d.objectStoreNames.contains(HISTORY)) {
+        const next = d.version + 1;
+        d.close();
+        resolve(open(next));
+        return;
+      }
       // A newer build in another tab upgrades it: this tab lets go.
-      r.result.onversionchange = () => { r.result.close(); if (db === r.result) db = null; };
-      resolve(r.result);
+      d.onversionchange = () => { d.close(); if (db === d) db = null; };
+      resolve(d);
     };
     r.onerror = () => reject(r.error);
     r.onblocked = () => reject(new Error("the database is held at an older version by another tab"));
@@ -128,10 +139,12 @@ function annotationsWrite(json) {
   pump();
 }
 
+let taken = false;  // the app has taken what was read at the start
 function annotationsHeld() {
-  const h = held || { annotations: [], history: [], problem: "not read" };
+  taken = true;
+  const h = held || { annotations: [], history: [], problem: "the database did not answer in time; read once it does" };
   held = null;  // the app has it now; what it changes is in its own copy
-  return shell.mallocString(h.problem ? JSON.stringify(h) : seen);
+  return shell.mallocString(h.problem || !seen ? JSON.stringify(h) : seen);
 }
 
 // The database as another tab left it, to the app when it differs from
@@ -155,25 +168,29 @@ function reread() {
 
 export function install() {
   Object.assign(shell.services, { annotationsHeld, annotationsWrite });
-  // Read at once, beside the wasm's download; the start waits for it.
+  // Read at once, beside the wasm's download; the start waits for it, but
+  // not for ever: a database that answers late is read into the app then.
   const first = (async () => {
     performance.mark("josue-annotations-asked");
     try {
       if (typeof indexedDB === "undefined") throw new Error("this browser has no IndexedDB");
       db = await open();
-      held = await readAll();
+      const read = await readAll();
+      if (taken) return reread();
+      held = read;
       seen = JSON.stringify(held);
       // How long the database took, for the measurements.
       performance.measure("josue-annotations-read", "josue-annotations-asked");
     } catch (e) {
       db = null;
       problem = String(e?.message || e);
-      held = { annotations: [], history: [], problem };
+      if (!taken) held = { annotations: [], history: [], problem };
     }
   })();
+  const patience = new Promise((resolve) => setTimeout(resolve, START_WAIT_MS));
   shell.preRun.push((mod) => {
     mod.addRunDependency("annotations");
-    first.finally(() => mod.removeRunDependency("annotations"));
+    Promise.race([first, patience]).finally(() => mod.removeRunDependency("annotations"));
   });
   if (channel) channel.onmessage = (m) => { if (m.data?.tab !== tab) reread(); };
   document.addEventListener("visibilitychange", () => { if (document.visibilityState === "visible") reread(); });
