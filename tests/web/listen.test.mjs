@@ -14,7 +14,7 @@ const env = siteAndBrowser();
 function standIn({ voices, refuse, absent }) {
   const spoken = [];  // every utterance given, in order
   const queue = [];
-  let current = null, paused = false;
+  let current = null;
   class Utterance extends EventTarget {
     constructor(text) { super(); Object.assign(this, { text, lang: "", voice: null, rate: 1, volume: 1, pitch: 1 }); }
   }
@@ -24,7 +24,7 @@ function standIn({ voices, refuse, absent }) {
     u.dispatchEvent(e);
   };
   const next = () => {
-    if (current || paused || !queue.length) return;
+    if (current || !queue.length) return;
     current = queue.shift();
     const u = current;
     setTimeout(() => { if (current === u) fire(u, "start"); }, 0);
@@ -44,8 +44,8 @@ function standIn({ voices, refuse, absent }) {
       queue.length = 0;
       for (const u of all) fire(u, "error", { error: "interrupted" });
     },
-    pause() { paused = true; },
-    resume() { paused = false; next(); },
+    // Left out: on Android speechSynthesis.pause() ends the utterance and
+    // resume() does nothing, so the page must not count on them.
   });
   if (absent) {
     delete window.speechSynthesis;
@@ -67,7 +67,6 @@ function standIn({ voices, refuse, absent }) {
 
   window.__speech = {
     spoken, media,
-    get paused() { return paused; },
     get current() { return current?.text ?? null; },
     get locks() { return locks; },
     // A word of the current utterance starts (UTF-16 units, as browsers count).
@@ -210,7 +209,7 @@ test("the lock screen's controls and the wake lock follow the reading", async ()
   const { page } = app;
   const now = () => page.evaluate(() => ({
     state: navigator.mediaSession.playbackState, title: navigator.mediaSession.metadata?.title ?? null,
-    locks: window.__speech.locks, paused: window.__speech.paused,
+    locks: window.__speech.locks, heard: window.__speech.current,
   }));
   const locksBefore = (await now()).locks;
   const act = (a) => page.evaluate((name) => window.__speech.media[name](), a);
@@ -218,15 +217,24 @@ test("the lock screen's controls and the wake lock follow the reading", async ()
   await waitHeard(page);
   await page.evaluate(() => window.__speech.finish());
   await page.waitForFunction(() => navigator.mediaSession.playbackState === "playing");
-  assert.deepEqual(await now(), { state: "playing", title: "Josué, capítulo 2", locks: locksBefore + 1, paused: false });
+  const verse = (await spoken(page))[1].text;
+  assert.deepEqual(await now(), { state: "playing", title: "Josué, capítulo 2", locks: locksBefore + 1, heard: verse });
 
+  // Paused after its fourth word: nothing is heard, and going on says the
+  // verse from that word.
+  const fourth = [...verse.matchAll(/\S+/g)][3].index;
+  await page.evaluate((i) => window.__speech.word(i, 0), fourth);
   await act("pause");
   await page.waitForFunction(() => navigator.mediaSession.playbackState === "paused");
-  assert.deepEqual(await now(), { state: "paused", title: "Josué, capítulo 2", locks: locksBefore, paused: true },
+  assert.deepEqual(await now(), { state: "paused", title: "Josué, capítulo 2", locks: locksBefore, heard: null },
                    "a pause lets the screen go dark");
+  const n = (await spoken(page)).length;
   await act("play");
   await page.waitForFunction(() => navigator.mediaSession.playbackState === "playing");
-  assert.deepEqual(await now(), { state: "playing", title: "Josué, capítulo 2", locks: locksBefore + 1, paused: false });
+  await waitHeard(page);
+  assert.deepEqual(await now(), { state: "playing", title: "Josué, capítulo 2", locks: locksBefore + 1,
+                                  heard: verse.slice(fourth) });
+  assert.deepEqual((await spoken(page)).slice(n).map((u) => u.text)[0], verse.slice(fourth));
 
   // Next and previous verse: the verse is said with its number first.
   for (const [action, verse] of [["nexttrack", 2], ["nexttrack", 3], ["previoustrack", 2]]) {
@@ -239,7 +247,7 @@ test("the lock screen's controls and the wake lock follow the reading", async ()
 
   await act("stop");
   await page.waitForFunction(() => navigator.mediaSession.playbackState === "none");
-  assert.deepEqual(await now(), { state: "none", title: null, locks: locksBefore, paused: false });
+  assert.deepEqual(await now(), { state: "none", title: null, locks: locksBefore, heard: null });
   assert.equal(await ouvirLabel(page), "Ouvir");
   await done(app);
 });

@@ -24,8 +24,7 @@ const ENDED_AFTER_MS = 600;
 const synth = typeof speechSynthesis === "undefined" ? null : speechSynthesis;
 let voice = null;     // the voice chosen, once the voices are known
 let known = false;    // the voices are known (or the wait for them is over)
-let waiting = [];     // what was given before the voices were known
-const live = new Map();  // id: the browser utterance given and not yet ended
+const live = new Map();  // id: an utterance given and not yet ended, in order
 let paused = false;
 let chapter = 0;      // the chapter of the utterance heard (its tag "C:I")
 let told = null;      // the state last told
@@ -72,7 +71,7 @@ function send(kind, id, begin = 0, end = 0, why = "") {
 }
 
 function state() {
-  if (live.size === 0 && waiting.length === 0) return "none";
+  if (live.size === 0) return "none";
   return paused ? "paused" : "playing";
 }
 
@@ -102,17 +101,24 @@ function announce(s) {
   shell.emit("listen", { state: s, chapter });
 }
 
-function say(id, text, rate, volume, tag) {
+// Each utterance given, until it ends: its text and settings, the browser
+// utterance now speaking it (null while paused or before the voices are
+// known) and where in the text that one starts, and the last word heard.
+function say(item) {
   if (!voice) {
-    queueMicrotask(() => send(EVENT.failed, id, 0, 0, problem() || NO_VOICE));
+    live.delete(item.id);
+    queueMicrotask(() => send(EVENT.failed, item.id, 0, 0, problem() || NO_VOICE));
     return;
   }
-  const u = new SpeechSynthesisUtterance(text);
+  const { id, text, tag } = item;
+  const base = item.word;  // goes on from the last word heard
+  const u = new SpeechSynthesisUtterance(text.slice(base));
   u.voice = voice;
   u.lang = voice.lang;
-  u.rate = rate;
-  u.volume = volume;
-  const mine = () => live.get(id) === u;
+  u.rate = item.rate;
+  u.volume = item.volume;
+  item.u = u;
+  const mine = () => live.get(id) === item && item.u === u;
   u.addEventListener("start", () => {
     if (!mine()) return;
     chapter = Number.parseInt(tag, 10) || chapter;
@@ -121,13 +127,14 @@ function say(id, text, rate, volume, tag) {
   });
   u.addEventListener("boundary", (ev) => {
     if (!mine() || (ev.name && ev.name !== "word")) return;
-    const from = ev.charIndex | 0;
+    const from = base + (ev.charIndex | 0);
     let to = from + (ev.charLength | 0);
     if (to <= from) {
       // No length given: the word runs to the next space.
       const rest = text.slice(from).search(/\s/);
       to = rest < 0 ? text.length : from + rest;
     }
+    item.word = from;
     send(EVENT.word, id, bytesOf(text, from), bytesOf(text, to));
   });
   u.addEventListener("end", () => {
@@ -137,14 +144,20 @@ function say(id, text, rate, volume, tag) {
     tellState();
   });
   u.addEventListener("error", (ev) => {
-    if (!mine()) return;  // one stopped by the app ends as "interrupted" or "canceled"
+    if (!mine()) return;  // one stopped or paused by the app ends as "interrupted" or "canceled"
     live.delete(id);
     console.warn("josue: speech: " + ev.error);
     send(EVENT.failed, id, 0, 0, REFUSED);
     tellState();
   });
-  live.set(id, u);
   synth.speak(u);
+}
+
+// What is given and not yet spoken, spoken now (once the voices are known,
+// and not while paused).
+function sayGiven() {
+  if (!known || paused) return;
+  for (const item of [...live.values()]) if (!item.u) say(item);
 }
 
 function speak(id, text, rate, volume, tag) {
@@ -154,33 +167,34 @@ function speak(id, text, rate, volume, tag) {
   }
   // The first of a reading names its chapter before it is heard.
   if (state() === "none") chapter = Number.parseInt(tag, 10) || chapter;
-  if (!known) waiting.push([id, text, rate, volume, tag]);
-  else say(id, text, rate, volume, tag);
+  live.set(id, { id, text, rate, volume, tag, word: 0, u: null });
+  sayGiven();
   tellState();
 }
 
+// A pause is a cancel that keeps what was given, and going on speaks it
+// again from the last word heard: some browsers (Chrome and Firefox on
+// Android) end the utterance on speechSynthesis.pause() and never resume it.
 function speechPause() {
-  if (!synth) return;
+  if (!synth || paused) return;
   paused = true;
-  synth.pause();
+  for (const item of live.values()) item.u = null;
+  synth.cancel();
   tellState();
 }
 
 function speechResume() {
-  if (!synth) return;
+  if (!synth || !paused) return;
   paused = false;
-  synth.resume();
+  sayGiven();
   tellState();
 }
 
 function speechStop() {
-  waiting = [];
   live.clear();  // their "interrupted" errors are no longer theirs to tell
+  paused = false;
   if (!synth) return;
   synth.cancel();
-  // Some browsers stay paused through a cancel: what comes next must play.
-  if (paused) synth.resume();
-  paused = false;
   tellState();
 }
 
@@ -194,9 +208,7 @@ function chooseVoice() {
   known = true;
   voice = bestVoice(voices);
   tellProblem();
-  const given = waiting;
-  waiting = [];
-  for (const args of given) say(...args);
+  sayGiven();
 }
 
 export function install() {
