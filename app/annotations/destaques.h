@@ -2,9 +2,9 @@
 // The reader's highlights, drawn behind the verses' text: once a build of
 // the rows is laid out, and again whenever the annotations or the theme
 // change, each verse row wears its verse's highlight (a mark over its whole
-// text in the theme's tint) or none. The verse being read aloud wears the
-// reading's own look (its row's backdrop lit, the word read marked); once
-// it is unlit, its highlight is put back.
+// text in the theme's tint) or none (app/reader/row_marks.h). The verse
+// being read aloud wears the reading's own look; the reading puts its
+// highlight back when it unlights it.
 #include <cstdint>
 #include <vector>
 
@@ -24,14 +24,7 @@ class destaques : public eng::Script {
 
  private:
   void markAll();
-  struct Marked {
-    eng::Handle<eng::Text> text;
-    eng::Handle<eng::Image> backdrop;  // lit while the verse is read aloud
-    eng::TextRange whole;
-    eng::Color tint;
-  };
-  std::vector<Marked> marked_;  // the highlighted rows of this build
-  bool rebuilt_ = true;         // a build ran since the rows were last marked
+  bool rebuilt_ = true;  // a build ran since the rows were last marked
   uint64_t version_ = 0;
   const theme::Theme* theme_ = nullptr;
 };

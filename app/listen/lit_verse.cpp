@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "app/listen/look.h"
+#include "app/reader/row_marks.h"
 #include "app/reader/verse_row.h"
+#include "app/state/state.h"
 
 namespace app::listen {
 
@@ -11,8 +12,9 @@ void LitVerse::unpaint(eng::Engine& e, int32_t row) {
   if (row < 0) return;
   eng::Object* o = e.tryFind(verse_row::name(row));
   if (!o) return;
-  if (eng::Image* tint = o->tryGet<eng::Image>()) tint->setEnabled(false);
-  if (eng::Text* t = o->tryGet<eng::Text>()) t->setMarks({});
+  // Unlit, it wears its highlight again in this very frame.
+  const bool night = state::ligado::acion;
+  row_marks::paint(*o, std::nullopt, row_marks::highlightOf(e, row, night), night);
 }
 
 void LitVerse::clear(eng::Engine& e) {
@@ -24,16 +26,7 @@ void LitVerse::show(eng::Engine& e, int32_t row, std::optional<eng::TextRange> w
   if (row != row_) unpaint(e, row_);
   row_ = row;
   eng::Object* o = row >= 0 ? e.tryFind(verse_row::name(row)) : nullptr;
-  if (o) {
-    if (eng::Image* tint = o->tryGet<eng::Image>()) {
-      tint->setColor(litTint(night));
-      tint->setEnabled(true);
-    }
-    if (eng::Text* t = o->tryGet<eng::Text>()) {
-      t->setMarkColor(wordMark(night));
-      t->setMarks(word ? std::vector<eng::TextRange>{*word} : std::vector<eng::TextRange>{});
-    }
-  }
+  if (o) row_marks::paint(*o, row_marks::Lit{word}, std::nullopt, night);
   if (!built) {
     // A rebuild sets the scroll position itself: that is no move by the reader.
     known_ = false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/reader/row_marks.h"
 #include "app/state/state.h"
 #include "engine/core/engine.h"
 
@@ -24,9 +25,11 @@ float irversiculo::valueFor(const eng::Object& view, const eng::Object& content,
   return std::clamp(1 - (cr.y1 - row.worldRect().y1) / overflow, 0.0f, 1.0f);
 }
 
-void irversiculo::markFound(eng::Object& row) {
+void irversiculo::markFound(eng::Object& row, int32_t verse) {
   eng::Text* label = row.tryGet<eng::Text>();
   if (label == nullptr) return;
+  // A highlighted verse keeps its highlight over its whole text.
+  if (row_marks::highlightOf(engine(), verse, state::ligado::acion)) return;
   // The row holds the verse's number before its text.
   const size_t at = state::buscar::texto.empty() ? std::string::npos : label->text().find(state::buscar::texto);
   if (at == std::string::npos) return;
@@ -35,12 +38,17 @@ void irversiculo::markFound(eng::Object& row) {
     marks.push_back({static_cast<uint32_t>(at + begin), static_cast<uint32_t>(at + end)});
   label->setMarks(std::move(marks));
   marked_ = label;
+  markedVerse_ = verse;
   unmarkAt_ = engine().time() + kMarkSeconds;
 }
 
 void irversiculo::update() {
   if (eng::Text* label = marked_.get(); label != nullptr && engine().time() >= unmarkAt_) {
-    label->setMarks({});
+    // The row's own look comes back with the marks gone, in this frame.
+    const eng::Image* lit = label->object().tryGet<eng::Image>();
+    if (!lit || !lit->enabled())
+      row_marks::paint(label->object(), std::nullopt,
+                       row_marks::highlightOf(engine(), markedVerse_, state::ligado::acion), state::ligado::acion);
     marked_.reset();
   }
   int32_t& alvo = state::buscar::versiculo;
@@ -52,7 +60,7 @@ void irversiculo::update() {
   eng::Object& view = e.find("PanelScroolView");
   eng::Object& row = e.find("Textcomp" + std::to_string(verse));
   view.getInChildren<eng::Scrollbar>().setValue(valueFor(view, e.find("Panel2"), row));
-  markFound(row);
+  markFound(row, verse);
 }
 
 }  // namespace app

@@ -4,7 +4,10 @@
 // column, then forgets it. A verse already whole on the first screen leaves
 // the chapter at its top, its title in view; verses near the end of a
 // chapter stop where the column cannot scroll further. The found words are
-// marked in the verse for kMarkSeconds.
+// marked in the verse for kMarkSeconds (a highlighted verse keeps its
+// highlight instead).
+#include <cstdint>
+
 #include "engine/core/handle.h"
 #include "engine/core/script.h"
 
@@ -21,10 +24,11 @@ class irversiculo : public eng::Script {
   static float valueFor(const eng::Object& view, const eng::Object& content, const eng::Object& row);
 
  private:
-  void markFound(eng::Object& row);
+  void markFound(eng::Object& row, int32_t verse);
 
   eng::Handle<eng::Text> marked_;  // the verse whose found words are marked
-  double unmarkAt_ = 0;            // engine time the marks go
+  int32_t markedVerse_ = 0;
+  double unmarkAt_ = 0;  // engine time the marks go
 };
 
 }  // namespace app

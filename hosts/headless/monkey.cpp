@@ -167,8 +167,7 @@ class Monkey {
   // same frame drawn whole to compare it with.
   host::Presenter presenter_;
   eng::render::Framebuffer whole_;
-  std::vector<eng::Annotation> removed_;       // what "Desfazer" would put back, newest last
-  std::optional<std::string> highlightFault_;  // seen after the last frame
+  std::vector<eng::Annotation> removed_;  // what "Desfazer" would put back, newest last
 };
 
 // Frames between two comparisons of the frame drawn by damage with the
@@ -296,11 +295,11 @@ void Monkey::frame(const host::HostInput& input, float dt) {
   check();
   if (report_.frames % kDamageEvery == 0) checkDamage();
   // The rows wear their highlights once a frame has run on a laid-out page;
-  // a look another script takes off after the highlights' tick (the verse
-  // read aloud) is mended in the next frame, so a fault is one that stays.
-  const std::optional<std::string> highlights = stageBefore_ == 4 ? checkHighlights(*session_) : std::nullopt;
-  if (highlights && highlights == highlightFault_) throw Broken{*highlights};
-  highlightFault_ = highlights;
+  // the reading and the highlights paint a row in one place, so a row
+  // that wears neither for a single frame is a fault.
+  if (stageBefore_ == 4) {
+    if (const std::optional<std::string> highlights = checkHighlights(*session_)) throw Broken{*highlights};
+  }
   if (auto p = watch_.afterFrame(*session_)) throw Broken{*p};
   if (session_->quitRequested()) throw Quitted{};
 }

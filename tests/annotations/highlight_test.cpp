@@ -75,33 +75,3 @@ TEST(Highlights, TheRowsWearTheNightTintAndAScreenReaderHearsTheColour) {
 }
 
 }  // namespace
-
-namespace {
-
-// The verse read aloud wears the reading's look (its backdrop lit, the word
-// read marked); once unlit, its highlight comes back.
-TEST(Highlights, GiveWayToTheVerseReadAloudAndComeBackAfter) {
-  testsupport::InProcessApp d;
-  d.start("pagina1");
-  d.frames(6);
-  eng::Engine& e = d.e();
-  d.app().annotations().highlight({{app::Annotations::kBook, 1, 2}}, "rosa");
-  d.frames(1);
-  eng::Object& row = e.find("Textcomp2");
-  eng::Text& t = row.get<eng::Text>();
-  const std::vector<eng::TextRange> whole{{0, static_cast<uint32_t>(t.text().size())}};
-  ASSERT_EQ(t.marks(), whole);
-  // Lit, as the reading lights a verse: a word marked.
-  row.get<eng::Image>().setEnabled(true);
-  t.setMarks({{2, 7}});
-  d.frames(2);
-  EXPECT_EQ(t.marks(), (std::vector<eng::TextRange>{{2, 7}})) << "the reading's look is left alone";
-  // Unlit, as the reading leaves it.
-  row.get<eng::Image>().setEnabled(false);
-  t.setMarks({});
-  d.frames(1);
-  EXPECT_EQ(t.marks(), whole);
-  EXPECT_EQ(t.markColor(), app::highlightTint(*app::highlightIndex("rosa"), false));
-}
-
-}  // namespace

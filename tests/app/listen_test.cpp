@@ -8,6 +8,9 @@
 #include <fstream>
 #include <utility>
 
+#include "app/annotations/annotations.h"
+#include "app/annotations/highlight_colours.h"
+#include "app/listen/look.h"
 #include "app/listen/ouvir.h"
 #include "app/reader/verse_row.h"
 #include "app/state/state.h"
@@ -312,6 +315,44 @@ TEST_F(Listening, TheTextSizeCycleKeepsTheLitVerseLit) {
   EXPECT_EQ(row(4).get<eng::Text>().fontSize(), 50);
   EXPECT_TRUE(lit(4));
   EXPECT_EQ(controller().mode(), Mode::Reading);
+}
+
+// A highlighted verse read aloud and left: in every frame each row wears
+// one whole look, the reading's or its highlight, never neither (the
+// reading and the highlights paint a row in one place).
+TEST_F(Listening, ARowWearsTheReadingsLookOrItsHighlightInEveryFrame) {
+  app.app().annotations().highlight({{app::Annotations::kBook, 1, 1}, {app::Annotations::kBook, 1, 2}}, "verde");
+  app.frames(1);
+  const eng::Color green = app::highlightTint(*app::highlightIndex("verde"), false);
+  const auto wearsOneLook = [&](int i) {
+    const eng::Text& t = row(i).get<eng::Text>();
+    if (lit(i)) return row(i).get<eng::Image>().color() == app::listen::litTint(false);
+    const std::vector<eng::TextRange> whole{{0, static_cast<uint32_t>(t.text().size())}};
+    if (i > 2) return t.marks().empty();
+    return t.marks() == whole && t.markColor() == green;
+  };
+  const auto check = [&](const char* when) {
+    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(wearsOneLook(i)) << "row " << i << " " << when;
+  };
+  check("before reading");
+  app.tap("Buttonouvir");
+  app.frames(1);
+  hearOne();  // the chapter's title
+  for (int verse = 1; verse <= 3; ++verse) {
+    voice.start();
+    voice.word(2, 6);
+    app.frames(1);
+    EXPECT_TRUE(lit(verse));
+    const auto& word = row(verse).get<eng::Text>().marks();
+    ASSERT_EQ(word.size(), 1u) << "the word read";
+    EXPECT_EQ(word[0].end - word[0].begin, 4u) << "the word read";
+    check("in the frame a verse is lit");
+    voice.end();
+  }
+  app.tap("Buttonparar");
+  app.frames(1);
+  EXPECT_FALSE(lit(3));
+  check("in the frame the reading stops");
 }
 
 }  // namespace
