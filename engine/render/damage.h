@@ -17,10 +17,11 @@ inline IRect unite(const IRect& a, const IRect& b) {
   return IRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
-// Replaces two rectangles by their bounding box while they overlap or the
-// box adds at most `slack` pixels to their areas; drops empty ones. The
-// rectangles left are disjoint. Past `most` rectangles, their one bounding
-// box.
+// Replaces two rectangles by their bounding box while the box adds at most
+// `slack` pixels to what they cover; two that overlap otherwise (a band
+// across a column) keep one whole and the other's pixels outside it; drops
+// empty ones. The rectangles left are disjoint and cover what was given.
+// Past `most` rectangles, their one bounding box.
 void mergeRects(std::vector<IRect>& rects, int64_t slack = 64 * 64, size_t most = 48);
 
 inline int64_t areaOf(const std::vector<IRect>& rects) {

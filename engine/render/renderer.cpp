@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/core/component_kinds.h"
 #include "engine/core/saturate.h"
@@ -72,12 +74,14 @@ void Renderer::begin(const Engine& engine, Framebuffer& fb, const DrawOptions& o
   // A scroll view masks its content's subtree to its viewport. Masking does
   // not depend on the scroll view being enabled: disabling one stops
   // scrolling, it does not uncover what lies outside the viewport.
-  contentClips_.clear();
+  contents_.clear();
   engine.forEachInOrder([&](Object& o) {
     const ScrollView* sv = o.tryGet<ScrollView>();
     if (!sv || !sv->content || !o.activeInHierarchy()) return;
-    const WorldRect vr = (sv->viewport ? *sv->viewport : o).worldRect();
-    contentClips_[sv->content] = device(vr).rounded();
+    const FRect viewport = device((sv->viewport ? *sv->viewport : o).worldRect());
+    // On whole rows, a scroll moves the drawn pixels by whole rows.
+    const float below = device(sv->content->worldRect()).y0 - viewport.y0;
+    contents_[sv->content] = Content{viewport.rounded(), std::round(below) - below};
   });
   const InputField* f = engine.focusedField();
   focusLabel_ = f && f->textComponent && f->object().activeInHierarchy() ? &*f->textComponent : nullptr;
@@ -143,16 +147,31 @@ bool Renderer::drawIfChanged(const Engine& engine, Framebuffer& fb, const DrawOp
                   now.caret != last_.caret || (f && f->object().paintedAt() > since_);
   collecting_ = true;
   const IRect all{0, 0, fb.width(), fb.height()};
+  scroll_ = findScroll(all);
+  if (scroll_.content) {
+    // The band that comes into view.
+    const IRect& m = scroll_.clip;
+    addDamage(scroll_.rows > 0 ? IRect{m.x0, m.y0, m.x1, m.y0 + scroll_.rows}
+                               : IRect{m.x0, m.y1 + scroll_.rows, m.x1, m.y1});
+  }
+  layer_ = Layer::Beneath;
   for (const Object* r : engine.roots()) survey(*r, all, false);
   surveyGone();
   collecting_ = false;
+  const bool moving = scroll_.content && scroll_.seen && !scroll_.failed;
+  if (scroll_.content && !moving) damage_.assign(1, all);
   mergeDamage();
   int64_t area = areaOf(damage_);
   // Most of the frame damaged: one whole draw costs less than the pieces.
-  if (area * 10 > static_cast<int64_t>(fb.width()) * fb.height() * 6) {
+  const bool whole = area * 10 > static_cast<int64_t>(fb.width()) * fb.height() * 6;
+  if (whole) {
     damage_.assign(1, all);
     area = static_cast<int64_t>(fb.width()) * fb.height();
     stats_.whole = true;
+  } else if (moving) {
+    moveRows(fb);
+    const IRect& m = scroll_.clip;
+    stats_.moved = static_cast<int64_t>(m.x1 - m.x0) * (m.y1 - m.y0 - std::abs(scroll_.rows));
   }
   for (const IRect& d : damage_) {
     raster.setClip(d);
@@ -163,25 +182,42 @@ bool Renderer::drawIfChanged(const Engine& engine, Framebuffer& fb, const DrawOp
   }
   stats_.pixels = area;
   stats_.rectangles = static_cast<int>(damage_.size());
+  if (moving && !whole) {
+    // The moved viewport changed as a whole, drawn or not.
+    damage_.push_back(scroll_.clip);
+    mergeDamage();
+  }
+  scroll_ = Scroll{};
   finish(now);
   return !damage_.empty();
 }
 
-FRect Renderer::device(const WorldRect& wr) const {
+FRect Renderer::deviceAt(const WorldRect& wr, float down) const {
   // Within the rasteriser's snap of the edge counts as on it.
   constexpr float kOn = 1.0f / 256;
-  auto atX = [this](float v) { return v >= edge_.x - kOn ? v + edge_.dx : v; };
-  auto atY = [this](float v) { return v >= edge_.y - kOn ? v + edge_.dy : v; };
-  return FRect{atX(view_.dx(wr.x0)), atY(view_.dy(wr.y1)), atX(view_.dx(wr.x1)), atY(view_.dy(wr.y0))};
+  View v = view_;
+  v.down = down;
+  auto atX = [this](float x) { return x >= edge_.x - kOn ? x + edge_.dx : x; };
+  auto atY = [this](float y) { return y >= edge_.y - kOn ? y + edge_.dy : y; };
+  return FRect{atX(v.dx(wr.x0)), atY(v.dy(wr.y1)), atX(v.dx(wr.x1)), atY(v.dy(wr.y0))};
 }
+
+FRect Renderer::device(const WorldRect& wr) const { return deviceAt(wr, view_.down); }
 
 // --- damage ------------------------------------------------------------------------
 
 void Renderer::survey(const Object& o, const IRect& parentClip, bool moved) {
   if (!o.activeSelf() || o.destroyed()) return;
   IRect clip = parentClip;
-  if (auto it = contentClips_.find(&o); it != contentClips_.end()) clip = clip.intersect(it->second);
-  if (clip.empty()) return;
+  const float outerDown = view_.down;
+  if (auto it = contents_.find(&o); it != contents_.end()) {
+    clip = clip.intersect(it->second.clip);
+    view_.down = outerDown + it->second.down;
+  }
+  if (clip.empty()) {
+    view_.down = outerDown;
+    return;
+  }
   moved = moved || o.movedAt() > since_;
   const SlotId id = o.slotId();
   if (id.index >= records_.size()) records_.resize(static_cast<size_t>(id.index) + 1);
@@ -190,9 +226,18 @@ void Renderer::survey(const Object& o, const IRect& parentClip, bool moved) {
   const bool known = r.seen == prev && r.generation == id.generation;
   // An object that neither moved nor changed, in the same clip, touches
   // the same pixels as at the last draw: its extent is not measured again.
-  const bool changed = !collecting_ || !known || moved || !(r.clip == clip) || paintChanged(o);
+  const bool changed = !collecting_ || !known || moved || !(r.clip == clip) || r.down != view_.down || paintChanged(o);
   const IRect extent = changed ? extentOf(o, clip) : r.extent;
-  if (collecting_) {
+  const WorldRect world = changed ? o.worldRect() : r.world;
+  const bool content = scroll_.content == &o;
+  if (content) {
+    scroll_.seen = true;
+    scroll_.failed = scroll_.failed || !(clip == scroll_.clip) || !known;
+    layer_ = Layer::Content;
+  }
+  if (collecting_ && scroll_.content) {
+    scrollDamage(o, r, known, changed, clip, extent);
+  } else if (collecting_) {
     if (r.seen == prev && !known) addDamage(r.extent);  // the slot's object of the last draw is gone
     if (!known) {
       addDamage(extent);
@@ -201,9 +246,163 @@ void Renderer::survey(const Object& o, const IRect& parentClip, bool moved) {
       addDamage(extent);
     }
   }
-  r = Record{id.generation, serial_, clip, extent};
+  r = Record{id.generation, serial_, clip, extent, world, view_.down};
   visiting_.push_back(id);
   for (const Object* c : o.children()) survey(*c, clip, moved);
+  if (content) layer_ = Layer::Above;
+  view_.down = outerDown;
+}
+
+// --- scrolling by moving pixels ---------------------------------------------------
+
+Renderer::Scroll Renderer::findScroll(const IRect& all) const {
+  Scroll best;
+  const uint32_t prev = serial_ - 1;
+  for (const auto& [content, at] : contents_) {
+    if (content->movedAt() <= since_ || !content->activeInHierarchy()) continue;
+    const SlotId id = content->slotId();
+    if (id.index >= records_.size()) continue;
+    const Record& r = records_[id.index];
+    const IRect clip = at.clip.intersect(all);
+    if (r.seen != prev || r.generation != id.generation || !(r.clip == clip)) continue;
+    const WorldRect now = content->worldRect();
+    if (now.x0 != r.world.x0 || now.x1 != r.world.x1) continue;
+    const float down = (view_.dy(now.y1) + at.down) - (view_.dy(r.world.y1) + r.down);
+    const int rows = static_cast<int>(std::lround(down));
+    if (rows == 0 || std::abs(rows) >= clip.y1 - clip.y0 || !(std::fabs(down - static_cast<float>(rows)) < 0.5f))
+      continue;
+    if (areaOf(clip) > areaOf(best.clip)) best = Scroll{content, clip, rows};
+  }
+  return best;
+}
+
+IRect Renderer::movedPart(const IRect& r) const {
+  IRect m = r.intersect(scroll_.clip);
+  if (m.empty()) return {};
+  m.y0 += scroll_.rows;
+  m.y1 += scroll_.rows;
+  return m.intersect(scroll_.clip);
+}
+
+void Renderer::addOld(const IRect& r) {
+  addDamage(r);
+  addDamage(movedPart(r));
+}
+
+bool Renderer::flatOver(const Object& o, const IRect& area) const {
+  bool any = false;
+  for (const auto& comp : o.components()) {
+    if (!comp->enabled()) continue;
+    switch (componentKind(comp->kind()).paint) {
+      case Paint::Sprite: {
+        const auto& sc = static_cast<const SpriteComponent&>(*comp);
+        const Rgba c = comp->kind() == ComponentKind::Image ? buttonTint(o, rgba(sc.color())) : rgba(sc.color());
+        if (c.a == 0) break;
+        if (!sc.sprite().empty()) return false;
+        // Wholly covered pixels all take the same colour.
+        const FRect r = device(o.worldRect());
+        if (r.x0 > static_cast<float>(area.x0) || r.y0 > static_cast<float>(area.y0) ||
+            r.x1 < static_cast<float>(area.x1) || r.y1 < static_cast<float>(area.y1))
+          return false;
+        any = true;
+        break;
+      }
+      case Paint::Label: return false;
+      case Paint::None: break;
+    }
+  }
+  return any;
+}
+
+bool Renderer::movesWithScroll(const Object& o, const Record& was, const IRect& clip) {
+  if (!(clip == scroll_.clip) || !(was.clip == clip) || paintChanged(o)) return false;
+  const WorldRect now = o.worldRect();
+  const auto exactly = [this](float from, float to) {
+    return static_cast<double>(to) - static_cast<double>(from) == static_cast<double>(scroll_.rows);
+  };
+  for (const auto& comp : o.components()) {
+    if (!comp->enabled()) continue;
+    switch (componentKind(comp->kind()).paint) {
+      case Paint::Sprite: {
+        const auto& sc = static_cast<const SpriteComponent&>(*comp);
+        const Rgba c = comp->kind() == ComponentKind::Image ? buttonTint(o, rgba(sc.color())) : rgba(sc.color());
+        if (c.a == 0) break;
+        const FRect a = deviceAt(was.world, was.down), b = device(now);
+        if (sc.sprite().empty() && flatOver(o, clip)) break;
+        // Soft edges: only a shift by whole pixels, to the bit, gives the same coverage.
+        if (a.x0 != b.x0 || a.x1 != b.x1 || !exactly(a.y0, b.y0) || !exactly(a.y1, b.y1)) return false;
+        break;
+      }
+      case Paint::Label: {
+        bool isField = false;
+        const Label label = labelOf(o, *comp, isField);
+        if (isField) return false;
+        Label before = label;
+        before.x0 = was.world.x0;
+        before.y0 = was.world.y0;
+        before.x1 = was.world.x1;
+        before.y1 = was.world.y1;
+        // Canvas y goes up, rows go down.
+        View then = view_;
+        then.down = was.down;
+        if (!text_.movesBy(engine_->fonts(), then, before, view_, label, comp.get(), scroll_.rows)) return false;
+        break;
+      }
+      case Paint::None: break;
+    }
+  }
+  return true;
+}
+
+void Renderer::scrollDamage(const Object& o, const Record& was, bool known, bool changed, const IRect& clip,
+                            const IRect& extent) {
+  const uint32_t prev = serial_ - 1;
+  if (layer_ == Layer::Content) {
+    // Its old pixels are where the move takes them.
+    if (!known) {
+      if (was.seen == prev) addOld(was.extent);
+      addDamage(extent);
+      return;
+    }
+    if (was.extent.empty() && extent.empty()) return;
+    if (movesWithScroll(o, was, clip)) return;
+    addOld(was.extent);
+    addDamage(extent);
+    return;
+  }
+  if (was.seen == prev && !known) addOld(was.extent);
+  if (!known) {
+    addDamage(extent);
+    return;
+  }
+  if (changed) {
+    addOld(was.extent);
+    addDamage(extent);
+  }
+  // Over or under the viewport, it does not move with the content: where
+  // it lay and where it lies are drawn again, unless it is one flat colour
+  // under the whole viewport.
+  if (was.extent.intersect(scroll_.clip).empty() && extent.intersect(scroll_.clip).empty()) return;
+  if (!changed && layer_ == Layer::Beneath && flatOver(o, scroll_.clip)) return;
+  addDamage(movedPart(was.extent));
+  addDamage(extent.intersect(scroll_.clip));
+}
+
+void Renderer::moveRows(Framebuffer& fb) const {
+  const IRect& m = scroll_.clip;
+  const int k = scroll_.rows;
+  const size_t x0 = static_cast<size_t>(m.x0) * 4, bytes = static_cast<size_t>(m.x1 - m.x0) * 4;
+  const int rows = m.y1 - m.y0 - std::abs(k);
+  if (m.x0 == 0 && m.x1 == fb.width()) {
+    // Whole rows lie end to end: one move.
+    const int from = k > 0 ? m.y0 : m.y0 - k;
+    std::memmove(fb.row(from + k), fb.row(from), bytes * static_cast<size_t>(rows));
+    return;
+  }
+  if (k > 0)
+    for (int y = m.y1 - 1; y >= m.y0 + k; --y) std::memcpy(fb.row(y) + x0, fb.row(y - k) + x0, bytes);
+  else
+    for (int y = m.y0; y < m.y1 + k; ++y) std::memcpy(fb.row(y) + x0, fb.row(y - k) + x0, bytes);
 }
 
 void Renderer::surveyGone() {
@@ -211,7 +410,11 @@ void Renderer::surveyGone() {
   if (collecting_)
     for (const SlotId id : visited_) {
       const Record& r = records_[id.index];
-      if (r.seen == prev && r.generation == id.generation) addDamage(r.extent);
+      if (r.seen != prev || r.generation != id.generation) continue;
+      if (scroll_.content)
+        addOld(r.extent);
+      else
+        addDamage(r.extent);
     }
   visited_.swap(visiting_);
   visiting_.clear();
@@ -277,15 +480,21 @@ IRect Renderer::extentOf(const Object& o, const IRect& clip) {
 void Renderer::paint(const Object& o, const IRect& parentClip, const IRect& area) {
   if (!o.activeSelf() || o.destroyed()) return;
   IRect clip = parentClip;
-  if (auto it = contentClips_.find(&o); it != contentClips_.end()) clip = clip.intersect(it->second);
-  const IRect here = clip.intersect(area);
-  if (here.empty()) return;
-  if (!records_[o.slotId().index].extent.intersect(here).empty()) {
-    ++stats_.objects;
-    raster_->setClip(here);
-    drawObject(o);
+  const float outerDown = view_.down;
+  if (auto it = contents_.find(&o); it != contents_.end()) {
+    clip = clip.intersect(it->second.clip);
+    view_.down = outerDown + it->second.down;
   }
-  for (const Object* c : o.children()) paint(*c, clip, area);
+  const IRect here = clip.intersect(area);
+  if (!here.empty()) {
+    if (!records_[o.slotId().index].extent.intersect(here).empty()) {
+      ++stats_.objects;
+      raster_->setClip(here);
+      drawObject(o);
+    }
+    for (const Object* c : o.children()) paint(*c, clip, area);
+  }
+  view_.down = outerDown;
 }
 
 void Renderer::drawObject(const Object& o) {

@@ -12,6 +12,17 @@
 // clip changed, and the caret's label when the caret moved or blinked.
 // Close rectangles are merged; each is cleared and drawn clipped, which
 // gives the same bytes a whole draw gives there.
+//
+// Scrolling: a scroll view's content is drawn moved by less than half a
+// pixel, so that its top lies on a whole row below the viewport's top
+// (unmoved when it is there already, as at the top of a text). When the
+// content moved, the pixels already drawn inside its viewport are moved by
+// the whole rows it went, and only what the move cannot give is drawn: the band that
+// comes into view, content objects whose pixels would not be the moved
+// ones to the bit (a row whose glyphs round onto another row, a tint's
+// soft edge at another fraction of a pixel, anything that changed), and
+// whatever outside the content lies over or under the viewport (a
+// scrollbar, a bar, an overlay) unless it is one flat colour there.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -41,6 +52,7 @@ struct DrawStats {
   size_t markBytes = 0;  // bytes of text walked to place found-word marks
   int64_t pixels = 0;    // pixels redrawn: the damage's area, the frame's for a whole draw
   int rectangles = 0;    // damaged rectangles drawn (1 for a whole draw)
+  int64_t moved = 0;     // pixels moved within a scroll view's viewport instead of drawn
   bool whole = false;    // the whole frame was drawn
 };
 
@@ -62,8 +74,9 @@ class Renderer {
   bool drawIfChanged(const Engine& engine, Framebuffer& fb, const DrawOptions& options);
 
   const DrawStats& lastStats() const { return stats_; }
-  // The rectangles of the frame the last draw changed, disjoint; the whole
-  // frame after a whole draw, none after a draw that found nothing changed.
+  // The rectangles of the frame the last draw changed (drawn or moved),
+  // disjoint; the whole frame after a whole draw, none after a draw that
+  // found nothing changed.
   const std::vector<IRect>& lastDamage() const { return damage_; }
 
  private:
@@ -82,15 +95,48 @@ class Renderer {
     uint32_t seen = 0;  // the draw that last visited it
     IRect clip;
     IRect extent;
+    WorldRect world;  // the object's rect then, canvas units
+    float down = 0;   // and its content's move onto whole rows (View::down)
   };
+  // A scroll view's content: drawn within the viewport, on whole rows.
+  struct Content {
+    IRect clip;
+    float down = 0;
+  };
+  // A scroll view's content moved by whole rows this frame.
+  struct Scroll {
+    const Object* content = nullptr;
+    IRect clip;    // the viewport, device pixels
+    int rows = 0;  // how far its pixels move down (up when < 0)
+    bool seen = false;
+    bool failed = false;  // not the frame it was taken for: drawn whole
+  };
+  enum class Layer { Beneath, Content, Above };
   State stateOf(const Engine& engine, const DrawOptions& options) const;
   void begin(const Engine& engine, Framebuffer& fb, const DrawOptions& options, Raster& raster);
   void finish(const State& now);
   // A world rect in device pixels, its edges on the canvas's far edges on the frame's.
   FRect device(const WorldRect& wr) const;
+  // The same for a content moved down by `down` (View::down).
+  FRect deviceAt(const WorldRect& wr, float down) const;
   // Walks the tree: extents and clips now, and the damage since the last draw.
   void survey(const Object& o, const IRect& parentClip, bool moved);
   void surveyGone();
+  // The scroll view whose content moved by whole rows, if any.
+  Scroll findScroll(const IRect& all) const;
+  // Damage of one object while a scroll moves the viewport's pixels.
+  void scrollDamage(const Object& o, const Record& was, bool known, bool changed, const IRect& clip,
+                    const IRect& extent);
+  // Whether the object's pixels now are its last draw's moved by the
+  // scroll's rows.
+  bool movesWithScroll(const Object& o, const Record& was, const IRect& clip);
+  // Whether the object paints one flat colour over the whole viewport.
+  bool flatOver(const Object& o, const IRect& area) const;
+  // The part of r within the viewport, where a move takes it.
+  IRect movedPart(const IRect& r) const;
+  // Damage that covers an old extent wherever its pixels are now.
+  void addOld(const IRect& r);
+  void moveRows(Framebuffer& fb) const;
   bool paintChanged(const Object& o) const;
   IRect extentOf(const Object& o, const IRect& clip);
   void addDamage(const IRect& r);
@@ -111,11 +157,13 @@ class Renderer {
     float dx = 0, dy = 0;  // the frame's edges less those
   } edge_;
   DrawOptions options_;
-  std::unordered_map<const Object*, IRect> contentClips_;
+  std::unordered_map<const Object*, Content> contents_;
   uint64_t since_ = 0;  // changes after this version are damage
   const Object* focusLabel_ = nullptr;
   bool focusChanged_ = false;  // the caret's label, place or phase changed
   bool collecting_ = false;    // the survey gathers damage
+  Scroll scroll_;
+  Layer layer_ = Layer::Beneath;
 
   std::vector<Record> records_;  // by object slot index
   std::vector<SlotId> visited_;  // the slots the last draw visited

@@ -222,6 +222,26 @@ IRect TextPainter::extent(text::Fonts& fonts, const View& view, const Label& lab
   return FRect{x0, y0, x1, y1}.bounds().intersect(clip);
 }
 
+bool TextPainter::movesBy(text::Fonts& fonts, const View& wasView, const Label& was, const View& nowView,
+                          const Label& now, const void* key, int rows) {
+  if (was.x0 != now.x0 || was.x1 != now.x1 || was.scaleX != now.scaleX || was.scaleY != now.scaleY) return false;
+  const Block a = place(fonts, was, key), b = place(fonts, now, key);
+  if (a.lay != b.lay || a.count != b.count || a.horizontal != b.horizontal) return false;
+  const bool marks = now.marks && !now.marks->empty() && now.markColor.a > 0;
+  // A mark is a rectangle with soft edges: only a shift by whole pixels,
+  // to the bit, gives the same coverage.
+  const auto exactly = [&](float from, float to) {
+    return static_cast<double>(nowView.dy(to)) - static_cast<double>(wasView.dy(from)) == static_cast<double>(rows);
+  };
+  for (size_t i = 0; i < b.count; ++i) {
+    if (roundedPixel(nowView.dy(b.baseline(i))) != roundedPixel(wasView.dy(a.baseline(i))) + rows) return false;
+    if (!marks) continue;
+    const float topA = a.baseline(i) + a.lay->ascent * was.scaleY, topB = b.baseline(i) + b.lay->ascent * now.scaleY;
+    if (!exactly(topA, topB) || !exactly(topA - a.lineH, topB - b.lineH)) return false;
+  }
+  return true;
+}
+
 void TextPainter::drawMarks(Raster& raster, const text::Fonts& fonts, const View& view, const Label& label,
                             const Block& b, std::pair<size_t, size_t> lines) {
   const std::vector<TextRange>& marks = *label.marks;

@@ -22,8 +22,9 @@ namespace eng::render {
 struct View {
   float scale = 1;    // device pixels per canvas unit
   float canvasH = 0;  // canvas height in canvas units
+  float down = 0;     // device pixels everything is moved down by (a scroll view's content onto whole rows)
   float dx(float x) const { return x * scale; }
-  float dy(float y) const { return (canvasH - y) * scale; }
+  float dy(float y) const { return (canvasH - y) * scale + down; }
 };
 
 struct Label {
@@ -64,6 +65,13 @@ class TextPainter {
   // less than what is drawn; empty when nothing is.
   IRect extent(text::Fonts& fonts, const View& view, const Label& label, const void* key, const IRect& clip,
                float caretWidth);
+
+  // Whether draw() of `now` in `nowView` gives the pixels draw() of `was`
+  // in `wasView` gave, moved down by `rows` whole pixels: the same label at
+  // another height, every line's baseline row and every mark's edges
+  // exactly that far below.
+  bool movesBy(text::Fonts& fonts, const View& wasView, const Label& was, const View& nowView, const Label& now,
+               const void* key, int rows);
 
   // The layout for a label, cached per component (the text is compared, so a
   // recycled component address cannot return a stale layout).

@@ -32,16 +32,30 @@ using eng::render::Framebuffer;
 const std::string kOpen15 = "type InputFieldprocurar 15\ntap Button1\nframes 8\n";
 const std::string kNightOn = "tap ButtonMenu\nframes 25\ntap ButtonNoturno\ndrag 300 640 40 640 0.2\nframes 30\n";
 const std::string kOpenSearch = "tap ButtonMenu\nframes 30\ntap ButtonBuscar\nframes 2\n";
+// Every way the reader's text scrolls: a drag, a fling gliding to rest,
+// the wheel both ways, the keys, to the end and back.
+const std::string kScrollAbout =
+    "drag 400 900 400 520 0.4\nframes 2\nfling 400 1000 400 300 0.1\nframes 30\nwheel 400 600 -3\nframes 2\n"
+    "wheel 400 600 2\nframes 2\nkey Down\nframes 2\nkey PageDown\nframes 3\nkey Up\nframes 2\nkey End\n"
+    "frames 3\nkey PageUp\nframes 3\nkey Home\nframes 3\n";
+
+// The reader's page "Leitura", a theme chosen there, then the reader in it.
+std::string inTheme(const std::string& theme) {
+  return kOpen15 + "tap ButtonLeitura\nframes 4\ntap ButtonTema" + theme + "\nframes 3\nback\nframes 6\n" +
+         "tap Textcomp3\nframes 2\n" + kScrollAbout;
+}
 
 struct Session {
   const char* name;
   const char* page;
   std::string script;
-  float scale = 1;        // device pixels per canvas unit
-  int fps = 30;           // frames per second of the script's waits
-  float adsDelay = 3600;  // seconds an ad takes to load (an hour: no ads)
-  bool toast = false;     // a toast fades in and out over the session
-  bool voice = false;     // the native voice reads aloud (heard at the frames' pace)
+  float scale = 1;               // device pixels per canvas unit
+  int fps = 30;                  // frames per second of the script's waits
+  float adsDelay = 3600;         // seconds an ad takes to load (an hour: no ads)
+  bool toast = false;            // a toast fades in and out over the session
+  bool voice = false;            // the native voice reads aloud (heard at the frames' pace)
+  bool scrolls = false;          // some frame moves the text's pixels instead of drawing them
+  int screenW = 0, screenH = 0;  // a screen of that many pixels shapes each page's canvas
 };
 
 void PrintTo(const Session& s, std::ostream* os) { *os << s.name; }
@@ -57,16 +71,43 @@ const Session kSessions[] = {
                "frames 2\nkey PageDown\nframes 2\nkey End\nframes 2\nkey Home\nframes 2\n"},
     {"reader_scroll_fractional", "inicio", kOpen15 + "drag 400 900 400 611 0.5\nframes 2\nwheel 400 600 -1\nframes 2\n",
      0.9f},
+    {"reader_scroll_moves_720", "inicio", kOpen15 + kScrollAbout, 0.9f, 30, 3600, false, false, true},
+    {"reader_scroll_moves_1080", "inicio", kOpen15 + kScrollAbout, 1.35f, 30, 3600, false, false, true},
+    {"reader_scroll_moves_1440", "inicio", kOpen15 + kScrollAbout, 1.8f, 30, 3600, false, false, true},
+    {"reader_scroll_moves_night", "inicio", kNightOn + kOpen15 + "tap Buttonsize\nframes 6\n" + kScrollAbout, 1.35f, 30,
+     3600, false, false, true},
+    {"reader_scroll_moves_wide", "inicio", kOpen15 + kScrollAbout, 1, 30, 3600, false, false, true, 915, 412},
+    {"theme_claro", "inicio", inTheme("Claro"), 1.35f, 30, 3600, false, false, true},
+    {"theme_sepia", "inicio", inTheme("Sepia"), 1.35f, 30, 3600, false, false, true},
+    {"theme_noturno", "inicio", inTheme("Noturno"), 1, 30, 3600, false, false, true},
+    {"theme_preto", "inicio", inTheme("Preto"), 1, 30, 3600, false, false, true},
+    {"leitura_page", "inicio",
+     kOpen15 +
+         "tap ButtonLeitura\nframes 4\ntap ButtonTemaSepia\nframes 2\ntap ButtonLetraSemSerifa\nframes 2\n"
+         "tap ButtonEspacoAmplo\nframes 2\ntap ButtonTelaLigada\nframes 2\ntap ButtonTemaPreto\nframes 2\n"
+         "tap ButtonEspacoCompacto\nframes 2\ntap ButtonLetraSerifa\nframes 2\ntap ButtonTemaClaro\nframes 2\n"
+         "back\nframes 4\n" +
+         kScrollAbout,
+     1.35f, 30, 3600, false, false, true},
+    {"capitulos_page", "inicio",
+     "frames 3\ntap ButtonCapitulos\nframes 4\ntap Capitulo7\nframes 8\ndrag 400 900 400 600 0.3\nframes 6\n"
+     "back\nframes 4\ntap ButtonCapitulos\nframes 4\nback\nframes 4\n",
+     1.35f},
+    {"capitulos_page_wide", "inicio", "frames 3\ntap ButtonCapitulos\nframes 4\ntap Capitulo20\nframes 8\n", 1, 30,
+     3600, false, false, false, 915, 412},
     {"reader_night_selection", "inicio",
      kNightOn + kOpen15 +
          "tap Textcomp2\nframes 3\ntap Textcomp3\nframes 3\ntap Textcomp2\nframes 3\n"
          "tap Buttoncompartilhar\nframes 30\ntap Textcomp3\nframes 3\n"},
     {"reader_highlights", "inicio",
-     kOpen15 + "tap Buttoncompartilhar\nframes 3\ntap Textcomp2\nframes 2\ntap Textcomp3\nframes 2\n"
-               "tap ButtonDestacar\nframes 3\ntap Destaqueamarelo\nframes 3\ndrag 400 900 400 700 0.3\nframes 5\n"
-               "tap Buttoncompartilhar\nframes 3\ntap Textcomp3\nframes 3\ntap ButtonDestacar\nframes 3\n"
-               "tap Destaqueazul\nframes 3\ntap Buttoncompartilhar\nframes 2\ntap Textcomp2\nframes 2\n"
-               "tap ButtonDestacar\nframes 2\ntap Destaqueremover\nframes 4\ntap Buttonsize\nframes 6\n"},
+     kOpen15 +
+         "tap Buttoncompartilhar\nframes 3\ntap Textcomp2\nframes 2\ntap Textcomp3\nframes 2\n"
+         "tap ButtonDestacar\nframes 3\ntap Destaqueamarelo\nframes 3\ndrag 400 900 400 700 0.3\nframes 5\n"
+         "tap Buttoncompartilhar\nframes 3\ntap Textcomp3\nframes 3\ntap ButtonDestacar\nframes 3\n"
+         "tap Destaqueazul\nframes 3\ntap Buttoncompartilhar\nframes 2\ntap Textcomp2\nframes 2\n"
+         "tap ButtonDestacar\nframes 2\ntap Destaqueremover\nframes 4\ntap Buttonsize\nframes 6\n" +
+         kScrollAbout,
+     1, 30, 3600, false, false, true},
     {"reader_highlights_night", "inicio",
      kNightOn + kOpen15 +
          "tap Buttoncompartilhar\nframes 3\ntap Textcomp4\nframes 2\ntap ButtonDestacar\nframes 3\n"
@@ -77,8 +118,10 @@ const Session kSessions[] = {
     {"reader_search_field", "inicio",
      kOpen15 + "tap Buttonprocurar\nframes 20\ntype InputField 3\nframes 2\ntap Buttonhino\nframes 8\n"},
     {"search_marks", "inicio",
-     kOpenSearch + "type InputFieldbusca josue\nframes 3\ndrag 400 900 400 500 0.3\nframes 20\n"
-                   "type InputFieldbusca  capitulo\nframes 3\ntap 400 420\nframes 8\n"},
+     kOpenSearch +
+         "type InputFieldbusca josue\nframes 3\ndrag 400 900 400 500 0.3\nframes 20\n"
+         "type InputFieldbusca  capitulo\nframes 3\ntap 400 420\nframes 8\n" +
+         kScrollAbout},
     {"daniel", "daniel",
      "frames 3\ntap Buttonright\nframes 3\ntap Buttonsize\nframes 3\ndrag 400 900 400 500 0.3\nframes 10\n"
      "tap Buttoncenter\nframes 3\n"},
@@ -90,6 +133,10 @@ const Session kSessions[] = {
                "drag 400 900 400 500 0.3\nframes 20\ntap Buttonseguir\nframes 30\ntap Buttonouvir\nframes 10\n"
                "tap Buttonouvir\nframes 10\ntap Buttonvelocidade\nframes 10\ntap Buttonparar\nframes 10\n",
      1, 30, 3600, false, true},
+    {"reader_listening_scrolled", "inicio",
+     kOpen15 + "drag 400 900 400 600 0.3\nframes 4\ntap Buttonouvir\nframes 40\nwait 2\n" + kScrollAbout +
+         "tap Buttonseguir\nframes 20\ntap Buttonparar\nframes 6\n",
+     1.35f, 30, 3600, false, true, true},
     {"ring_and_interstitial", "inicio",
      "wait 501\n" + kOpen15 + "frames 4\nwait 1\ntap Buttonright\ntap 752 48\nframes 6\n", 1, 4, 0.5f},
 };
@@ -143,10 +190,11 @@ TEST_P(DamageGuard, EveryFrameDrawnByDamageEqualsTheWholeFrame) {
   host::HostSession session(std::move(so), std::move(services));
   std::ostringstream out;
   headless::ScriptPlayer player(session, c.fps, out);
+  if (c.screenW > 0) player.onScreen(c.screenW, c.screenH);
 
   host::Presenter presenter;
   Framebuffer whole;
-  int frame = 0, compared = 0, partial = 0;
+  int frame = 0, compared = 0, partial = 0, moved = 0;
   bool failed = false;
   player.onFrame([&] {
     ++frame;
@@ -158,6 +206,7 @@ TEST_P(DamageGuard, EveryFrameDrawnByDamageEqualsTheWholeFrame) {
     // Unchanged frames are compared now and then: a change that drew nothing is a fault too.
     if (failed || (changed.empty() && frame % 15 != 0)) return;
     if (!changed.empty() && !session.lastDrawStats().whole) ++partial;
+    if (!changed.empty() && session.lastDrawStats().moved > 0) ++moved;
     ++compared;
     host::Presenter::composeWhole(session, c.scale, caret, toast, whole);
     if (!sameBytes(presenter.frame(), whole)) {
@@ -179,6 +228,9 @@ TEST_P(DamageGuard, EveryFrameDrawnByDamageEqualsTheWholeFrame) {
   EXPECT_GT(compared, 3) << c.name;
   // The guard is only worth its name if damage was drawn in pieces.
   EXPECT_GT(partial, 0) << c.name << ": no frame was drawn in part";
+  if (c.scrolls) {
+    EXPECT_GT(moved, 0) << c.name << ": no scroll moved the drawn pixels";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, DamageGuard, ::testing::ValuesIn(kSessions),
