@@ -22,10 +22,10 @@ export function findChromium() {
   throw new Error("no chromium on PATH (set JOSUE_CHROMIUM to the browser's path)");
 }
 
-// Serves the site on a free port; resolves with { url, close }.
-export function serve() {
+// Serves the site (or another folder) on a free port; resolves with { url, close }.
+export function serve(dir = site) {
   return new Promise((resolve, reject) => {
-    const p = spawn("python3", [path.join(repo, "tools/web/serve.py"), site, "--port", "0", "--bind", "127.0.0.1", "--quiet"],
+    const p = spawn("python3", [path.join(repo, "tools/web/serve.py"), dir, "--port", "0", "--bind", "127.0.0.1", "--quiet"],
                     { stdio: ["ignore", "pipe", "inherit"] });
     p.on("error", reject);
     p.stdout.on("data", (d) => {

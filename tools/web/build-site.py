@@ -7,12 +7,15 @@ the page designs and the fonts cut down to the characters the
 texts and the interface use, packs them into one data file the app's file
 system is loaded from, copies the page's shell, writes the web app manifest
 and a service worker whose cache name follows the site's contents, so that a
-new build replaces the old cache.
+new build replaces the old cache, and writes a brotli and a gzip copy beside
+each file. The same sources make the same site, byte for byte.
 """
 import argparse
+import gzip
 import hashlib
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -74,6 +77,47 @@ def interface_text(repo):
                     with open(os.path.join(dirpath, f), encoding="utf-8", errors="ignore") as fh:
                         chars.update(fh.read())
     return chars
+
+
+COMPRESSED = (".br", ".gz")
+
+
+def same_package_id(data_js, data_file):
+    """The file packager names the package by a random id; the same files
+    must make the same site (a rebuild of unchanged sources is no update),
+    so the id is made from the package's bytes."""
+    with open(data_file, "rb") as fh:
+        h = hashlib.sha256(fh.read()).hexdigest()
+    pid = "%s-%s-%s-%s-%s" % (h[:8], h[8:12], h[12:16], h[16:20], h[20:32])
+    with open(data_js, encoding="utf-8") as fh:
+        body = fh.read()
+    body, n = re.subn(r'"package_uuid": *"[0-9a-fA-F-]+"', '"package_uuid": "%s"' % pid, body)
+    if n != 1:
+        sys.exit("build-site: data.js holds no package id to fix")
+    with open(data_js, "w", encoding="utf-8") as fh:
+        fh.write(body)
+
+
+def compress(site):
+    """A brotli and a gzip copy beside each file, for a server that sends
+    them by the request's Accept-Encoding; made without a timestamp, and
+    only where they are smaller (a PNG is compressed already)."""
+    for dirpath, _, names in os.walk(site):
+        for name in names:
+            if name.endswith(COMPRESSED):
+                continue
+            path = os.path.join(dirpath, name)
+            with open(path, "rb") as fh:
+                raw = fh.read()
+            copies = {".gz": gzip.compress(raw, compresslevel=9, mtime=0),
+                      ".br": subprocess.run(["brotli", "--best", "--stdout", path], check=True,
+                                            stdout=subprocess.PIPE).stdout}
+            for suffix, packed in copies.items():
+                if len(packed) < len(raw):
+                    with open(path + suffix, "wb") as fh:
+                        fh.write(packed)
+                elif os.path.exists(path + suffix):
+                    os.remove(path + suffix)
 
 
 def substitute(path, placeholder, text):
@@ -150,10 +194,19 @@ def main():
 
     os.makedirs(a.site, exist_ok=True)
     emroot = os.path.dirname(os.path.realpath(shutil.which("emcc")))
+    # Each file named, in a fixed order (a folder would be packed in the
+    # order this file system lists it), and run from inside the site, so the
+    # loader names the package by its own name, not by where it was built.
+    staged = []
+    for dirpath, _, names in os.walk(stage):
+        for name in names:
+            full = os.path.join(dirpath, name)
+            staged.append("%s@/%s" % (os.path.abspath(full), os.path.relpath(full, stage).replace(os.sep, "/")))
     subprocess.run([sys.executable, os.path.join(emroot, "tools/file_packager.py"),
-                    os.path.join(a.site, "josue.data"), "--preload", stage + "@/",
-                    "--js-output=" + os.path.join(a.site, "data.js"), "--no-node"],
+                    "josue.data", "--preload", *sorted(staged),
+                    "--js-output=data.js", "--no-node"], cwd=a.site,
                    check=True, stdout=subprocess.DEVNULL, env=dict(os.environ, NODE_PATH="/usr/share/nodejs"))
+    same_package_id(os.path.join(a.site, "data.js"), os.path.join(a.site, "josue.data"))
 
     shell_dir = os.path.join(a.repo, "hosts/web/site")
     shell = sorted(f for f in os.listdir(shell_dir) if f != "sw.js" and os.path.isfile(os.path.join(shell_dir, f)))
@@ -172,21 +225,29 @@ def main():
                "\n".join('<link rel="modulepreload" href="%s">' % m for m in modules))
     shell += modules
 
-    # The cache is named after what it holds: any change makes a new one.
+    # What the first frame needs, counted by the page's progress bar while
+    # it arrives (the sizes of the files themselves: the page counts bytes
+    # as they come out of any compression).
+    substitute(os.path.join(a.site, "index.html"), "@FIRST_BYTES@",
+               str(sum(os.path.getsize(os.path.join(a.site, f)) for f in ("josue.wasm", "josue.data"))))
+
+    # The cache is named after what it holds: any change makes a new one,
+    # and an unchanged rebuild keeps it. Other translations' texts are no
+    # part of a first visit: the worker keeps them once chosen (LATER).
     files = ["./"] + shell + BUILT
-    files += ["texts/%s/%s" % (v, f) for v in sorted(later) for f in later[v]]
     icons_dir = os.path.join(a.site, "icons")
     if os.path.isdir(icons_dir):
-        files += ["icons/" + f for f in sorted(os.listdir(icons_dir))]
-    digest = hashlib.sha256()
-    for f in files[1:]:
+        files += ["icons/" + f for f in sorted(os.listdir(icons_dir)) if not f.endswith(COMPRESSED)]
+    sw = open(os.path.join(shell_dir, "sw.js"), encoding="utf-8").read()
+    digest = hashlib.sha256(sw.encode())
+    for f in files[1:] + ["texts/%s/%s" % (v, f) for v in sorted(later) for f in later[v]]:
         with open(os.path.join(a.site, f), "rb") as fh:
             digest.update(f.encode() + b"\0" + fh.read())
-    sw = open(os.path.join(shell_dir, "sw.js"), encoding="utf-8").read()
     sw = sw.replace("@CACHE@", "josue-" + digest.hexdigest()[:16]).replace("@FILES@", json.dumps(files))
+    sw = sw.replace("@LATER@", json.dumps(later, sort_keys=True))
     with open(os.path.join(a.site, "sw.js"), "w", encoding="utf-8") as fh:
         fh.write(sw)
-
+    compress(a.site)
 
 if __name__ == "__main__":
     main()

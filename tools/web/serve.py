@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Serves the built site on this machine's network, with the right type for
-.wasm, and says where a phone on the same network opens it."""
+.wasm, each file as its brotli or gzip copy where the request accepts one,
+and says where a phone on the same network opens it."""
 import argparse
+import email.utils
 import errno
 import functools
 import http.server
+import os
 import socket
 import sys
 
@@ -12,13 +15,78 @@ TYPES = {".wasm": "application/wasm", ".webmanifest": "application/manifest+json
          ".js": "text/javascript", ".data": "application/octet-stream", ".json": "application/json"}
 
 
+# The compressed copies the site builder writes beside each file, best first.
+ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+
+
+def accepted(header):
+    """The codings an Accept-Encoding header allows (q=0 refuses one)."""
+    codings = set()
+    for part in (header or "").split(","):
+        name, _, params = part.strip().partition(";")
+        q = 1.0
+        for p in params.split(";"):
+            key, _, value = p.strip().partition("=")
+            if key.strip().lower() == "q":
+                try:
+                    q = float(value)
+                except ValueError:
+                    q = 0.0
+        if name.strip() and q > 0:
+            codings.add(name.strip().lower())
+    return codings
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
+
+    def send_head(self):
+        # A file with a compressed copy the client accepts is sent as that
+        # copy, under the file's own type; everything else (folders and
+        # their redirects, missing files) as the standard handler does.
+        path = self.translate_path(self.path)
+        if os.path.isdir(path) and self.path.split("?", 1)[0].endswith("/"):
+            path = os.path.join(path, "index.html")
+        if os.path.isfile(path):
+            ok = accepted(self.headers.get("Accept-Encoding"))
+            for coding, suffix in ENCODINGS:
+                if coding in ok and os.path.isfile(path + suffix):
+                    return self.send_copy(path, path + suffix, coding)
+        return super().send_head()
+
+    def send_copy(self, original, copy, coding):
+        f = open(copy, "rb")
+        try:
+            modified = int(os.stat(original).st_mtime)
+            since = self.headers.get("If-Modified-Since")
+            if since and "If-None-Match" not in self.headers:
+                try:
+                    unchanged = email.utils.parsedate_to_datetime(since).timestamp() >= modified
+                except (TypeError, ValueError, IndexError, OverflowError):
+                    unchanged = False
+                if unchanged:
+                    f.close()
+                    self.send_response(304)
+                    self.end_headers()
+                    return None
+            self.send_response(200)
+            self.send_header("Content-Type", self.guess_type(original))
+            self.send_header("Content-Encoding", coding)
+            self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+            self.send_header("Last-Modified", self.date_time_string(modified))
+            self.end_headers()
+            return f
+        except BaseException:
+            f.close()
+            raise
 
     def end_headers(self):
         # The service worker keeps the offline copy; the browser's own cache
         # must not keep an old build behind its back.
+        # Every answer may differ by the request's Accept-Encoding: a cache
+        # on the way keeps one copy per coding.
         self.send_header("Cache-Control", "no-cache")
+        self.send_header("Vary", "Accept-Encoding")
         super().end_headers()
 
     def log_message(self, fmt, *args):

@@ -1,11 +1,44 @@
-// Keeps the whole site for reading offline. The cache's name follows the
-// site's contents (the build writes it), so a new build installs a new cache
-// and removes the old one.
+// Keeps the site for reading offline. The cache's name follows the site's
+// contents (the build writes it): a new build installs a new cache beside
+// the old one and waits; the page offers the update, and only when the
+// reader takes it does the new build replace the old, all of it at once
+// (a reload then runs the new build whole, never half of each).
 const CACHE = "@CACHE@";
+// What the first frame needs: kept at install.
 const FILES = @FILES@;
+// Per translation not in the first visit, its files: fetched when chosen
+// (or all at once when the reader asks to keep every translation), then
+// kept; a new build brings new copies of those the reader kept.
+const LATER = @LATER@;
+const textsOf = (version) => LATER[version].map((f) => "texts/" + version + "/" + f);
+// The translation a URL of the site holds texts of, if any.
+const versionOf = (url) => {
+  const v = /\/texts\/([^/]+)\/[^/]+$/.exec(new URL(url).pathname)?.[1];
+  return v && Object.prototype.hasOwnProperty.call(LATER, v) ? v : null;
+};
+
+// The translations an older cache holds every text of.
+async function keptIn(name) {
+  const held = {};
+  for (const r of await (await caches.open(name)).keys()) {
+    const v = versionOf(r.url);
+    if (v) held[v] = (held[v] || 0) + 1;
+  }
+  return Object.keys(held).filter((v) => held[v] === LATER[v].length);
+}
 
 self.addEventListener("install", (event) => {
-  event.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil((async () => {
+    const c = await caches.open(CACHE);
+    await c.addAll(FILES);
+    const versions = new Set();
+    for (const name of await caches.keys()) {
+      if (name.startsWith("josue-") && name !== CACHE) for (const v of await keptIn(name)) versions.add(v);
+    }
+    await c.addAll([...versions].sort().flatMap(textsOf));
+    // The first install has no build to replace: it takes over at once.
+    if (!self.registration.active) await self.skipWaiting();
+  })());
 });
 
 self.addEventListener("activate", (event) => {
@@ -15,11 +48,30 @@ self.addEventListener("activate", (event) => {
       .then(() => self.clients.claim()));
 });
 
+// The page's requests: "update" (the reader took the new build) and
+// "keep-all" (every translation kept for reading offline; answered on the
+// message's port with the translations kept, or the failure).
+self.addEventListener("message", (event) => {
+  if (event.data === "update") {
+    self.skipWaiting();
+  } else if (event.data === "keep-all") {
+    const reply = event.ports[0];
+    event.waitUntil(caches.open(CACHE)
+      .then((c) => c.addAll(Object.keys(LATER).sort().flatMap(textsOf)))
+      .then(() => reply?.postMessage({ kept: Object.keys(LATER).sort() }),
+            (e) => reply?.postMessage({ failed: String(e.message || e) })));
+  }
+});
+
 // The cached copy first: the site's files change only with a new build,
-// which comes with a new cache.
+// which comes with a new cache. A translation's texts are kept once fetched.
 self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") return;
-  event.respondWith(
-    caches.open(CACHE).then((c) =>
-      c.match(event.request, { ignoreSearch: true }).then((hit) => hit || fetch(event.request))));
+  event.respondWith(caches.open(CACHE).then(async (c) => {
+    const hit = await c.match(event.request, { ignoreSearch: true });
+    if (hit) return hit;
+    const response = await fetch(event.request);
+    if (response.ok && versionOf(event.request.url)) await c.put(event.request, response.clone());
+    return response;
+  }));
 });

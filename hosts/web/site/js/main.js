@@ -19,15 +19,17 @@ import * as comfort from "./comfort.js";
 import * as annotationStore from "./annotation-store.js";
 import * as listen from "./listen.js";
 import * as listenMedia from "./listen-media.js";
+import * as load from "./load.js";
 
 // In this order: a part that reads another's state comes after it.
 const PARTS = [present, input, field, mirror, back, share, clipboard, storage, translations, offline, comfort,
-               annotationStore, listen, listenMedia];
+               annotationStore, listen, listenMedia, load];
 for (const part of PARTS) part.install();
 
 // emscripten's runtime (josue.js) and the data file's loader (data.js) read
-// the global Module; they run after this module (deferred, in page order).
+// the global Module; load.js runs them once the packed book is in.
 window.Module = {
+  ...load.hooks,
   josueShell: shell.services,
   printErr: (s) => console.warn(s),
   preRun: shell.preRun,
@@ -44,3 +46,4 @@ window.Module = {
     shell.step();
   },
 };
+load.start();
