@@ -22,15 +22,22 @@ export function findChromium() {
   throw new Error("no chromium on PATH (set JOSUE_CHROMIUM to the browser's path)");
 }
 
-// Serves the site (or another folder) on a free port; resolves with { url, close }.
-export function serve(dir = site) {
+// Serves the site (or another folder) on a free port; resolves with
+// { url, close, requests }: with log, requests lists the paths the server
+// was asked for, in order.
+export function serve(dir = site, { log = false } = {}) {
   return new Promise((resolve, reject) => {
-    const p = spawn("python3", [path.join(repo, "tools/web/serve.py"), dir, "--port", "0", "--bind", "127.0.0.1", "--quiet"],
-                    { stdio: ["ignore", "pipe", "inherit"] });
+    const args = [path.join(repo, "tools/web/serve.py"), dir, "--port", "0", "--bind", "127.0.0.1"];
+    if (!log) args.push("--quiet");
+    const p = spawn("python3", args, { stdio: ["ignore", "pipe", log ? "pipe" : "inherit"] });
+    const requests = [];
     p.on("error", reject);
+    p.stderr?.on("data", (d) => {
+      for (const m of d.toString().matchAll(/"GET ([^ "]+) HTTP/g)) requests.push(m[1]);
+    });
     p.stdout.on("data", (d) => {
       const m = /http:\/\/localhost:(\d+)\//.exec(d.toString());
-      if (m) resolve({ url: `http://127.0.0.1:${m[1]}/`, close: () => p.kill() });
+      if (m) resolve({ url: `http://127.0.0.1:${m[1]}/`, close: () => p.kill(), requests });
     });
   });
 }

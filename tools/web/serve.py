@@ -3,7 +3,6 @@
 .wasm, each file as its brotli or gzip copy where the request accepts one,
 and says where a phone on the same network opens it."""
 import argparse
-import email.utils
 import errno
 import functools
 import http.server
@@ -41,39 +40,43 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
 
     def send_head(self):
-        # A file with a compressed copy the client accepts is sent as that
-        # copy, under the file's own type; everything else (folders and
-        # their redirects, missing files) as the standard handler does.
+        # A file is sent as the compressed copy the client accepts, if there
+        # is one, under the file's own type; folders (their index, their
+        # redirect) and missing files as the standard handler does.
         path = self.translate_path(self.path)
         if os.path.isdir(path) and self.path.split("?", 1)[0].endswith("/"):
             path = os.path.join(path, "index.html")
-        if os.path.isfile(path):
-            ok = accepted(self.headers.get("Accept-Encoding"))
-            for coding, suffix in ENCODINGS:
-                if coding in ok and os.path.isfile(path + suffix):
-                    return self.send_copy(path, path + suffix, coding)
-        return super().send_head()
+        if not os.path.isfile(path):
+            return super().send_head()
+        ok = accepted(self.headers.get("Accept-Encoding"))
+        for coding, suffix in ENCODINGS:
+            if coding in ok and os.path.isfile(path + suffix):
+                return self.send_file(path, path + suffix, coding)
+        return self.send_file(path, path, None)
 
-    def send_copy(self, original, copy, coding):
-        f = open(copy, "rb")
+    def send_file(self, original, sent, coding):
+        f = open(sent, "rb")
         try:
-            modified = int(os.stat(original).st_mtime)
-            since = self.headers.get("If-Modified-Since")
-            if since and "If-None-Match" not in self.headers:
-                try:
-                    unchanged = email.utils.parsedate_to_datetime(since).timestamp() >= modified
-                except (TypeError, ValueError, IndexError, OverflowError):
-                    unchanged = False
-                if unchanged:
-                    f.close()
-                    self.send_response(304)
-                    self.end_headers()
-                    return None
+            st = os.fstat(f.fileno())
+            # The tag changes with the file's bytes' size or time to the
+            # nanosecond: a build written within the same second as the
+            # last fetch is still a new one (Last-Modified alone would not
+            # tell them apart).
+            tag = '"%x-%x%s"' % (st.st_size, st.st_mtime_ns, "-" + coding if coding else "")
+            match = self.headers.get("If-None-Match")
+            if match is not None and tag in [t.strip() for t in match.split(",")]:
+                f.close()
+                self.send_response(304)
+                self.send_header("ETag", tag)
+                self.end_headers()
+                return None
             self.send_response(200)
             self.send_header("Content-Type", self.guess_type(original))
-            self.send_header("Content-Encoding", coding)
-            self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
-            self.send_header("Last-Modified", self.date_time_string(modified))
+            if coding:
+                self.send_header("Content-Encoding", coding)
+            self.send_header("Content-Length", str(st.st_size))
+            self.send_header("ETag", tag)
+            self.send_header("Last-Modified", self.date_time_string(int(st.st_mtime)))
             self.end_headers()
             return f
         except BaseException:
