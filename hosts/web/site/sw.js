@@ -6,9 +6,8 @@
 const CACHE = "@CACHE@";
 // What the first frame needs: kept at install.
 const FILES = @FILES@;
-// Per translation not in the first visit, its files: fetched when chosen
-// (or all at once when the reader asks to keep every translation), then
-// kept; a new build brings new copies of those the reader kept.
+// Per translation not in the first visit, its files: fetched when chosen,
+// then kept; a new build brings new copies of those the reader kept.
 const LATER = @LATER@;
 const textsOf = (version) => LATER[version].map((f) => "texts/" + version + "/" + f);
 // The translation a URL of the site holds texts of, if any.
@@ -48,19 +47,9 @@ self.addEventListener("activate", (event) => {
       .then(() => self.clients.claim()));
 });
 
-// The page's requests: "update" (the reader took the new build) and
-// "keep-all" (every translation kept for reading offline; answered on the
-// message's port with the translations kept, or the failure).
+// The reader took the new build ("Atualizar").
 self.addEventListener("message", (event) => {
-  if (event.data === "update") {
-    self.skipWaiting();
-  } else if (event.data === "keep-all") {
-    const reply = event.ports[0];
-    event.waitUntil(caches.open(CACHE)
-      .then((c) => c.addAll(Object.keys(LATER).sort().flatMap(textsOf)))
-      .then(() => reply?.postMessage({ kept: Object.keys(LATER).sort() }),
-            (e) => reply?.postMessage({ failed: String(e.message || e) })));
-  }
+  if (event.data === "update") self.skipWaiting();
 });
 
 // The cached copy first: the site's files change only with a new build,

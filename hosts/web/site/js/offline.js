@@ -25,19 +25,6 @@ function watch(reg) {
   });
 }
 
-// Every translation kept for reading offline: resolves with the versions
-// kept, rejects with what went wrong (no worker here, or a fetch failed).
-export async function keepAll() {
-  if (!("serviceWorker" in navigator) || location.protocol === "file:") throw new Error("sem cópia para ler sem rede");
-  const reg = await navigator.serviceWorker.ready;
-  const channel = new MessageChannel();
-  const answer = new Promise((resolve) => { channel.port1.onmessage = (e) => resolve(e.data); });
-  reg.active.postMessage("keep-all", [channel.port2]);
-  const a = await answer;
-  if (a.failed) throw new Error(a.failed);
-  return a.kept;
-}
-
 function keepOffline() {
   if (!("serviceWorker" in navigator) || location.protocol === "file:") return;
   // The first install takes over a page that ran without it: nothing to
