@@ -190,7 +190,7 @@ function deploy(from, to) {
   fs.cpSync(from, to, { recursive: true });
 }
 
-test("a new build waits for \"Atualizar\", then runs whole; a reload before it keeps the old one", async () => {
+test("a new build waits for \"Atualizar\", then runs whole with the translations kept; a reload before it keeps the old one", async () => {
   // Built by the test before (the same sources, then a changed runtime).
   assert.ok(fs.existsSync(path.join(tmp, "b", "sw.js")), "the two builds are there");
   const served = path.join(tmp, "served");
@@ -202,6 +202,12 @@ test("a new build waits for \"Atualizar\", then runs whole; a reload before it k
     await offlineReady(page);
     const build = () => page.evaluate(() => window.josueBuild ?? "A");
     assert.equal(await build(), "A");
+    // A translation kept in the old build's cache goes into the new one's.
+    await chooseTranslation(page, "TB", "Tradução Brasileira");
+    await page.evaluate(async () => {
+      const kept = async () => (await (await caches.open((await caches.keys())[0])).keys()).filter((r) => r.url.includes("/texts/TB/"));
+      while ((await kept()).length < 3) await new Promise((r) => setTimeout(r, 50));
+    });
 
     deploy(path.join(tmp, "b"), served);
     await page.evaluate(async () => { await (await navigator.serviceWorker.ready).update(); });
@@ -224,6 +230,9 @@ test("a new build waits for \"Atualizar\", then runs whole; a reload before it k
     assert.deepEqual(await page.evaluate(() => caches.keys()), [cacheName(path.join(tmp, "b"))]);
     const runtime = await page.evaluate(() => fetch("josue.js").then((r) => r.text()));
     assert.ok(runtime.endsWith('window.josueBuild = "B";\n'), "the worker serves the new build's files");
+    const texts = await page.evaluate(async () =>
+      (await (await caches.open((await caches.keys())[0])).keys()).map((r) => new URL(r.url).pathname).filter((p) => p.includes("/texts/")).sort());
+    assert.deepEqual(texts, ["/texts/TB/DAN.json", "/texts/TB/ECC.json", "/texts/TB/JOS.json"]);
     assert.equal(await bar.isHidden(), true);
     await done(app);
   } finally {
