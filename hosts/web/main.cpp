@@ -118,8 +118,10 @@ EMSCRIPTEN_KEEPALIVE float josue_canvas_width() { return theHost->canvasWidth();
 EMSCRIPTEN_KEEPALIVE int josue_keep_screen_on() { return theHost->keepScreenOn() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* josue_frame_pixels() { return theHost->frame().data(); }
-// x, y, width, height of what changed in the frame: the part to put on the canvas.
-EMSCRIPTEN_KEEPALIVE const int* josue_frame_changed() { return theHost->changedBox(); }
+// What changed in the frame, the part to put on the canvas: a count of
+// rectangles, and x, y, width, height of each one after another.
+EMSCRIPTEN_KEEPALIVE int josue_frame_changes() { return static_cast<int>(theHost->changedRects().size() / 4); }
+EMSCRIPTEN_KEEPALIVE const int* josue_frame_changed() { return theHost->changedRects().data(); }
 EMSCRIPTEN_KEEPALIVE int josue_frame_width() { return theHost->frame().width(); }
 EMSCRIPTEN_KEEPALIVE int josue_frame_height() { return theHost->frame().height(); }
 EMSCRIPTEN_KEEPALIVE int josue_frame_x() { return theHost->frameX(); }

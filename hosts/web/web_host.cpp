@@ -264,14 +264,14 @@ int WebHost::step(double now) {
         toast_.message, static_cast<float>(std::ceil(std::min(1.0, (toast_.until - now) / kToastFade) * 16)) / 16};
   const std::vector<eng::render::IRect>& changed = presenter_.present(*session_, shape_.scale, false, toast);
   if (!changed.empty() || resized_) {
-    eng::render::IRect box;
-    for (const eng::render::IRect& r : changed) box = eng::render::unite(box, r);
+    // Each changed rectangle on its own (the presenter has merged close
+    // ones): a button and a toast far apart are two small puts, not the
+    // box around both.
     const eng::render::Framebuffer& shown = presenter_.frame();
-    if (resized_) box = eng::render::IRect{0, 0, shown.width(), shown.height()};
-    changedBox_[0] = box.x0;
-    changedBox_[1] = box.y0;
-    changedBox_[2] = box.x1 - box.x0;
-    changedBox_[3] = box.y1 - box.y0;
+    const std::vector<eng::render::IRect> all{eng::render::IRect{0, 0, shown.width(), shown.height()}};
+    changedRects_.clear();
+    for (const eng::render::IRect& r : resized_ ? all : changed)
+      changedRects_.insert(changedRects_.end(), {r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
     resized_ = false;
     result |= kDrew;
   }

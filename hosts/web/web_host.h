@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/render/framebuffer.h"
 #include "hosts/session/host_session.h"
@@ -86,9 +87,10 @@ class WebHost {
   float canvasWidth() const { return session_->canvas().x; }
 
   const eng::render::Framebuffer& frame() const { return presenter_.frame(); }
-  // The box around what changed in frame() since the last frame shown
-  // (x, y, width, height in its pixels): all the page puts on its canvas.
-  const int* changedBox() const { return changedBox_; }
+  // The rectangles of frame() that changed since the last frame shown, as
+  // x, y, width, height in its pixels, one after another: all the page
+  // puts on its canvas.
+  const std::vector<int>& changedRects() const { return changedRects_; }
   int frameX() const { return shape_.x; }
   int frameY() const { return shape_.y; }
   // The colour around the frame where the screen is wider or taller than
@@ -117,7 +119,7 @@ class WebHost {
   IndexedDbAnnotationStore* store_ = nullptr;  // the app's, made at its start
   std::unique_ptr<host::HostSession> session_;
   host::Presenter presenter_;  // the app drawn by damage, with the overlays
-  int changedBox_[4] = {0, 0, 0, 0};
+  std::vector<int> changedRects_;
   eng::render::Framebuffer timed_;  // the full frames timed for the benchmarks
   eng::FrameInput input_;
   Toast toast_;

@@ -1,6 +1,6 @@
 // The canvas: sized in device pixels (its CSS size times the device pixel
 // ratio), and each new frame shown on it, the bars around the frame in the
-// page's own background colour. Only the box that changed goes to the
+// page's own background colour. Only the rectangles that changed go to the
 // canvas, straight from the frame in the module's memory.
 import { shell } from "./shell.js";
 
@@ -20,8 +20,12 @@ function present() {
   if (y + h < canvas.height) ctx.fillRect(0, y + h, canvas.width, canvas.height - y - h);
   if (x > 0) ctx.fillRect(0, 0, x, canvas.height);
   if (x + w < canvas.width) ctx.fillRect(x + w, 0, canvas.width - x - w, canvas.height);
-  const box = new Int32Array(M.HEAPU8.buffer, M._josue_frame_changed(), 4);
-  ctx.putImageData(new ImageData(pixels, w, h), x, y, box[0], box[1], box[2], box[3]);
+  // The frame's own memory seen as an image (no copy); each changed
+  // rectangle goes to the canvas on its own.
+  const image = new ImageData(pixels, w, h);
+  const n = M._josue_frame_changes();
+  const r = new Int32Array(M.HEAPU8.buffer, M._josue_frame_changed(), 4 * n);
+  for (let i = 0; i < 4 * n; i += 4) ctx.putImageData(image, x, y, r[i], r[i + 1], r[i + 2], r[i + 3]);
   if (firstFrame) {
     firstFrame = false;
     performance.mark("josue-first-frame");
