@@ -1,77 +1,219 @@
-// Measures the web app in Chromium against the built site: what a first visit
-// to the home page and Joshua transfers (gzip), the first frame after
-// navigation start, a full frame at 1080 x 1920 (draw + upload) beside the
-// native full redraw of the same frame in the same run, and the CPU the page
-// takes at rest for 10 s. Run from the repository after ./test.sh (or the web
-// and release presets): node tools/web/measure.mjs
+// Measures the web app in Chromium against the built site (a benchmark,
+// not a test: it prints figures and judges nothing):
+//   1. what the first frame needs, file by file and part by part (gzip -9,
+//      what a static host sends; brotli beside it), the rest of a first
+//      visit to Joshua 1, and the whole site;
+//   2. the first frame after navigation start, unthrottled and under 4x CPU
+//      throttling on a slow 4G link, on a first and on a repeat visit;
+//   3. a fling on the reader at a phone's full resolution (412 x 915 CSS
+//      pixels at 2.625) under the same throttling: the browser's frame
+//      intervals and the page's own work per frame (the app's step and the
+//      present), p50 and p95; and the frames drawn at rest afterwards (0);
+//   4. a full frame at 1080 x 1920 (draw + upload to the canvas) beside the
+//      native full redraw of the same frame in the same run;
+//   5. the bytes put on the canvas per frame for a one-button change, a
+//      toast and scroll steps, beside a full frame's;
+//   6. the CPU the page takes at rest for 10 s.
+// Run from the repository after ./test.sh (or the web and release presets):
+//   node tools/web/measure.mjs [--only 1,3]
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
-import { serve, launch, openApp, phone, tap, waitPage, repo, site } from "../../tests/web/harness.mjs";
+import { serve, launch, openApp, openChapter, phone, tap, repo, site } from "../../tests/web/harness.mjs";
+
+const only = (() => {
+  const i = process.argv.indexOf("--only");
+  return i > 0 ? new Set(process.argv[i + 1].split(",").map(Number)) : null;
+})();
+const wanted = (n) => !only || only.has(n);
 
 const server = await serve();
+process.on("exit", () => server.close());  // the server goes with this run, even one that fails
 const browser = await launch();
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const pct = (xs, p) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * p))];
+const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
+const gzip = (b) => zlib.gzipSync(b, { level: 9 }).length;
+const brotli = (b) => zlib.brotliCompressSync(b, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
 
-async function openJoshua(page) {
-  await tap(page, "InputFieldprocurar");
-  await page.keyboard.type("1");
-  await page.keyboard.press("Enter");
-  await waitPage(page, "pagina1");
+// Lighthouse's mobile profile: 4x slower CPU, slow 4G (150 ms, 1.6 Mbit/s down, 750 kbit/s up).
+const slow4G = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+async function throttle(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+  await cdp.send("Network.enable");
+  await cdp.send("Network.emulateNetworkConditions", slow4G);
+  return cdp;
+}
+const firstFrameAt = (page) => page.waitForFunction(() => performance.getEntriesByName("josue-first-frame").length, null, { timeout: 60000 })
+  .then(() => page.evaluate(() => performance.getEntriesByName("josue-first-frame")[0].startTime));
+
+// The parts of the packed data file (data.js names each member's bytes).
+function packageParts() {
+  const js = fs.readFileSync(path.join(site, "data.js"), "utf8");
+  const m = /"files":\s*(\[[^\]]*\])/.exec(js);
+  if (!m) return [];
+  const data = fs.readFileSync(path.join(site, "josue.data"));
+  return JSON.parse(m[1]).map((f) => ({ name: f.filename, bytes: data.subarray(f.start, f.end) }));
+}
+function partOf(file) {
+  if (file.endsWith(".wasm")) return "the app (wasm)";
+  if (file === "/josue.js") return "emscripten's runtime";
+  if (file === "/josue.data" || file === "/data.js") return "packed data";
+  if (file.startsWith("/js/")) return "the page's modules";
+  if (file.startsWith("/texts/")) return "other translations";
+  return "page, manifest, icons, worker";
 }
 
-// 1. First visit: every file fetched, at its gzip -9 size (what a static host sends).
-{
+// 1. What the first frame needs, and what a first visit to Joshua 1 adds.
+if (wanted(1)) {
   const context = await browser.newContext(phone);
   const page = await context.newPage();
-  const files = new Set();
-  page.on("request", (r) => files.add(new URL(r.url()).pathname));
-  await page.goto(server.url);
+  const files = [];
+  let framed = false;
+  page.on("request", (r) => files.push({ path: new URL(r.url()).pathname, beforeFrame: !framed }));
+  await page.goto(server.url + "?JOSUE_ADS_FAIL=all");
+  await firstFrameAt(page);
+  framed = true;
   await page.waitForFunction(() => document.getElementById("mirror").dataset.page);
-  await openJoshua(page);
-  await page.waitForTimeout(1500);  // the service worker's own fetches are not the reader's wait, but count them too
-  let total = 0;
-  const rows = [];
-  for (const f of [...files].sort()) {
-    const local = path.join(site, f === "/" ? "index.html" : f);
-    if (!fs.existsSync(local)) continue;
-    const gz = zlib.gzipSync(fs.readFileSync(local), { level: 9 }).length;
-    total += gz;
-    rows.push(`  ${f.padEnd(28)} ${(gz / 1024).toFixed(1)} KB`);
+  await openChapter(page, 1);
+  await page.waitForTimeout(1500);  // the service worker's own fetches count too
+  const seen = new Map();
+  for (const f of files) {
+    const p = f.path === "/" ? "/index.html" : f.path;
+    const local = path.join(site, p);
+    if (!fs.existsSync(local) || seen.has(p)) continue;
+    const b = fs.readFileSync(local);
+    seen.set(p, { gz: gzip(b), br: brotli(b), raw: b.length, beforeFrame: f.beforeFrame });
   }
-  console.log(`first visit, home + Joshua 1: ${(total / 1024).toFixed(1)} KB gzip\n${rows.join("\n")}`);
+  const table = (rows) => rows.map(([p, s]) => `    ${p.padEnd(30)} ${kb(s.raw).padStart(9)}  gzip ${kb(s.gz).padStart(8)}  br ${kb(s.br).padStart(8)}`).join("\n");
+  const sum = (rows, k) => rows.reduce((t, [, s]) => t + s[k], 0);
+  const first = [...seen].filter(([, s]) => s.beforeFrame).sort();
+  const later = [...seen].filter(([, s]) => !s.beforeFrame).sort();
+  console.log(`1. the first frame needs: ${kb(sum(first, "gz"))} gzip, ${kb(sum(first, "br"))} brotli (goal: 300 KB gzip)\n${table(first)}`);
+  const parts = new Map();
+  for (const [p, s] of first) parts.set(partOf(p), (parts.get(partOf(p)) ?? 0) + s.gz);
+  console.log("   by part (gzip):\n" + [...parts].sort((a, b) => b[1] - a[1]).map(([n, b]) => `    ${n.padEnd(30)} ${kb(b).padStart(9)}`).join("\n"));
+  const members = new Map();
+  for (const m of packageParts()) {
+    const group = m.name.startsWith("/content/") ? m.name : m.name.split("/").slice(0, 2).join("/") + "/";
+    members.set(group, (members.get(group) ?? 0) + gzip(m.bytes));
+  }
+  console.log("   inside the packed data (each member gzipped alone):\n" +
+              [...members].sort((a, b) => b[1] - a[1]).map(([n, b]) => `    ${n.padEnd(40)} ${kb(b).padStart(9)}`).join("\n"));
+  console.log(`   after the first frame, to Joshua 1 and the worker's own fetches: ${kb(sum(later, "gz"))} gzip\n${table(later)}`);
   await context.close();
-  // The whole site: what the service worker keeps (the other translation too).
   const walk = (dir) => fs.readdirSync(dir, { withFileTypes: true })
-    .flatMap((e) => e.isDirectory() ? walk(path.join(dir, e.name)) : [path.join(dir, e.name)]);
+    .flatMap((e) => e.isDirectory() ? walk(path.join(dir, e.name)) : [path.join(dir, e.name)])
+    .filter((f) => !/\.(gz|br)$/.test(f));
   let all = 0;
-  for (const f of walk(site)) all += zlib.gzipSync(fs.readFileSync(f), { level: 9 }).length;
-  console.log(`whole site: ${(all / 1024).toFixed(1)} KB gzip`);
+  for (const f of walk(site)) all += gzip(fs.readFileSync(f));
+  console.log(`   the whole site: ${kb(all)} gzip`);
 }
 
-// 2. First frame after navigation start (fresh context each time: no cache).
-{
-  const times = [];
-  for (let i = 0; i < 9; i++) {
-    const context = await browser.newContext(phone);
-    const page = await context.newPage();
-    await page.goto(server.url);
-    await page.waitForFunction(() => performance.getEntriesByName("josue-first-frame").length);
-    times.push(await page.evaluate(() => performance.getEntriesByName("josue-first-frame")[0].startTime));
-    await context.close();
+// 2. First frame after navigation start: fresh contexts (nothing cached),
+// then a reload in the same context (HTTP cache and service worker).
+if (wanted(2)) {
+  for (const throttled of [false, true]) {
+    const first = [], repeat = [];
+    for (let i = 0; i < (throttled ? 5 : 7); i++) {
+      const context = await browser.newContext(phone);
+      const page = await context.newPage();
+      if (throttled) await throttle(page);
+      await page.goto(server.url + "?JOSUE_ADS_FAIL=all");
+      first.push(await firstFrameAt(page));
+      // The worker has kept the site once it controls the page.
+      await page.waitForFunction(() => navigator.serviceWorker?.controller || !("serviceWorker" in navigator), null, { timeout: 60000 }).catch(() => {});
+      await page.waitForTimeout(1000);
+      await page.reload();
+      repeat.push(await firstFrameAt(page));
+      await context.close();
+    }
+    const show = (xs) => `median ${median(xs).toFixed(0)} ms (${xs.map((t) => t.toFixed(0)).join(", ")})`;
+    console.log(`2. first frame after navigation start, ${throttled ? "4x CPU, slow 4G" : "unthrottled"}:` +
+                `\n    first visit  ${show(first)}${throttled ? " (goal 1500 ms)" : ""}` +
+                `\n    repeat visit ${show(repeat)}${throttled ? " (goal 400 ms)" : ""}`);
   }
-  console.log(`first frame after navigation start: median ${median(times).toFixed(0)} ms (${times.map((t) => t.toFixed(0)).join(", ")})`);
 }
 
-// 3. A full frame at 1080 x 1920: draw in wasm + putImageData, and native.
-{
+// The page's work per frame: each animation frame's step and present,
+// and the intervals between the browser's frames.
+async function recordFrames(page) {
+  await page.evaluate(() => {
+    const M = window.Module, step = M._josue_step, put = CanvasRenderingContext2D.prototype.putImageData;
+    const rec = window.__frames = { work: [], intervals: [], drawn: 0, bytes: [], last: 0, pending: 0 };
+    M._josue_step = (now) => {
+      const t = performance.now();
+      const r = step(now);
+      rec.pending += performance.now() - t;
+      if (r & 1) rec.drawn++;
+      return r;
+    };
+    CanvasRenderingContext2D.prototype.putImageData = function (img, x, y, dx, dy, dw, dh) {
+      const t = performance.now();
+      put.apply(this, arguments);
+      rec.pending += performance.now() - t;
+      rec.bytes.push((dw ?? img.width) * (dh ?? img.height) * 4);
+    };
+    const tick = (t) => {
+      if (rec.last) rec.intervals.push(t - rec.last);
+      rec.last = t;
+      if (rec.pending) rec.work.push(rec.pending);
+      rec.pending = 0;
+      if (!rec.stop) requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+}
+const takeFrames = (page) => page.evaluate(() => {
+  const r = window.__frames;
+  const out = { work: r.work, intervals: r.intervals, drawn: r.drawn, bytes: r.bytes };
+  Object.assign(r, { work: [], intervals: [], drawn: 0, bytes: [], last: 0, pending: 0 });
+  return out;
+});
+
+// 3. A fling on the reader at a phone's full resolution, throttled.
+if (wanted(3)) {
+  const device = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
+  const app = await openApp(browser, server.url, device);
+  const { page } = app;
+  await openChapter(page, 15);
+  await page.waitForTimeout(1500);
+  await throttle(page);
+  await recordFrames(page);
+  const runs = [];
+  for (let k = 0; k < 3; k++) {
+    await takeFrames(page);
+    // A flick up: 300 CSS pixels in 60 ms, then the text glides on.
+    const x = 206, y0 = 700, y1 = 400;
+    await page.mouse.move(x, y0);
+    await page.mouse.down();
+    for (let i = 1; i <= 6; i++) { await page.mouse.move(x, y0 + (y1 - y0) * i / 6); await page.waitForTimeout(10); }
+    await page.mouse.up();
+    await page.waitForTimeout(2000);
+    runs.push(await takeFrames(page));
+    await page.keyboard.press("Home");
+    await page.waitForTimeout(1500);
+  }
+  const work = runs.flatMap((r) => r.work), intervals = runs.flatMap((r) => r.intervals).filter((t) => t < 200);
+  const drawn = runs.reduce((t, r) => t + r.drawn, 0);
+  await takeFrames(page);
+  await page.waitForTimeout(3000);
+  const rest = await takeFrames(page);
+  const ms = (x) => `${x.toFixed(1)} ms`;
+  console.log(`3. fling at 412x915 x 2.625 (${Math.round(412 * 2.625)}x${Math.round(915 * 2.625)} device pixels), 4x CPU:` +
+              `\n    frames drawn ${drawn} in 3 flings; the page's work per frame p50 ${ms(pct(work, 0.5))}, p95 ${ms(pct(work, 0.95))}` +
+              `\n    browser frame intervals p50 ${ms(pct(intervals, 0.5))}, p95 ${ms(pct(intervals, 0.95))} (goal: p95 16.7 ms)` +
+              `\n    at rest for 3 s after: ${rest.drawn} frames drawn, ${rest.bytes.length} puts on the canvas (goal 0)`);
+  await app.context.close();
+}
+
+// 4. A full frame at 1080 x 1920: draw in wasm + putImageData, and native.
+if (wanted(4)) {
   const app = await openApp(browser, server.url, { viewport: { width: 1080, height: 1920 }, deviceScaleFactor: 1 });
   const { page } = app;
-  await tap(page, "InputFieldprocurar");
-  await page.keyboard.type("15");
-  await page.keyboard.press("Enter");
-  await waitPage(page, "pagina1");
+  await openChapter(page, 15);
   await page.waitForTimeout(1500);
   const r = await page.evaluate(() => {
     const M = window.Module, c = document.getElementById("canvas"), ctx = c.getContext("2d");
@@ -87,6 +229,7 @@ async function openJoshua(page) {
     const up = [];
     for (let i = 0; i < 31; i++) {
       const t = performance.now();
+      // As present.js puts a frame: a view of the module's memory, no copy.
       ctx.putImageData(new ImageData(new Uint8ClampedArray(M.HEAPU8.buffer, M._josue_frame_pixels(), w * h * 4), w, h), 0, 0);
       ctx.getImageData(0, 0, 1, 1);  // waits for the upload to land
       up.push(performance.now() - t);
@@ -102,16 +245,67 @@ async function openJoshua(page) {
     native = b.frame_us / 1000;
   }
   const browserMs = r.draw + r.upload;
-  console.log(`full frame ${r.w}x${r.h}: browser ${browserMs.toFixed(2)} ms (draw ${r.draw.toFixed(2)} + upload ${r.upload.toFixed(2)})` +
-              (native ? `, native ${native.toFixed(2)} ms, ratio ${(browserMs / native).toFixed(2)}` : ", native: build the release preset"));
+  console.log(`4. full frame ${r.w}x${r.h}: browser ${browserMs.toFixed(2)} ms (draw ${r.draw.toFixed(2)} + upload ${r.upload.toFixed(2)})` +
+              (native ? `, native ${native.toFixed(2)} ms; browser/native ${(browserMs / native).toFixed(2)}, draw alone ${(r.draw / native).toFixed(2)} (goal 1.3)` : ", native: build the release preset"));
   await app.context.close();
 }
 
-// 4. At rest: main-thread task time over 10 s with nothing happening.
-{
+// 5. Bytes put on the canvas per frame, for small changes on the reader.
+if (wanted(5)) {
+  const app = await openApp(browser, server.url, phone, { context: { permissions: ["clipboard-read", "clipboard-write"] } });
+  const { page } = app;
+  await page.evaluate(() => { delete Navigator.prototype.share; delete navigator.share; });
+  await openChapter(page, 15);
+  await page.waitForTimeout(1500);
+  await recordFrames(page);
+  const full = await page.evaluate(() => Module._josue_frame_width() * Module._josue_frame_height() * 4);
+  const cases = [];
+  const measureCase = async (name, act, settle = 1200) => {
+    await page.waitForTimeout(300);
+    await takeFrames(page);
+    await act();
+    await page.waitForTimeout(settle);
+    const r = await takeFrames(page);
+    const per = r.bytes.length ? r.bytes.reduce((a, b) => a + b, 0) / r.bytes.length : 0;
+    cases.push(`    ${name.padEnd(34)} ${String(r.bytes.length).padStart(4)} puts, ${kb(per).padStart(9)} a put (${(100 * per / full).toFixed(1)}% of a full frame), the largest ${kb(Math.max(0, ...r.bytes))}`);
+  };
+  const c = await (async () => {
+    const m = await page.evaluate(() => {
+      const e = document.querySelector('#mirror [data-name="Buttonright"]').getBoundingClientRect();
+      return { x: e.x + e.width / 2, y: e.y + e.height / 2 };
+    });
+    return m;
+  })();
+  await measureCase("one button held, then let go", async () => {
+    await page.mouse.move(c.x, c.y);
+    await page.mouse.down();
+    await page.waitForTimeout(400);
+    // Moved off before the finger lifts: the press is abandoned, no chapter turn.
+    await page.mouse.move(c.x, c.y - 300, { steps: 1 });
+    await page.mouse.up();
+  });
+  await measureCase("a scroll step (the Down key: a line)", () => page.keyboard.press("ArrowDown"), 800);
+  await measureCase("a wheel notch (three lines)", () => page.mouse.wheel(0, 100), 800);
+  // The copy that shows the toast also ends the selection (a change of the
+  // whole text): the frames after that one are the toast's alone.
+  await measureCase("a toast (\"Texto copiado\" shown, fading out)", async () => {
+    await tap(page, "Buttoncompartilhar");
+    await page.waitForTimeout(300);
+    await tap(page, "Textcomp3");
+    await page.waitForTimeout(300);
+    await tap(page, "Buttoncompartilhar2");
+    await page.waitForTimeout(400);
+    await takeFrames(page);
+  }, 2500);
+  console.log(`5. bytes put on the canvas per frame (a full frame is ${kb(full)}):\n${cases.join("\n")}`);
+  await app.context.close();
+}
+
+// 6. At rest: main-thread task time over 10 s with nothing happening.
+if (wanted(6)) {
   const app = await openApp(browser, server.url, phone);
   const { page } = app;
-  await openJoshua(page);
+  await openChapter(page, 1);
   await page.waitForTimeout(2500);
   const cdp = await page.context().newCDPSession(page);
   await cdp.send("Performance.enable");
@@ -120,7 +314,7 @@ async function openJoshua(page) {
   await page.waitForTimeout(10000);
   const b = await busy();
   const task = b.TaskDuration - a.TaskDuration, wall = b.Timestamp - a.Timestamp;
-  console.log(`at rest: ${(task * 1000).toFixed(1)} ms of main-thread work in ${wall.toFixed(1)} s = ${(100 * task / wall).toFixed(2)}% of one core`);
+  console.log(`6. at rest: ${(task * 1000).toFixed(1)} ms of main-thread work in ${wall.toFixed(1)} s = ${(100 * task / wall).toFixed(2)}% of one core`);
   await app.context.close();
 }
 
