@@ -17,8 +17,8 @@ namespace {
 using WallClock = std::chrono::steady_clock;
 
 const std::string kVerse =
-    "E aconteceu depois da morte de Moisés, servo do Senhor, que o Senhor falou a Josué, filho de Num, "
-    "servidor de Moisés, dizendo: Moisés, meu servo, é morto; levanta-te, pois, agora, passa este Jordão.";
+    "Uma frase de ensaio com o comprimento de um versículo comum, feita de palavras portuguesas, "
+    "vírgulas e um ponto e vírgula; serve só para medir quanto tarda o primeiro som da voz a sair.";
 
 double msSince(WallClock::time_point t) {
   return std::chrono::duration<double, std::milli>(WallClock::now() - t).count();

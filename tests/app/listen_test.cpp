@@ -16,6 +16,7 @@
 #include "app/state/state.h"
 #include "app/state/texts.h"
 #include "app/theme/themes.h"
+#include "app/translation/translations.h"
 #include "tests/support/in_process_app.h"
 
 namespace {
@@ -301,20 +302,63 @@ TEST_F(Listening, TheLitVerseIsFollowedUntilTheReaderMovesTheText) {
   app.frames(60);
   EXPECT_NE(scroll(), moved);
   EXPECT_FALSE(app.e().find("Buttonseguir").activeSelf());
+  // A finger's drag stops it the same way.
+  using P = eng::PointerEvent::Kind;
+  app.pointer(P::Down, {400, 600});
+  for (int y = 620; y <= 900; y += 20) app.pointer(P::Move, {400, static_cast<float>(y)});
+  for (int i = 0; i < 10; ++i) app.pointer(P::Move, {400, 900});  // held still: no fling
+  app.pointer(P::Up, {400, 900});
+  app.frames(30);
+  const float dragged = scroll();
+  EXPECT_TRUE(app.e().find("Buttonseguir").activeSelf());
+  voice.end();
+  voice.start();
+  app.frames(30);
+  EXPECT_EQ(scroll(), dragged) << "not followed after a drag";
 }
 
-TEST_F(Listening, TheTextSizeCycleKeepsTheLitVerseLit) {
+TEST_F(Listening, TheTextSizeCycleKeepsTheLitVerseLitAndInView) {
   app.tap("Buttonouvir");
   app.frames(1);
-  for (int i = 0; i < 4; ++i) hearOne();
+  // Far enough down that the text has followed it.
+  for (int i = 0; i < 12; ++i) hearOne();
+  voice.start();
+  app.frames(60);
+  ASSERT_TRUE(lit(12));
+  app.tap("Buttonsize");
+  app.frames(60);
+  EXPECT_EQ(row(12).get<eng::Text>().fontSize(), 50);
+  EXPECT_TRUE(lit(12));
+  EXPECT_EQ(controller().mode(), Mode::Reading);
+  const eng::WorldRect view = app.e().find("PanelScroolView").worldRect();
+  const eng::WorldRect r = row(12).worldRect();
+  EXPECT_LE(r.y1, view.y1) << "the lit verse is in view at the new size";
+  EXPECT_GE(r.y1, view.y0) << "the lit verse is in view at the new size";
+}
+
+TEST_F(Listening, ATranslationSwitchGoesOnAtTheSameVerseInTheNewWords) {
+  app.tap("Buttonouvir");
+  app.frames(1);
+  for (int i = 0; i < 3; ++i) hearOne();
   voice.start();
   app.frames(1);
-  ASSERT_TRUE(lit(4));
-  app.tap("Buttonsize");
-  app.frames(8);
-  EXPECT_EQ(row(4).get<eng::Text>().fontSize(), 50);
-  EXPECT_TRUE(lit(4));
+  ASSERT_TRUE(lit(3));
+  const std::string before = voice.waiting.at(0).text;
+  const int stops = voice.stops;
+  // However the switch is made, the reading goes on in the new words.
+  ASSERT_FALSE(app.e().service<app::Translations>().switchTo("TB").has_value());
+  app.frames(2);
+  ASSERT_EQ(app.e().service<app::Translations>().current().version, "TB");
+  EXPECT_GT(voice.stops, stops) << "the old words are dropped";
+  ASSERT_FALSE(voice.waiting.empty());
+  const std::string& now = voice.waiting.at(0).text;
+  EXPECT_EQ(now.rfind("versículo 3. ", 0), 0u) << now;
+  EXPECT_NE(now, before);
+  EXPECT_NE(now.find(entry(0, 3).substr(2, 20)), std::string::npos) << "the new translation's verse 3: " << now;
   EXPECT_EQ(controller().mode(), Mode::Reading);
+  voice.start();
+  app.frames(1);
+  EXPECT_TRUE(lit(3));
 }
 
 // A highlighted verse read aloud and left: in every frame each row wears

@@ -78,8 +78,8 @@ eng::Utterance say(int id, std::string text, float rate = 1) {
 TEST(NativeVoice, AChapterIsHeardInOrderAndEveryStartFallsInsideTheSound) {
   ScopedTempDir dir;
   const auto wav = dir.path() / "speech.wav", marks = dir.path() / "speech.txt";
-  std::vector<std::string> texts = {"Josué, capítulo 1", "versículo 1. E aconteceu depois da morte de Moisés.",
-                                    "Levanta-te, pois, agora, e passa este Jordão."};
+  std::vector<std::string> texts = {"Josué, capítulo 1", "versículo 1. Uma frase de ensaio lida em voz alta, devagar.",
+                                    "Outra frase de ensaio, com vírgulas, e um ponto final."};
   {
     speech::RecordedAudio sound(wav.string(), marks.string());
     speech::EspeakSpeech voice(sound);
@@ -134,8 +134,8 @@ TEST(NativeVoice, AChapterIsHeardInOrderAndEveryStartFallsInsideTheSound) {
 
 TEST(NativeVoice, TwiceTheSpeedTakesAboutHalfAsLong) {
   const std::string text =
-      "E aconteceu depois da morte de Moisés, servo do Senhor, que o Senhor falou a Josué, filho de Num, "
-      "dizendo: levanta-te, passa este Jordão, tu e todo este povo, à terra que eu dou aos filhos de Israel.";
+      "Uma frase de ensaio bastante longa, feita só para medir o tempo da voz, com vírgulas, pausas e "
+      "muitas palavras, dita primeiro à velocidade normal e depois ao dobro dela, para as comparar.";
   auto length = [&](float rate) {
     speech::RecordedAudio sound("", "");
     speech::EspeakSpeech voice(sound);
@@ -152,7 +152,7 @@ TEST(NativeVoice, TwiceTheSpeedTakesAboutHalfAsLong) {
 TEST(NativeVoice, PauseHoldsTheSoundAtOnceAndResumeGoesOnFromThere) {
   speech::RecordedAudio sound("", "");
   speech::EspeakSpeech voice(sound);
-  voice.speak(say(1, "Sede fortes e corajosos; não temais, nem vos espanteis diante deles."));
+  voice.speak(say(1, "Uma frase para pausar no meio; depois a voz continua de onde parou, sem voltar."));
   Heard before = play(voice, sound, 1, 1.0);  // a second of it
   ASSERT_EQ(before.start.count(1), 1u) << voice.problem();
   ASSERT_EQ(before.end.count(1), 0u);
@@ -187,7 +187,7 @@ TEST(NativeVoice, StopDropsEverythingAndTheNextUtteranceIsHeardAlone) {
 TEST(NativeVoice, UnusualTextIsSpokenWithoutAFault) {
   const std::vector<std::string> texts = {
       "“Aspas” ‘simples’ — travessão – meia-risca … reticências «guillemets»",
-      "E succedeu depois da morte de Moysés, servo do SENHOR, que o SENHOR fallou a Josué",
+      "Succedeu que o propheta fallou da pharmacia, e Moysés ouviu-o no sancto logar",
       testsupport::repeat("Texto longo com acentos àéíóú, e pontuação; ", 230),  // about 10 KB
       "",
       "   ",
@@ -234,6 +234,32 @@ TEST(NativeVoice, NoVoiceDataSaysWhatIsMissingAndNothingHangs) {
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0].kind, K::Failed);
   }
+}
+
+// A sound output that cannot be opened (here a recording into a folder that
+// is not there): every utterance is answered as failed with what is
+// missing, the reason goes to the diagnostics, and later ones fail at once.
+TEST(NativeVoice, ASoundOutputThatCannotBeOpenedSaysSoAndNothingHangs) {
+  ScopedTempDir dir;
+  speech::RecordedAudio sound((dir.path() / "absent" / "speech.wav").string(), "");
+  std::vector<std::string> diagnostics;
+  speech::EspeakSpeech voice(sound, speech::EspeakOptions{}, [&](const std::string& l) { diagnostics.push_back(l); });
+  voice.speak(say(1, "Olá"));
+  voice.speak(say(2, "Mundo"));
+  const Heard h = play(voice, sound, 2, 10);
+  ASSERT_EQ(h.end.size(), 2u) << "both utterances are answered";
+  for (const SpeechEvent& e : h.events) {
+    EXPECT_EQ(e.kind, K::Failed);
+    EXPECT_EQ(e.problem, "Sem saída de som");
+  }
+  EXPECT_EQ(voice.problem(), "Sem saída de som");
+  EXPECT_NE(std::find_if(diagnostics.begin(), diagnostics.end(),
+                         [](const std::string& l) { return l.find("cannot be opened") != std::string::npos; }),
+            diagnostics.end());
+  voice.speak(say(3, "De novo"));
+  const std::vector<SpeechEvent> again = voice.poll();
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].kind, K::Failed);
 }
 
 TEST(NativeVoice, WordPositionsInCharactersBecomeBytes) {
