@@ -4,6 +4,7 @@
 #include "app/annotations/acoes.h"
 #include "app/annotations/destacar.h"
 #include "app/annotations/destaques.h"
+#include "app/annotations/historico.h"
 #include "app/comfort/abrircapitulos.h"
 #include "app/comfort/abrirleitura.h"
 #include "app/comfort/botaoleitura.h"
@@ -63,6 +64,7 @@ void registerScripts(eng::ScriptRegistry& r) {
   r.add<acoes>("acoes");
   r.add<destacar>("destacar");
   r.add<destaques>("destaques");
+  r.add<historico>("historico");
   r.add<traducao>("traducao");
   r.add<ouvir>("ouvir");
   r.add<leitura>("leitura");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/annotations/exchange.h"
 #include "engine/text/utf8.h"
 
 namespace app {
@@ -109,10 +110,12 @@ std::optional<eng::Annotation> Annotations::remove(const eng::AnnotationKey& key
 
 void Annotations::restore(const eng::Annotation& a) { commit({{a}, {}, {}}); }
 
-void Annotations::putAll(const std::vector<eng::Annotation>& list) { commit({list, {}, {}}); }
-
-void Annotations::visit(int32_t chapter, const std::string& translation, float position) {
-  commit({{}, {}, {{kBook, chapter, translation, clock_(), position}}});
+std::pair<size_t, size_t> Annotations::merge(const std::vector<eng::Annotation>& list) {
+  exchange::Merge m = exchange::merge(held_.annotations, list);
+  commit({std::move(m.put), {}, {}});
+  return {m.added, m.changed};
 }
+
+void Annotations::visit(const eng::HistoryEntry& entry) { commit({{}, {}, {entry}}); }
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/annotations.h"
@@ -46,10 +47,14 @@ class Annotations {
   std::optional<eng::Annotation> remove(const eng::AnnotationKey& key);
   // Puts back exactly what remove() returned.
   void restore(const eng::Annotation& a);
-  // Several annotations in one action (an import); returns how many were
-  // added and how many replaced.
-  void putAll(const std::vector<eng::Annotation>& list);
-  void visit(int32_t chapter, const std::string& translation, float position);
+  // An imported list merged in one action: what is not held is added, what
+  // the list changed later than the one held replaces it (exchange::merge).
+  // Returns how many were added and how many replaced.
+  std::pair<size_t, size_t> merge(const std::vector<eng::Annotation>& list);
+  // A chapter opened, or the place in it moved: replaces its entry.
+  void visit(const eng::HistoryEntry& entry);
+  // The time changes are stamped with.
+  int64_t now() const { return clock_(); }
 
   eng::AnnotationStore& store() { return store_; }
 

@@ -62,7 +62,9 @@ struct HistoryEntry {
   int32_t chapter = 0;  // 1-based
   std::string translation;
   int64_t opened = 0;  // milliseconds since 1970 (UTC)
-  float position = 1;  // the scroll position it was left at (1 the top)
+  // The place it was left at: the row at the top of the text plus how far
+  // into it (12.25: row 12, a quarter scrolled past); 0 is the top.
+  float position = 0;
   bool operator==(const HistoryEntry&) const = default;
 };
 inline constexpr size_t kHistoryLimit = 50;

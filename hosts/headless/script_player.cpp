@@ -7,6 +7,7 @@
 
 #include "hosts/session/shape.h"
 
+#include "app/annotations/exchange_file.h"
 #include "engine/core/scroll_glide.h"
 #include "engine/render/framebuffer.h"
 #include "engine/text/number.h"
@@ -69,6 +70,8 @@ const ScriptPlayer::Verb ScriptPlayer::kVerbs[] = {
     {"ads", 0, "", &ScriptPlayer::ads},
     {"dump", kRest, "an object name", &ScriptPlayer::dump},
     {"screenshot", 1, "a file name", &ScriptPlayer::screenshot},
+    {"export", kRest, "a file name", &ScriptPlayer::exportAnnotations},
+    {"import", kRest, "a file name", &ScriptPlayer::importAnnotations},
 };
 
 ScriptPlayer::ScriptPlayer(host::HostSession& session, int fps, std::ostream& out)
@@ -247,6 +250,20 @@ void ScriptPlayer::screenshot(const Words& args) {
   session_.drawAds(fb, 1.0f);
   std::string problem;
   if (!eng::render::writePng(fb, args[0], &problem)) throw ScriptError("screenshot " + args[0] + ": " + problem);
+}
+
+// The annotations to or from a file, as the page's buttons do in the window;
+// what the reader is told goes to the notices, then a frame shows it.
+void ScriptPlayer::exportAnnotations(const Words& args) {
+  e_.service<app::Notices>()(app::exchange::exportTo(session_.app().annotations(), args[0]));
+  frame();
+}
+
+void ScriptPlayer::importAnnotations(const Words& args) {
+  app::App& a = session_.app();
+  e_.service<app::Notices>()(
+      app::exchange::importFrom(a.annotations(), args[0], app::exchange::boundsOf(e_.service<app::Texts>())));
+  frame();
 }
 
 // --- helpers ----------------------------------------------------------------------

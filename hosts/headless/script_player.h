@@ -71,6 +71,8 @@ class ScriptPlayer {
   void ads(const Words& args);
   void dump(const Words& args);
   void screenshot(const Words& args);
+  void exportAnnotations(const Words& args);
+  void importAnnotations(const Words& args);
 
   eng::Object& object(const std::string& name);
   eng::InputField& field(const std::string& name);

@@ -14,7 +14,7 @@ BIN=build/fuzz/tests/fuzz
 rm -rf build/fuzz/seeds
 "$BIN/fuzz_seeds" build/fuzz/seeds
 mkdir -p build/fuzz/findings
-for name in book hymnal number prefs design script query; do
+for name in book hymnal number prefs design script query import; do
     case $name in
         book) len=400000 ;;
         design) len=200000 ;;

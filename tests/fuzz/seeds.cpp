@@ -84,5 +84,13 @@ int main(int argc, char** argv) {
       "0.5\n",
   };
   for (size_t i = 0; i < std::size(scripts); ++i) put(out / "script", std::to_string(i), scripts[i]);
+
+  const std::string file = R"({"format":"josue-anotacoes","version":1,"annotations":[)";
+  put(out / "import", "kinds",
+      file + R"({"book":"JOS","chapter":1,"verse":8,"kind":"highlight","colour":"verde","created":1,"changed":2},)" +
+          R"({"book":"JOS","chapter":1,"verse":8,"kind":"note","note":"a\nb \u00e7","created":3,"changed":3},)" +
+          R"({"book":"JOS","chapter":24,"verse":30,"kind":"bookmark","label":"","created":0,"changed":0}]})");
+  put(out / "import", "empty", file + "]}");
+  put(out / "import", "cut", file + R"({"book":"JOS","chapter":1,"ve)");
   return 0;
 }

@@ -1,0 +1,229 @@
+#include "app/annotations/exchange.h"
+
+#include <algorithm>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "app/annotations/highlight_colours.h"
+
+namespace app::exchange {
+
+namespace {
+
+using nlohmann::json;
+
+// No date before 1970 nor after the year 9999 is a time an app stamped.
+constexpr int64_t kLatestTime = 253402300799999;
+// The file's shape is three levels deep (file, list, annotation); anything
+// deeper is refused while it is read, before it can cost memory.
+constexpr int kMaxDepth = 3;
+
+struct Refusal {
+  std::string why;
+};
+
+std::string kindWord(eng::AnnotationKind k) {
+  switch (k) {
+    case eng::AnnotationKind::Highlight: return "destaque";
+    case eng::AnnotationKind::Note: return "nota";
+    case eng::AnnotationKind::Bookmark: return "marcador";
+  }
+  return "anotação";
+}
+
+const char* textMember(eng::AnnotationKind k) {
+  switch (k) {
+    case eng::AnnotationKind::Highlight: return "colour";
+    case eng::AnnotationKind::Note: return "note";
+    case eng::AnnotationKind::Bookmark: return "label";
+  }
+  return "";
+}
+
+// Text a reader could have typed: tabs and line breaks, but no other
+// control character (a NUL would cut the text short in other programs).
+bool typeable(const std::string& s) {
+  return std::none_of(s.begin(), s.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return (b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F;
+  });
+}
+
+int64_t whole(const json& v, const std::string& where, const char* name, int64_t lo, int64_t hi) {
+  if (!v.is_number_integer()) throw Refusal{where + "\"" + name + "\" não é um número inteiro"};
+  // Unsigned values above int64's range read as out of range, not wrapped.
+  if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(hi))
+    throw Refusal{where + "\"" + name + "\" fora do limite"};
+  const int64_t n = v.get<int64_t>();
+  if (n < lo || n > hi) throw Refusal{where + "\"" + name + "\" fora do limite"};
+  return n;
+}
+
+std::string text(const json& v, const std::string& where, const char* name) {
+  if (!v.is_string()) throw Refusal{where + "\"" + name + "\" não é um texto"};
+  const std::string& s = v.get_ref<const std::string&>();
+  if (s.size() > kMaxTextBytes) throw Refusal{where + "\"" + name + "\" longo demais"};
+  if (!typeable(s)) throw Refusal{where + "\"" + name + "\" tem caracteres de controle"};
+  return s;
+}
+
+eng::Annotation annotation(const json& o, size_t index, const Bounds& bounds) {
+  const std::string where = "anotação " + std::to_string(index + 1) + ": ";
+  if (!o.is_object()) throw Refusal{where + "não é um objeto"};
+  const auto member = [&](const char* name) -> const json& {
+    const auto it = o.find(name);
+    if (it == o.end()) throw Refusal{where + "falta \"" + name + "\""};
+    return *it;
+  };
+  eng::Annotation a;
+  const std::string kind = text(member("kind"), where, "kind");
+  const auto k = eng::kindFromName(kind);
+  if (!k) throw Refusal{where + "tipo \"" + kind + "\" desconhecido"};
+  a.key.kind = *k;
+  for (const auto& [name, value] : o.items()) {
+    static const std::set<std::string> kCommon = {"book", "chapter", "verse", "kind", "created", "changed"};
+    if (!kCommon.contains(name) && name != textMember(*k))
+      throw Refusal{where + "campo \"" + name + "\" inesperado num(a) " + kindWord(*k)};
+  }
+  a.key.verse.book = text(member("book"), where, "book");
+  if (a.key.verse.book != bounds.book) throw Refusal{where + "livro \"" + a.key.verse.book + "\" desconhecido"};
+  a.key.verse.chapter = static_cast<int32_t>(whole(member("chapter"), where, "chapter", 1, 1000));
+  const int32_t verses = bounds.verses ? bounds.verses(a.key.verse.chapter) : 0;
+  if (verses <= 0) throw Refusal{where + "capítulo " + std::to_string(a.key.verse.chapter) + " não existe"};
+  a.key.verse.verse = static_cast<int32_t>(whole(member("verse"), where, "verse", 1, 1000));
+  if (a.key.verse.verse > verses)
+    throw Refusal{where + "versículo " + std::to_string(a.key.verse.chapter) + ":" + std::to_string(a.key.verse.verse) +
+                  " não existe"};
+  a.created = whole(member("created"), where, "created", 0, kLatestTime);
+  a.changed = whole(member("changed"), where, "changed", 0, kLatestTime);
+  switch (*k) {
+    case eng::AnnotationKind::Highlight:
+      a.colour = text(member("colour"), where, "colour");
+      if (!highlightIndex(a.colour)) throw Refusal{where + "cor \"" + a.colour + "\" desconhecida"};
+      break;
+    case eng::AnnotationKind::Note:
+      a.text = text(member("note"), where, "note");
+      if (a.text.empty()) throw Refusal{where + "nota vazia"};
+      break;
+    case eng::AnnotationKind::Bookmark:
+      if (o.contains("label")) a.text = text(o["label"], where, "label");
+      break;
+  }
+  return a;
+}
+
+json parse(std::string_view bytes) {
+  // Member names are checked once per object: a name given twice would
+  // otherwise be read as its last value, silently.
+  std::vector<std::set<std::string>> names;
+  const json::parser_callback_t check = [&names](int depth, json::parse_event_t event, json& parsed) {
+    if (depth > kMaxDepth) throw Refusal{"aninhado demais"};
+    switch (event) {
+      case json::parse_event_t::object_start: names.emplace_back(); break;
+      case json::parse_event_t::object_end:
+        if (!names.empty()) names.pop_back();
+        break;
+      case json::parse_event_t::key:
+        if (!names.empty() && !names.back().insert(parsed.get<std::string>()).second)
+          throw Refusal{"o campo \"" + parsed.get<std::string>() + "\" aparece duas vezes"};
+        break;
+      default: break;
+    }
+    return true;
+  };
+  try {
+    return json::parse(bytes.begin(), bytes.end(), check);
+  } catch (const json::parse_error& e) {
+    if (e.byte >= bytes.size()) throw Refusal{"o arquivo termina antes do fim (truncado)"};
+    throw Refusal{"não é JSON válido (byte " + std::to_string(e.byte) + ")"};
+  }
+}
+
+}  // namespace
+
+std::string write(const std::vector<eng::Annotation>& annotations) {
+  // Members in a fixed order (the format's name and version first), for a
+  // person who opens the file.
+  using ordered = nlohmann::ordered_json;
+  ordered list = ordered::array();
+  for (const eng::Annotation& a : annotations) {
+    ordered o = {{"book", a.key.verse.book},
+                 {"chapter", a.key.verse.chapter},
+                 {"verse", a.key.verse.verse},
+                 {"kind", std::string(eng::kindName(a.key.kind))}};
+    o[textMember(a.key.kind)] = a.key.kind == eng::AnnotationKind::Highlight ? a.colour : a.text;
+    o["created"] = a.created;
+    o["changed"] = a.changed;
+    list.push_back(std::move(o));
+  }
+  ordered file;
+  file["format"] = kFormat;
+  file["version"] = kVersion;
+  file["annotations"] = std::move(list);
+  // Invalid UTF-8 never reaches the file: replaced, never thrown on.
+  return file.dump(1, '\t', false, ordered::error_handler_t::replace) + "\n";
+}
+
+Read read(std::string_view bytes, const Bounds& bounds) {
+  Read out;
+  try {
+    if (bytes.size() > kMaxBytes) throw Refusal{"grande demais (mais de " + std::to_string(kMaxBytes >> 20) + " MiB)"};
+    if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos) throw Refusal{"o arquivo está vazio"};
+    const json doc = parse(bytes);
+    if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormat)
+      throw Refusal{"não é um arquivo de anotações do Josué"};
+    for (const auto& [name, value] : doc.items())
+      if (name != "format" && name != "version" && name != "annotations")
+        throw Refusal{"campo \"" + name + "\" inesperado"};
+    if (!doc.contains("version") || !doc["version"].is_number_integer()) throw Refusal{"falta a versão do formato"};
+    if (doc["version"] != kVersion) throw Refusal{"versão " + doc["version"].dump() + " do formato desconhecida"};
+    if (!doc.contains("annotations") || !doc["annotations"].is_array()) throw Refusal{"falta a lista \"annotations\""};
+    const json& list = doc["annotations"];
+    if (list.size() > kMaxAnnotations)
+      throw Refusal{"anotações demais (mais de " + std::to_string(kMaxAnnotations) + ")"};
+    for (size_t i = 0; i < list.size(); ++i) out.annotations.push_back(annotation(list[i], i, bounds));
+    std::stable_sort(out.annotations.begin(), out.annotations.end(),
+                     [](const eng::Annotation& a, const eng::Annotation& b) { return a.key < b.key; });
+    const auto twice =
+        std::adjacent_find(out.annotations.begin(), out.annotations.end(),
+                           [](const eng::Annotation& a, const eng::Annotation& b) { return a.key == b.key; });
+    if (twice != out.annotations.end())
+      throw Refusal{kindWord(twice->key.kind) + " de " + std::to_string(twice->key.verse.chapter) + ":" +
+                    std::to_string(twice->key.verse.verse) + " aparece duas vezes"};
+  } catch (const Refusal& r) {
+    out.annotations.clear();
+    out.error = r.why;
+  }
+  return out;
+}
+
+Merge merge(const std::vector<eng::Annotation>& held, const std::vector<eng::Annotation>& incoming) {
+  Merge m;
+  for (const eng::Annotation& a : incoming) {
+    const auto it = std::lower_bound(held.begin(), held.end(), a.key,
+                                     [](const eng::Annotation& h, const eng::AnnotationKey& k) { return h.key < k; });
+    if (it == held.end() || !(it->key == a.key)) {
+      m.put.push_back(a);
+      ++m.added;
+    } else if (a.changed > it->changed && !(a == *it)) {
+      m.put.push_back(a);
+      ++m.changed;
+    }
+  }
+  return m;
+}
+
+std::string importedMessage(size_t added, size_t changed) {
+  std::string s = std::to_string(added) + (added == 1 ? " anotação importada" : " anotações importadas");
+  if (changed > 0) s += ", " + std::to_string(changed) + (changed == 1 ? " alterada" : " alteradas");
+  return s;
+}
+
+std::string refusedMessage(const std::string& why) { return "Arquivo recusado: " + why; }
+
+std::string exportedMessage(size_t count) {
+  return std::to_string(count) + (count == 1 ? " anotação exportada" : " anotações exportadas");
+}
+
+}  // namespace app::exchange

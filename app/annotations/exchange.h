@@ -1,0 +1,67 @@
+#pragma once
+// The annotations' exchange file: one JSON text that every host writes and
+// reads the same, so a reader can carry highlights, notes and verse
+// bookmarks from one device to another.
+//
+//   {"format": "josue-anotacoes", "version": 1, "annotations": [
+//     {"book": "JOS", "chapter": 1, "verse": 8, "kind": "note",
+//      "note": "...", "created": 1767000000000, "changed": 1767000000000}]}
+//
+// A highlight carries "colour" (one of the five names), a note "note" (its
+// text), a bookmark "label" (may be empty); times are milliseconds since
+// 1970 (UTC). Reading is strict: a file that is not exactly this is refused
+// whole, with what is wrong, so an import never half-happens.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform/annotations.h"
+
+namespace app::exchange {
+
+inline constexpr const char* kFormat = "josue-anotacoes";
+inline constexpr int kVersion = 1;
+// Far above what a reader's annotations of one book take (1,000 notes of a
+// page each are about 2 MiB); a larger file is not ours.
+inline constexpr size_t kMaxBytes = 8u << 20;
+inline constexpr size_t kMaxAnnotations = 100000;
+inline constexpr size_t kMaxTextBytes = 64u << 10;  // one note's or label's text
+
+// Which verses an imported annotation may name.
+struct Bounds {
+  std::string book = "JOS";
+  // The number of verses of a chapter (1-based); 0 for no such chapter.
+  std::function<int32_t(int32_t chapter)> verses;
+};
+
+// The whole file for these annotations, in the order given.
+std::string write(const std::vector<eng::Annotation>& annotations);
+
+struct Read {
+  std::vector<eng::Annotation> annotations;  // in key order, each key once
+  std::string error;                         // what is wrong (Portuguese, for the reader); "" when read
+  bool ok() const { return error.empty(); }
+};
+Read read(std::string_view text, const Bounds& bounds);
+
+// An import laid over what is held: the changes to make and their counts.
+// An annotation not held is added; one held is replaced only when the
+// file's was changed later; anything else is left as it is.
+struct Merge {
+  std::vector<eng::Annotation> put;
+  size_t added = 0;
+  size_t changed = 0;
+};
+Merge merge(const std::vector<eng::Annotation>& held, const std::vector<eng::Annotation>& incoming);
+
+// "3 anotações importadas", "1 anotação importada, 2 alteradas".
+std::string importedMessage(size_t added, size_t changed);
+// What the reader is told of a refused file: "Arquivo recusado: WHY".
+std::string refusedMessage(const std::string& why);
+// "12 anotações exportadas".
+std::string exportedMessage(size_t count);
+
+}  // namespace app::exchange

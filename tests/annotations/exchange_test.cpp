@@ -1,0 +1,222 @@
+// The annotations' exchange file: what is written reads back the same, an
+// import merges (never doubled, the newer change wins) and a file that is
+// not exactly the format is refused whole with what is wrong; on the
+// headless host, export and import by script, refusals changing nothing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/annotations/exchange.h"
+#include "tests/support/app_run.h"
+
+namespace {
+
+using app::exchange::Bounds;
+using eng::Annotation;
+using eng::AnnotationKind;
+
+// Joshua's shape as far as these tests need: 24 chapters of 30 verses.
+Bounds bounds() {
+  Bounds b;
+  b.verses = [](int32_t c) { return c >= 1 && c <= 24 ? 30 : 0; };
+  return b;
+}
+
+Annotation make(int chapter, int verse, AnnotationKind kind, std::string detail, int64_t created, int64_t changed) {
+  Annotation a;
+  a.key = {{"JOS", chapter, verse}, kind};
+  (kind == AnnotationKind::Highlight ? a.colour : a.text) = std::move(detail);
+  a.created = created;
+  a.changed = changed;
+  return a;
+}
+
+std::string wrap(const std::string& annotations) {
+  return R"({"format": "josue-anotacoes", "version": 1, "annotations": [)" + annotations + "]}";
+}
+
+const std::string kNote = R"({"book":"JOS","chapter":2,"verse":3,"kind":"note","note":"n","created":1,"changed":2})";
+
+TEST(Exchange, WhatIsWrittenReadsBackTheSameForEveryKind) {
+  const std::vector<Annotation> list = {
+      make(1, 8, AnnotationKind::Highlight, "laranja", 1767000000000, 1767000005000),
+      make(1, 8, AnnotationKind::Note, "Primeira linha\n\tsegunda: \"aspas\", ç, ã, \xF0\x9F\x93\x96", 5, 9),
+      make(3, 1, AnnotationKind::Bookmark, "", 0, 0),
+      make(24, 30, AnnotationKind::Bookmark, "Fim", 7, 7),
+  };
+  const std::string text = app::exchange::write(list);
+  EXPECT_EQ(text.rfind("{\n\t\"format\": \"josue-anotacoes\",\n\t\"version\": 1,", 0), 0u) << text;
+  const app::exchange::Read r = app::exchange::read(text, bounds());
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.annotations, list);
+  // Written again, the same bytes: every host writes the one format.
+  EXPECT_EQ(app::exchange::write(r.annotations), text);
+}
+
+TEST(Exchange, InvalidUtf8NeverReachesTheFile) {
+  const std::string text = app::exchange::write({make(1, 1, AnnotationKind::Note,
+                                                      "a\xFF\xFE"
+                                                      "b",
+                                                      1, 1)});
+  const app::exchange::Read r = app::exchange::read(text, bounds());
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.annotations.at(0).text, "a\uFFFD\uFFFDb");  // each byte replaced
+}
+
+TEST(Exchange, RefusesWhatIsNotExactlyTheFormatAndSaysWhy) {
+  const std::string deep = std::string(50, '[') + std::string(50, ']');
+  const struct {
+    const char* what;
+    std::string text;
+    const char* says;
+  } cases[] = {
+      {"empty", "  \n", "vazio"},
+      {"not JSON", "anotações", "não é JSON válido"},
+      {"truncated", wrap(kNote).substr(0, 60), "truncado"},
+      {"another format", R"({"format": "outro", "version": 1, "annotations": []})", "não é um arquivo de anotações"},
+      {"a list at the top", "[]", "não é um arquivo de anotações"},
+      {"a newer version", R"({"format": "josue-anotacoes", "version": 2, "annotations": []})", "versão 2"},
+      {"no version", R"({"format": "josue-anotacoes", "annotations": []})", "falta a versão"},
+      {"no list", R"({"format": "josue-anotacoes", "version": 1})", "falta a lista"},
+      {"an unknown member", R"({"format": "josue-anotacoes", "version": 1, "annotations": [], "x": 1})",
+       "campo \"x\" inesperado"},
+      {"a member twice", R"({"format": "josue-anotacoes", "format": "josue-anotacoes", "version": 1,
+                             "annotations": []})",
+       "aparece duas vezes"},
+      {"nested too deep", wrap(deep), "aninhado demais"},
+      {"not an object", wrap("3"), "anotação 1: não é um objeto"},
+      {"no kind", wrap(R"({"book":"JOS","chapter":1,"verse":1,"created":1,"changed":1})"), "falta \"kind\""},
+      {"an unknown kind", wrap(R"({"book":"JOS","chapter":1,"verse":1,"kind":"x","created":1,"changed":1})"),
+       "tipo \"x\""},
+      {"another book", wrap(R"({"book":"GEN","chapter":1,"verse":1,"kind":"bookmark","created":1,"changed":1})"),
+       "livro \"GEN\""},
+      {"chapter 25", wrap(R"({"book":"JOS","chapter":25,"verse":1,"kind":"bookmark","created":1,"changed":1})"),
+       "capítulo 25 não existe"},
+      {"a verse past the chapter's end",
+       wrap(R"({"book":"JOS","chapter":2,"verse":31,"kind":"bookmark","created":1,"changed":1})"),
+       "versículo 2:31 não existe"},
+      {"verse 0", wrap(R"({"book":"JOS","chapter":2,"verse":0,"kind":"bookmark","created":1,"changed":1})"),
+       "\"verse\" fora do limite"},
+      {"a fraction", wrap(R"({"book":"JOS","chapter":2.5,"verse":1,"kind":"bookmark","created":1,"changed":1})"),
+       "\"chapter\" não é um número inteiro"},
+      {"a huge number",
+       wrap(R"({"book":"JOS","chapter":18446744073709551615,"verse":1,"kind":"bookmark","created":1,"changed":1})"),
+       "\"chapter\" fora do limite"},
+      {"a time before 1970", wrap(R"({"book":"JOS","chapter":1,"verse":1,"kind":"bookmark","created":-1,"changed":1})"),
+       "\"created\" fora do limite"},
+      {"an unknown colour",
+       wrap(R"({"book":"JOS","chapter":1,"verse":1,"kind":"highlight","colour":"preto","created":1,"changed":1})"),
+       "cor \"preto\""},
+      {"a highlight's colour on a note",
+       wrap(R"({"book":"JOS","chapter":1,"verse":1,"kind":"note","note":"a","colour":"azul","created":1,"changed":1})"),
+       "campo \"colour\" inesperado"},
+      {"an empty note", wrap(R"({"book":"JOS","chapter":1,"verse":1,"kind":"note","note":"","created":1,"changed":1})"),
+       "nota vazia"},
+      {"a NUL in a label",
+       wrap(R"({"book":"JOS","chapter":1,"verse":1,"kind":"bookmark","label":"a\u0000b","created":1,"changed":1})"),
+       "caracteres de controle"},
+      {"a note too long",
+       wrap(R"({"book":"JOS","chapter":1,"verse":1,"kind":"note","note":")" + std::string(70000, 'a') +
+            R"(","created":1,"changed":1})"),
+       "\"note\" longo demais"},
+      {"invalid UTF-8",
+       wrap(R"({"book":"JOS","chapter":1,"verse":1,"kind":"note","note":"\xC3","created":1,"changed":1})"),
+       "não é JSON válido"},
+      {"the same annotation twice", wrap(kNote + "," + kNote), "nota de 2:3 aparece duas vezes"},
+      {"larger than the limit", std::string(app::exchange::kMaxBytes + 1, ' '), "grande demais"},
+  };
+  for (const auto& c : cases) {
+    const app::exchange::Read r = app::exchange::read(c.text, bounds());
+    EXPECT_FALSE(r.ok()) << c.what;
+    EXPECT_NE(r.error.find(c.says), std::string::npos) << c.what << ": " << r.error;
+    EXPECT_TRUE(r.annotations.empty()) << c.what;
+  }
+}
+
+TEST(Exchange, AMergeAddsWhatIsNewAndTakesOnlyTheLaterChange) {
+  const Annotation held = make(1, 2, AnnotationKind::Highlight, "azul", 10, 20);
+  const Annotation heldNote = make(1, 2, AnnotationKind::Note, "antes", 10, 20);
+  const struct {
+    const char* what;
+    Annotation incoming;
+    size_t added, changed;
+  } cases[] = {
+      {"new", make(4, 4, AnnotationKind::Bookmark, "", 1, 1), 1, 0},
+      {"changed later", make(1, 2, AnnotationKind::Highlight, "verde", 10, 21), 0, 1},
+      {"changed earlier", make(1, 2, AnnotationKind::Highlight, "verde", 10, 19), 0, 0},
+      {"changed at the same time", make(1, 2, AnnotationKind::Note, "outra", 10, 20), 0, 0},
+      {"the very same", held, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const app::exchange::Merge m = app::exchange::merge({held, heldNote}, {c.incoming});
+    EXPECT_EQ(m.added, c.added) << c.what;
+    EXPECT_EQ(m.changed, c.changed) << c.what;
+    if (c.added + c.changed == 1)
+      EXPECT_EQ(m.put, std::vector<Annotation>{c.incoming}) << c.what;
+    else
+      EXPECT_TRUE(m.put.empty()) << c.what;
+  }
+}
+
+TEST(Exchange, TheReaderIsToldHowManyWereImportedAndChanged) {
+  EXPECT_EQ(app::exchange::importedMessage(0, 0), "0 anotações importadas");
+  EXPECT_EQ(app::exchange::importedMessage(1, 0), "1 anotação importada");
+  EXPECT_EQ(app::exchange::importedMessage(3, 1), "3 anotações importadas, 1 alterada");
+  EXPECT_EQ(app::exchange::importedMessage(0, 2), "0 anotações importadas, 2 alteradas");
+  EXPECT_EQ(app::exchange::exportedMessage(1), "1 anotação exportada");
+}
+
+// --- the headless host ---------------------------------------------------------
+
+using namespace testsupport;
+
+const std::string kHighlightVerse2 =
+    "type InputFieldprocurar 3\ntap Button1\nframes 6\n"
+    "tap Buttoncompartilhar\ntap Textcomp2\nframes 1\ntap ButtonDestacar\nframes 1\ntap Destaqueazul\nframes 2\n";
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Exchange, AnExportImportedOnAnotherDeviceShowsTheSameAndTwiceChangesNothing) {
+  AppSandbox from;
+  const std::filesystem::path file = from.root() / "minhas anotações.json";
+  RunResult made = from.run(kHighlightVerse2 + "export " + file.string() + "\n");
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(made.notices, std::vector<std::string>{"1 anotação exportada"});
+
+  AppSandbox to;
+  RunResult in = to.run("import " + file.string() + "\nimport " + file.string() +
+                        "\ntype InputFieldprocurar 3\ntap Button1\nframes 6\ndump Textcomp2\n");
+  ASSERT_EQ(in.status, 0) << in.err;
+  EXPECT_EQ(in.notices, (std::vector<std::string>{"1 anotação importada", "0 anotações importadas"}));
+  EXPECT_TRUE(in.object("Textcomp2").contains("marks"));
+  // Kept: a restart shows it, and exporting it again gives the same file.
+  const std::filesystem::path again = to.root() / "again.json";
+  RunResult later = to.run("export " + again.string() + "\n");
+  ASSERT_EQ(later.status, 0) << later.err;
+  EXPECT_EQ(slurp(again), slurp(file));
+}
+
+TEST(Exchange, ARefusedFileChangesNothingAndTheReaderIsToldWhy) {
+  AppSandbox box;
+  const std::filesystem::path bad = box.root() / "bad.json";
+  const std::filesystem::path out = box.root() / "out.json";
+  std::ofstream(bad) << wrap(kNote + "," + R"({"book":"JOS","chapter":99,"verse":1,"kind":"bookmark",
+                                                "created":1,"changed":1})");
+  RunResult r = box.run(kHighlightVerse2 + "import " + bad.string() + "\nimport " + box.root().string() + "\nimport " +
+                        (box.root() / "none.json").string() + "\nexport " + out.string() + "\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.notices.size(), 4u);
+  EXPECT_EQ(r.notices[0], "Arquivo recusado: anotação 2: capítulo 99 não existe");
+  EXPECT_EQ(r.notices[1], "Arquivo recusado: não é um arquivo comum");
+  EXPECT_EQ(r.notices[2], "Arquivo recusado: o arquivo não existe");
+  // The note of the refused file's first, sound, entry was not let in.
+  const app::exchange::Read kept = app::exchange::read(slurp(out), bounds());
+  ASSERT_TRUE(kept.ok()) << kept.error;
+  ASSERT_EQ(kept.annotations.size(), 1u);
+  EXPECT_EQ(kept.annotations[0].key.kind, AnnotationKind::Highlight);
+}
+
+}  // namespace
