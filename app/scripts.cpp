@@ -1,7 +1,9 @@
 #include "app/scripts.h"
 
 #include "app/ads/AdsScript.h"
+#include "app/annotations/abriranotacoes.h"
 #include "app/annotations/acoes.h"
+#include "app/annotations/anotacoes.h"
 #include "app/annotations/destacar.h"
 #include "app/annotations/destaques.h"
 #include "app/annotations/historico.h"
@@ -65,6 +67,8 @@ void registerScripts(eng::ScriptRegistry& r) {
   r.add<destacar>("destacar");
   r.add<destaques>("destaques");
   r.add<historico>("historico");
+  r.add<anotacoes>("anotacoes");
+  r.add<abriranotacoes>("abriranotacoes");
   r.add<traducao>("traducao");
   r.add<ouvir>("ouvir");
   r.add<leitura>("leitura");

@@ -43,6 +43,9 @@ void reset() {
   buscar::palavras.clear();
   buscar::rolagem = 1;
   destacar::versos.clear();
+  anotacoes::tipo = 0;
+  anotacoes::cor = -1;
+  anotacoes::rolagem = 1;
 }
 
 }  // namespace app::state

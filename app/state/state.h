@@ -126,6 +126,13 @@ struct destacar {
   static inline std::vector<VerseKey> versos;  // the verses the picked colour goes to
 };
 
+// The page "Anotações" as the reader left it, shown so again.
+struct anotacoes {
+  static inline int32_t tipo = 0;   // listed: 0 every kind, 1 highlights, 2 notes, 3 bookmarks, 4 the history
+  static inline int32_t cor = -1;   // highlights of this colour only (kHighlightColours' index); -1 any
+  static inline float rolagem = 1;  // the list's scrollbar value (1: the top)
+};
+
 // Start values for a new run.
 void reset();
 

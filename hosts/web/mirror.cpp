@@ -57,6 +57,18 @@ constexpr Named kButtonNames[] = {
     {"ButtonCapitulos", "Capítulos"},
     {"Buttonvoltarleitura", "Voltar"},
     {"Buttonvoltarcapitulos", "Voltar"},
+    // The page "Anotações" (app/annotations/anotacoes.cpp).
+    {"ButtonAnotacoesmenu", "Anotações"},
+    {"Buttonvoltaranotacoes", "Voltar"},
+    {"FiltroCoramarelo", "Só destaques em amarelo"},
+    {"FiltroCorverde", "Só destaques em verde"},
+    {"FiltroCorazul", "Só destaques em azul"},
+    {"FiltroCorrosa", "Só destaques em rosa"},
+    {"FiltroCorlaranja", "Só destaques em laranja"},
+    {"FiltroCortodas", "Destaques de todas as cores"},
+    {"ButtonExportar", "Exportar anotações"},
+    {"ButtonImportar", "Importar anotações"},
+    {"ButtonDesfazer", "Desfazer"},
 };
 
 // The chapter grid's tiles show a bare number: "Capitulo7" is "Capítulo 7".
@@ -387,6 +399,8 @@ class Walker {
 
 std::string_view buttonName(std::string_view objectName) {
   if (const Named* n = findRow<Named>(kButtonNames, objectName)) return n->name;
+  // Each card of the page "Anotações" has its square that deletes it.
+  if (objectName.starts_with("ApagarAnotacao")) return "Apagar anotação";
   return {};
 }
 
