@@ -2,13 +2,16 @@
 // (the SQLite store writes on its own), a chapter with a highlight on every
 // verse and a note on half beside the same chapter bare (a rebuild and a
 // scrolling frame, sampled in the same iterations), and the first frame of
-// a start with 1,000 annotations stored beside one with none.
+// a start with 1,000 annotations stored beside one with none, and the page
+// "Anotações" listing 1,000: its opening, and a scrolling frame of its list
+// beside one of the reader's text.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
 
+#include "app/annotations/highlight_colours.h"
 #include "app/app.h"
 #include "app/state/state.h"
 #include "bench/bench_support.h"
@@ -165,5 +168,80 @@ void BM_FirstFrameWith1000Annotations(benchmark::State& state) {
   if (loaded < 1000) state.SkipWithError("the store did not hold 1,000 annotations");
 }
 BENCHMARK(BM_FirstFrameWith1000Annotations)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// 1,000 annotations of every kind, spread over the book.
+void fill1000(app::Annotations& a) {
+  for (int i = 0; i < 1000; ++i) {
+    const eng::VerseRef v{app::Annotations::kBook, 1 + i % 24, 1 + (i / 24) % 50};
+    if (i % 3 == 0) a.highlight({v}, app::kHighlightColours[static_cast<size_t>(i) % 5]);
+    if (i % 3 == 1) a.setNote(v, "uma nota de teste " + std::to_string(i) + "\nsegunda linha");
+    if (i % 3 == 2) a.setBookmark(v, "marca " + std::to_string(i));
+  }
+}
+
+// A drag's frame: the finger moves 6 units, drawn by damage.
+double dragFrame(eng::Engine& e, eng::render::Renderer& r, eng::render::Framebuffer& f, float& y, float x) {
+  const eng::render::DrawOptions opts{0.9f};
+  eng::FrameInput in;
+  if (y == 400) in.pointer.push_back({eng::PointerEvent::Kind::Down, {x, 400}});
+  in.pointer.push_back({eng::PointerEvent::Kind::Move, {x, y + 6}});
+  if (y > 1000) in.pointer.push_back({eng::PointerEvent::Kind::Up, {x, y + 6}});
+  const auto t = Clock::now();
+  e.frame(kDt, in);
+  r.drawIfChanged(e, f, opts);
+  const double s = secondsSince(t);
+  y = y > 1000 ? 400 : y + 6;
+  return s;
+}
+
+// The page opened (its first frame drawn) with 1,000 annotations listed.
+void BM_AnnotationsPageOpensWith1000(benchmark::State& state) {
+  testsupport::InProcessApp app;
+  fill1000(app.app().annotations());
+  app.start("inicio");
+  app.frames(2);
+  eng::render::Renderer r;
+  eng::render::Framebuffer fb;
+  std::vector<double> samples;
+  for (auto _ : state) {
+    const auto t = Clock::now();
+    app.e().loadPage("anotacoes");
+    app.e().frame(kDt);
+    app.e().frame(kDt);
+    r.draw(app.e(), fb, eng::render::DrawOptions{0.9f});
+    samples.push_back(secondsSince(t));
+    state.PauseTiming();
+    app.e().loadPage("inicio");
+    app.frames(2);
+    state.ResumeTiming();
+  }
+  state.counters["median_ms"] = bench::median(samples) * 1e3;
+}
+BENCHMARK(BM_AnnotationsPageOpensWith1000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A scrolling frame of the list of 1,000 beside one of the reader's chapter
+// (side by side in the same iterations): x_reader is the list's cost in
+// frames of the reader's.
+void BM_AnnotationsListScrollsBesideTheReader(benchmark::State& state) {
+  Reader reader(false);
+  testsupport::InProcessApp list;
+  fill1000(list.app().annotations());
+  list.start("anotacoes");
+  list.frames(2);
+  eng::render::Renderer rr, rl;
+  eng::render::Framebuffer fr, fl;
+  rr.draw(reader.app.e(), fr, eng::render::DrawOptions{0.9f});
+  rl.draw(list.e(), fl, eng::render::DrawOptions{0.9f});
+  std::vector<double> tr, tl;
+  float yr = 400, yl = 400;
+  for (auto _ : state) {
+    tr.push_back(dragFrame(reader.app.e(), rr, fr, yr, 400));
+    tl.push_back(dragFrame(list.e(), rl, fl, yl, 300));
+  }
+  state.counters["reader_ms"] = bench::median(tr) * 1e3;
+  state.counters["list_ms"] = bench::median(tl) * 1e3;
+  state.counters["x_reader"] = bench::median(tl) / bench::median(tr);
+}
+BENCHMARK(BM_AnnotationsListScrollsBesideTheReader)->Unit(benchmark::kMillisecond);
 
 }  // namespace

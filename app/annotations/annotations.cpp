@@ -43,6 +43,7 @@ void Annotations::report(const eng::StoreReport& r) {
 void Annotations::load() {
   held_ = store_.load();
   ++version_;
+  ++historyVersion_;
 }
 
 const eng::Annotation* Annotations::find(const eng::AnnotationKey& key) const {
@@ -55,7 +56,8 @@ const eng::Annotation* Annotations::find(const eng::AnnotationKey& key) const {
 void Annotations::commit(eng::AnnotationChange change) {
   if (change.empty()) return;
   eng::applyChange(held_, change);
-  ++version_;
+  if (!change.put.empty() || !change.remove.empty()) ++version_;
+  if (!change.visits.empty()) ++historyVersion_;
   store_.apply(std::move(change));
 }
 

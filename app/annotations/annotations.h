@@ -35,8 +35,10 @@ class Annotations {
   const std::vector<eng::Annotation>& all() const { return held_.annotations; }    // in key order
   const std::vector<eng::HistoryEntry>& history() const { return held_.history; }  // newest first
   const eng::Annotation* find(const eng::AnnotationKey& key) const;
-  // Bumped by every change: what draws annotations redraws when it moved.
+  // Bumped by every change of the annotations: what draws them redraws
+  // when it moved. A visit (the history) bumps historyVersion() only.
   uint64_t version() const { return version_; }
+  uint64_t historyVersion() const { return historyVersion_; }
 
   // One user action each. An empty colour, note or absent label removes.
   void highlight(const std::vector<eng::VerseRef>& verses, const std::string& colour);
@@ -66,6 +68,7 @@ class Annotations {
   Clock clock_;
   eng::StoredAnnotations held_;
   uint64_t version_ = 1;
+  uint64_t historyVersion_ = 1;
   std::function<void(std::function<void()>)> post_;
   std::function<void(const std::string&)> tell_;
   std::function<void(const std::string&)> diagnose_;

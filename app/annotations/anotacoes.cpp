@@ -80,6 +80,8 @@ void anotacoes::start() {
   e.find("ButtonExportar").get<eng::Button>().addListener([this] { Clickexportar(); });
   e.find("ButtonImportar").get<eng::Button>().addListener([this] { Clickimportar(); });
   e.find("PanelDesfazer").setActive(false);
+  // Listed now, so the page's first frame shows its list.
+  list();
   scrollToRestore_ = state::anotacoes::rolagem;
 }
 
@@ -182,6 +184,7 @@ void anotacoes::list() {
   const Annotations& notes = e.service<Annotations>();
   const Texts& texts = e.service<Texts>();
   listedVersion_ = notes.version();
+  listedHistory_ = notes.historyVersion();
   history_ = state::anotacoes::tipo == list::kHistory;
   rows_.clear();
   if (history_)
@@ -314,7 +317,8 @@ void anotacoes::paint() {
 
 void anotacoes::update() {
   eng::Engine& e = engine();
-  if (listedVersion_ != e.service<Annotations>().version()) list();
+  const Annotations& notes = e.service<Annotations>();
+  if (listedVersion_ != notes.version() || listedHistory_ != notes.historyVersion()) list();
   eng::Scrollbar& bar = e.find("PanelAnotacoes").getInChildren<eng::Scrollbar>();
   if (scrollToRestore_) {
     bar.setValue(*scrollToRestore_);

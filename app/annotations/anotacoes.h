@@ -55,6 +55,7 @@ class anotacoes : public eng::Script {
   std::vector<size_t> rows_;  // what each card shows: an index into the annotations, or the history
   bool history_ = false;
   uint64_t listedVersion_ = 0;              // the annotations' version the list shows
+  uint64_t listedHistory_ = 0;              // and the history's
   std::optional<eng::Annotation> deleted_;  // the last deletion, while it can be undone
   double undoUntil_ = 0;
   std::optional<float> scrollToRestore_;

@@ -1,13 +1,17 @@
 #include "hosts/headless/invariants.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
+#include "app/annotations/annotation_list.h"
 #include "app/annotations/annotations.h"
+#include "app/annotations/anotacoes.h"
 #include "app/annotations/highlight_colours.h"
 #include "app/reader/verse_row.h"
 #include "app/shell/loading.h"
 #include "app/state/state.h"
+#include "content/formats.h"
 #include "engine/core/engine.h"
 
 namespace headless {
@@ -202,6 +206,23 @@ bool diagnosticIsExpected(const std::string& line, int32_t readerStage) {
 
 int32_t readerStage() { return st::pagina2::fram; }
 
+namespace {
+
+// The words a search result marks in its verse for a few seconds.
+bool searchMarks(const eng::Text& t) {
+  const std::string& found = app::state::buscar::texto;
+  const size_t at = found.empty() ? std::string::npos : t.text().find(found);
+  if (at == std::string::npos) return false;
+  for (const eng::TextRange& m : t.marks()) {
+    const bool listed = std::any_of(app::state::buscar::marcas.begin(), app::state::buscar::marcas.end(),
+                                    [&](const auto& r) { return m.begin == at + r.first && m.end == at + r.second; });
+    if (!listed) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::optional<std::string> checkHighlights(host::HostSession& session) {
   eng::Engine& e = session.engine();
   if (e.currentPage() != "pagina1" || app::state::pagina2::fram != 4) return std::nullopt;
@@ -217,7 +238,7 @@ std::optional<std::string> checkHighlights(host::HostSession& session) {
     const std::optional<size_t> colour = h ? app::highlightIndex(h->colour) : std::nullopt;
     const std::string where = "verse " + std::to_string(chapter) + ":" + std::to_string(i);
     if (!colour) {
-      if (!t.marks().empty()) return where + " wears a highlight it does not have";
+      if (!t.marks().empty() && !searchMarks(t)) return where + " wears a highlight it does not have";
       continue;
     }
     if (t.marks().size() != 1 || t.marks()[0].begin != 0 || t.marks()[0].end != t.text().size())
@@ -227,6 +248,36 @@ std::optional<std::string> checkHighlights(host::HostSession& session) {
     if (settled && !(t.markColor() == app::highlightTint(*colour, app::state::ligado::acion)))
       return where + " wears another tint than its " + h->colour;
   }
+  return std::nullopt;
+}
+
+std::optional<std::string> checkAnnotationsPage(host::HostSession& session) {
+  namespace list = app::annotation_list;
+  eng::Engine& e = session.engine();
+  if (e.currentPage() != app::anotacoes::kPage) return std::nullopt;
+  const app::Annotations& notes = session.app().annotations();
+  const bool history = app::state::anotacoes::tipo == list::kHistory;
+  std::vector<std::string> expected;
+  if (history) {
+    for (const eng::HistoryEntry& h : notes.history())
+      expected.push_back(list::cardOf(h, std::string(content::translationName(h.translation))).reference);
+  } else {
+    for (size_t i : list::kept(notes.all(), app::state::anotacoes::tipo, app::state::anotacoes::cor))
+      expected.push_back(list::cardOf(notes.all()[i], "").reference);
+  }
+  std::vector<std::string> shown;
+  for (const eng::Object* card : e.find("ListaAnotacoes").children()) {
+    if (card->destroyed()) continue;
+    const eng::Object* ref = e.tryFind("Referencia" + card->name());
+    shown.push_back(ref && ref->tryGet<eng::Text>() ? ref->get<eng::Text>().text() : "?");
+  }
+  if (shown.size() != expected.size())
+    return "the page \"Anota\u00e7\u00f5es\" lists " + std::to_string(shown.size()) + " cards for " +
+           std::to_string(expected.size());
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (shown[i] != expected[i] && shown[i].find("\u2026") == std::string::npos)
+      return "card " + std::to_string(i) + " of the page \"Anota\u00e7\u00f5es\" shows \"" + shown[i] + "\" for \"" +
+             expected[i] + "\"";
   return std::nullopt;
 }
 

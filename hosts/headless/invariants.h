@@ -15,8 +15,13 @@ namespace headless {
 std::optional<std::string> checkInvariants(host::HostSession& session);
 
 // On the reader at rest: each verse row wears its verse's highlight in the
-// theme's tint, and no other row wears one.
+// theme's tint, and no other row wears one (but a search result's verse its
+// found words, for their few seconds).
 std::optional<std::string> checkHighlights(host::HostSession& session);
+
+// On the page "Anotações": it lists exactly what its filter keeps of what
+// the app holds (or the history), in order, each card naming its own.
+std::optional<std::string> checkAnnotationsPage(host::HostSession& session);
 
 // What must hold over time, frame after frame of one run of the app: the
 // night flag as applied follows the switch within a frame, the loading

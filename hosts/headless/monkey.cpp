@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <vector>
 
+#include <unistd.h>
+
+#include "app/annotations/anotacoes.h"
+#include "app/annotations/exchange_file.h"
 #include "app/annotations/highlight_colours.h"
 #include "engine/core/scroll_glide.h"
 #include "engine/render/framebuffer.h"
@@ -147,6 +153,8 @@ class Monkey {
   void hostAction();
   void reshape();
   void annotate();
+  void annotationsPage();
+  void tapObject(const std::string& name);
   void checkStoreAgrees();
 
   const MonkeyOptions& o_;
@@ -190,12 +198,16 @@ void Monkey::start() {
 void Monkey::restart() {
   // What the reader has marked must all be there after the restart.
   const std::vector<eng::Annotation> kept = session_->app().annotations().all();
+  const std::vector<eng::HistoryEntry> read = session_->app().annotations().history();
   session_.reset();  // the old run ends (its ad thread stops) before the new one starts
   ++report_.restarts;
   start();
   if (session_->app().annotations().all() != kept)
     throw Broken{"the annotations differ after a restart (" + std::to_string(kept.size()) + " before, " +
                  std::to_string(session_->app().annotations().all().size()) + " after)"};
+  if (session_->app().annotations().history() != read)
+    throw Broken{"the chapters read differ after a restart (" + std::to_string(read.size()) + " before, " +
+                 std::to_string(session_->app().annotations().history().size()) + " after)"};
 }
 
 // The reader's annotations changed as the pages that make them do: a
@@ -247,9 +259,105 @@ void Monkey::annotate() {
   checkStoreAgrees();
 }
 
+void Monkey::tapObject(const std::string& name) {
+  const eng::WorldRect r = session_->engine().find(name).worldRect();
+  tapAt(eng::Vec2{(r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f});
+}
+
+// On the page "Anotações", as a reader uses it: a filter, a deletion and its
+// undo, the exchange file written and read back (nothing new comes in), a
+// damaged one refused (nothing changes). The page opens first when another
+// is shown.
+void Monkey::annotationsPage() {
+  eng::Engine& e = session_->engine();
+  app::Annotations& a = session_->app().annotations();
+  if (e.currentPage() != app::anotacoes::kPage) {
+    say("open the page \"Anota\u00e7\u00f5es\"");
+    e.loadPage(app::anotacoes::kPage);
+    frame();
+    return checkStoreAgrees();
+  }
+  const auto cards = [&] {
+    std::vector<std::string> names;
+    for (const eng::Object* c : e.find("ListaAnotacoes").children())
+      if (!c->destroyed()) names.push_back(c->name());
+    return names;
+  };
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("josue-monkey-" + std::to_string(o_.seed) + "-" + std::to_string(::getpid()) + ".json"))
+                               .string();
+  switch (rng_.below(6)) {
+    case 0: {
+      static const char* const kFilters[] = {"FiltroTodas",      "FiltroDestaques", "FiltroNotas",
+                                             "FiltroMarcadores", "FiltroHistorico", "FiltroCortodas",
+                                             "FiltroCoramarelo", "FiltroCorverde",  "FiltroCorazul",
+                                             "FiltroCorrosa",    "FiltroCorlaranja"};
+      const char* f = rng_.pick(kFilters);
+      say(std::string("tap the filter ") + f);
+      tapObject(f);
+      break;
+    }
+    case 1:
+    case 2: {
+      std::vector<std::string> names = cards();
+      std::erase_if(names, [](const std::string& n) { return !n.starts_with("Anotacao"); });
+      if (names.empty()) return frames();
+      const std::string card = names[static_cast<size_t>(rng_.below(static_cast<int>(names.size())))];
+      // The list scrolls to it first, as a finger would.
+      const size_t before = a.all().size();
+      say("delete " + card);
+      eng::Object& view = e.find("PanelAnotacoes");
+      eng::Object& c = e.find(card);
+      const eng::WorldRect vr = view.worldRect(), cr = c.worldRect(), content = e.find("ListaAnotacoes").worldRect();
+      const float overflow = (content.y1 - content.y0) - (vr.y1 - vr.y0);
+      if (overflow > 0)
+        view.getInChildren<eng::Scrollbar>().setValue(std::clamp(1 - (content.y1 - cr.y1) / overflow, 0.0f, 1.0f));
+      frame();
+      tapObject("Apagar" + card);
+      if (a.all().size() + 1 != before) throw Broken{"the card's square did not delete its annotation"};
+      break;
+    }
+    case 3: {
+      if (!e.find("PanelDesfazer").activeInHierarchy()) return frames();
+      const size_t before = a.all().size();
+      say("tap \"Desfazer\"");
+      tapObject("ButtonDesfazer");
+      if (a.all().size() != before + 1) throw Broken{"\"Desfazer\" did not put the annotation back"};
+      break;
+    }
+    case 4: {
+      say("export and import again");
+      const std::vector<eng::Annotation> before = a.all();
+      const std::string out = app::exchange::exportTo(a, file);
+      const std::string in = app::exchange::importFrom(a, file, app::exchange::boundsOf(e.service<app::Texts>()));
+      std::filesystem::remove(file);
+      if (in != app::exchange::importedMessage(0, 0) || a.all() != before)
+        throw Broken{"importing what was exported changed something: " + out + "; " + in};
+      frame();
+      break;
+    }
+    default: {
+      say("import a damaged file");
+      const std::vector<eng::Annotation> before = a.all();
+      std::string text = app::exchange::write(before);
+      text.resize(static_cast<size_t>(rng_.below(static_cast<int>(text.size()))));
+      if (rng_.chance(50)) text += textUnit();
+      { std::ofstream(file, std::ios::binary) << text; }
+      const std::string in = app::exchange::importFrom(a, file, app::exchange::boundsOf(e.service<app::Texts>()));
+      std::filesystem::remove(file);
+      // Refused, or (cut only after its end) the same file again: nothing changes.
+      if (a.all() != before) throw Broken{"a damaged import changed the annotations: " + in};
+      frame();
+      break;
+    }
+  }
+  checkStoreAgrees();
+}
+
 void Monkey::checkStoreAgrees() {
   app::Annotations& a = session_->app().annotations();
   const eng::StoredAnnotations stored = a.store().load();
+  if (stored.history != a.history()) throw Broken{"the store's history is not the one the app shows"};
   if (stored.annotations != a.all())
     throw Broken{"the store holds " + std::to_string(stored.annotations.size()) + " annotations, the app shows " +
                  std::to_string(a.all().size())};
@@ -264,6 +372,7 @@ void Monkey::say(std::string action) {
 void Monkey::check() {
   if (!abandoned_.empty()) throw Broken{"a step was abandoned: " + abandoned_.front()};
   if (auto p = checkInvariants(*session_)) throw Broken{*p};
+  if (auto p = checkAnnotationsPage(*session_)) throw Broken{*p};
   if (o_.extraCheck)
     if (auto p = o_.extraCheck(*session_)) throw Broken{*p};
 }
@@ -584,7 +693,7 @@ void Monkey::event() {
       {260, &Monkey::tapButton}, {110, &Monkey::tapAnywhere}, {30, &Monkey::rawPointer}, {120, &Monkey::frames},
       {70, &Monkey::key},        {60, &Monkey::wheel},        {90, &Monkey::type},       {20, &Monkey::paste},
       {15, &Monkey::back},       {25, &Monkey::waitForAds},   {4, &Monkey::waitLong},    {8, &Monkey::draw},
-      {20, &Monkey::hostAction}, {3, &Monkey::reshape},       {30, &Monkey::annotate},
+      {20, &Monkey::hostAction}, {3, &Monkey::reshape},       {30, &Monkey::annotate},   {15, &Monkey::annotationsPage},
   };
   int total = 120 + 2;  // drags and flings (60 each), restarts (2)
   for (const Kind& k : kKinds) total += k.weight;

@@ -74,12 +74,13 @@ TEST(Bookmark, SaveBackAndContinueReopenTheSameChapterSizeAndPosition) {
     EXPECT_EQ(next.object("Scrollbar")["value"], bars[0]["value"]);
     EXPECT_EQ(countLines(next.log, "versi1"), 1);
     // The bookmark went to the preferences file only; the place kept in the
-    // chapter read goes to the settings file beside it.
+    // chapter read goes to the settings file beside it, the chapters read to
+    // the annotations' database.
     std::vector<std::string> files;
     for (const auto& f : std::filesystem::directory_iterator(box.prefsFile().parent_path()))
       files.push_back(f.path().filename().string());
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"prefs.json", "settings.json"}));
+    EXPECT_EQ(files, (std::vector<std::string>{"annotations.db", "prefs.json", "settings.json"}));
   }
 }
 
