@@ -80,6 +80,11 @@ void anotacoes::start() {
   e.find("ButtonExportar").get<eng::Button>().addListener([this] { Clickexportar(); });
   e.find("ButtonImportar").get<eng::Button>().addListener([this] { Clickimportar(); });
   e.find("PanelDesfazer").setActive(false);
+#ifdef __EMSCRIPTEN__
+  // A path typed in a page names nothing the reader can reach: the web
+  // page's export and import wait for the browser's download and picker.
+  e.find("PanelArquivo").setActive(false);
+#endif
   // Listed now, so the page's first frame shows its list.
   list();
   scrollToRestore_ = state::anotacoes::rolagem;

@@ -46,6 +46,7 @@ struct Box {
 // Where the controls added beside the pages are, shadows included.
 const Box kHomeChapters{100, 970, 700, 1132, true};  // "Capítulos" under "Continuar leitura"
 const Box kMenuReading{130, 20, 340, 172};           // "Leitura" above the book, clear of the menu button
+const Box kMenuAnnotations{335, 20, 545, 172};       // "Anotações" beside it
 const Box kReaderSettings{660, 0, 800, 76};          // "Aa" in the top strip's corner
 const Box kReaderListen{0, 40, 240, 160};            // "Ouvir" at the head of its row
 const Box kReaderTopBand{0, 0, 800, 160};            // the selection's actions over the top band
@@ -63,7 +64,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const std::string kShare = "tap Buttoncompartilhar\nframes 30\ntap Textcomp2\nframes 2\n";
 const std::vector<Box> kHome = {kHomeChapters};
-const std::vector<Box> kMenu = {kHomeChapters, kMenuReading};
+const std::vector<Box> kMenu = {kHomeChapters, kMenuReading, kMenuAnnotations};
 const std::vector<Box> kReader = {kReaderSettings, kReaderListen};
 const std::vector<Box> kReaderShare = {kReaderTopBand};
 
@@ -79,10 +80,17 @@ const Case kCases[] = {
     {"home_menu_tall", "tap ButtonMenu\nframes 25\n", 1733, kMenu},
     {"reader_share_night_tall", kNightOn + kOpen15 + kShare, 1733, kReaderShare},
     {"home_day_controls", "frames 5\n", 1280, {}, true},
-    {"home_menu_controls", "tap ButtonMenu\nframes 25\n", 1280, {}, true},
+    {"home_menu_controls", "tap ButtonMenu\nframes 25\n", 1280, {kMenuAnnotations}, true},
     {"reader_day_controls", kOpen15, 1280, {}, true},
     {"reader_listen_night_controls", kNightOn + kOpen15 + "tap Buttonouvir\nframes 30\n", 1280, {}, true},
     {"reader_share_night_controls", kNightOn + kOpen15 + kShare, 1280, {}, true},
+    // The page "Anotações" with one highlight, from the menu's button.
+    {"annotations_page",
+     kOpen15 + kShare + "tap ButtonDestacar\nframes 1\ntap Destaqueverde\nframes 2\nback\nframes 3\n" +
+         "tap ButtonMenu\nframes 25\ntap ButtonAnotacoesmenu\nframes 3\n",
+     1280,
+     {},
+     true},
 };
 
 bool leftOut(const Case& c, int x, int y) {
