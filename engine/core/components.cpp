@@ -26,41 +26,6 @@ void Text::layoutChanged() {
   changed();
 }
 
-void Text::setText(std::string v) {
-  if (text_ != v) {
-    text_ = std::move(v);
-    layoutChanged();
-  }
-}
-
-void Text::setFont(const std::string& v) {
-  if (font_ != v) {
-    font_ = v;
-    layoutChanged();
-  }
-}
-
-void Text::setFontSize(int v) {
-  if (fontSize_ != v) {
-    fontSize_ = v;
-    layoutChanged();
-  }
-}
-
-void Text::setStyle(text::Style v) {
-  if (style_ != v) {
-    style_ = v;
-    layoutChanged();
-  }
-}
-
-void Text::setLineSpacing(float v) {
-  if (lineSpacing_ != v) {
-    lineSpacing_ = v;
-    layoutChanged();
-  }
-}
-
 void InputField::setText(std::string v) {
   if (characterLimit > 0) {
     // Cut at a character boundary.

@@ -67,6 +67,21 @@ class Component {
  private:                                      \
   Type name##_ = init;
 
+// A property that changes how a label wraps: a change also asks the layout
+// pass to measure it again.
+#define ENG_LAYOUT_PROP(Type, name, Setter, init) \
+ public:                                          \
+  const Type& name() const { return name##_; }    \
+  void Setter(const Type& v) {                    \
+    if (!(name##_ == v)) {                        \
+      name##_ = v;                                \
+      layoutChanged();                            \
+    }                                             \
+  }                                               \
+                                                  \
+ private:                                         \
+  Type name##_ = init;
+
 // What an image and a sprite renderer both draw: a sprite (empty: a plain
 // rectangle) in a colour.
 class SpriteComponent : public Component {
@@ -109,16 +124,11 @@ class Text : public Component {
  public:
   static constexpr ComponentKind kKind = ComponentKind::Text;
   Text() : Component(kKind) {}
-  const std::string& text() const { return text_; }
-  void setText(std::string v);
-  const std::string& font() const { return font_; }
-  void setFont(const std::string& v);
-  int fontSize() const { return fontSize_; }
-  void setFontSize(int v);
-  text::Style style() const { return style_; }
-  void setStyle(text::Style v);
-  float lineSpacing() const { return lineSpacing_; }
-  void setLineSpacing(float v);
+  ENG_LAYOUT_PROP(std::string, text, setText, std::string{})
+  ENG_LAYOUT_PROP(std::string, font, setFont, std::string{})
+  ENG_LAYOUT_PROP(int, fontSize, setFontSize, 14)
+  ENG_LAYOUT_PROP(text::Style, style, setStyle, text::Style::Normal)
+  ENG_LAYOUT_PROP(float, lineSpacing, setLineSpacing, 1.0f)
   ENG_PROP(Color, color, setColor, (Color{50, 50, 50, 255}))
   ENG_PROP(Align, alignment, setAlignment, Align::UpperLeft)
   ENG_PROP(bool, alignByGeometry, setAlignByGeometry, false)
@@ -146,11 +156,6 @@ class Text : public Component {
 
  private:
   void layoutChanged();
-  std::string text_;
-  std::string font_;
-  int fontSize_ = 14;
-  text::Style style_ = text::Style::Normal;
-  float lineSpacing_ = 1.0f;
   uint32_t layoutVersion_ = 0;
   Measured measured_;
 };

@@ -420,8 +420,7 @@ void Monkey::pointer(eng::PointerEvent::Kind k, eng::Vec2 p) {
 }
 
 void Monkey::tapAt(eng::Vec2 p) {
-  pointer(eng::PointerEvent::Kind::Down, p);
-  pointer(eng::PointerEvent::Kind::Up, p);
+  tapFinger(p, [this](eng::PointerEvent::Kind k, eng::Vec2 at) { pointer(k, at); });
 }
 
 std::vector<eng::WorldRect> Monkey::targets(eng::ComponentKind kind, eng::ComponentKind orKind) const {

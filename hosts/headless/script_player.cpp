@@ -310,8 +310,7 @@ void ScriptPlayer::pointer(eng::PointerEvent::Kind k, eng::Vec2 p) {
 }
 
 void ScriptPlayer::tapAt(eng::Vec2 p) {
-  pointer(eng::PointerEvent::Kind::Down, p);
-  pointer(eng::PointerEvent::Kind::Up, p);
+  tapFinger(p, [this](eng::PointerEvent::Kind k, eng::Vec2 at) { pointer(k, at); });
 }
 
 void ScriptPlayer::focus(const std::string& name) {

@@ -1,8 +1,9 @@
 #pragma once
-// One finger's stroke from a to b over `seconds`, a move every frame of dt.
-// A drag ends with the finger at rest, so what it moved stays where it was
-// put; a fling lifts the finger while it moves, so text glides on. Shared by
-// the script player and the monkey, so both move a finger the same way.
+// A finger's tap, and its stroke from a to b over `seconds`, a move every
+// frame of dt. A drag ends with the finger at rest, so what it moved stays
+// where it was put; a fling lifts the finger while it moves, so text glides
+// on. Shared by the script player and the monkey, so both move a finger the
+// same way.
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +11,13 @@
 #include "engine/core/scroll_glide.h"
 
 namespace headless {
+
+// A tap: the finger down at p in one frame and up in the next.
+template <class Pointer>
+void tapFinger(eng::Vec2 p, Pointer&& pointer) {
+  pointer(eng::PointerEvent::Kind::Down, p);
+  pointer(eng::PointerEvent::Kind::Up, p);
+}
 
 // `seconds` keeps its caller's type: the step count is rounded in it, and a
 // replayed run must step exactly as it did.
