@@ -35,12 +35,39 @@ bool isTempName(const std::string& name, const std::string& fileBase) {
   return true;
 }
 
+// A lock on the file's folder: every save holds it shared from creating its
+// temporary to renaming it, and the clean-up of killed saves' temporaries
+// takes it exclusively, without waiting, so it never removes a live one.
+class FolderLock {
+ public:
+  FolderLock(const std::string& dir, int operation) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0 && ::flock(fd_, operation) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
 // Removes the temporaries that killed runs left beside the file. A write
 // holds a lock on its temporary, so one still being written is left alone;
 // links and other users' files are never touched.
 void removeOrphanTemps(const std::string& path) {
   const std::string dir = parentDir(path);
   const std::string base = baseName(path);
+  // Only while no save is under way (another window's may be): between its
+  // temporary's creation and its rename, a live save's temporary looks like
+  // a killed one's.
+  const FolderLock quiet(dir, LOCK_EX | LOCK_NB);
+  if (!quiet.held()) return;
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) return;
   while (const dirent* e = ::readdir(d)) {
@@ -123,9 +150,12 @@ bool SmallFile::write(const std::string& text, std::string& error) {
     return false;
   }
 
-  // An unpredictable name created exclusively: a link planted beside the
-  // file is never followed. The lock tells a starting run's clean-up that
-  // this temporary is in use.
+  // The folder's lock, shared with other saves, keeps another run's
+  // clean-up away from this temporary until it is renamed. An unpredictable
+  // name created exclusively: a link planted beside the file is never
+  // followed. The temporary's own lock tells clean-ups that do not take the
+  // folder's lock that it is in use.
+  const FolderLock saving(dir, LOCK_SH);
   std::string tmp = path_ + kTempInfix + std::string(kTempRandom, 'X');
   const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
