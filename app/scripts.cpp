@@ -14,6 +14,7 @@
 #include "app/comfort/largura.h"
 #include "app/comfort/leitura.h"
 #include "app/comfort/lugar.h"
+#include "app/compare/comparar.h"
 #include "app/listen/ouvir.h"
 #include "app/reader/buttonscap.h"
 #include "app/reader/pagina2.h"
@@ -70,6 +71,7 @@ void registerScripts(eng::ScriptRegistry& r) {
   r.add<anotacoes>("anotacoes");
   r.add<abriranotacoes>("abriranotacoes");
   r.add<traducao>("traducao");
+  r.add<comparar>("comparar");
   r.add<ouvir>("ouvir");
   r.add<leitura>("leitura");
   r.add<abrirleitura>("abrirleitura");

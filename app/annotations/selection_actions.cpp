@@ -1,6 +1,7 @@
 #include "app/annotations/selection_actions.h"
 
 #include "app/annotations/destacar.h"
+#include "app/compare/comparar.h"
 #include "app/notices.h"
 #include "engine/core/engine.h"
 
@@ -11,6 +12,7 @@ const std::vector<SelectionAction>& selectionActions() {
   static const std::vector<SelectionAction> kActions = {
       {"ButtonDestacar", "Destacar", destacar::open},
       {"ButtonCopiar", "Copiar", copyPicked},
+      {"ButtonComparar", "Comparar", comparePicked},
   };
   return kActions;
 }

@@ -46,6 +46,8 @@ void reset() {
   anotacoes::tipo = 0;
   anotacoes::cor = -1;
   anotacoes::rolagem = 1;
+  comparar::aberto = false;
+  comparar::versos.clear();
 }
 
 }  // namespace app::state

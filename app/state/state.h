@@ -133,6 +133,12 @@ struct anotacoes {
   static inline float rolagem = 1;  // the list's scrollbar value (1: the top)
 };
 
+// The "Comparar" panel on the reader page.
+struct comparar {
+  static inline bool aberto = false;           // the panel is open (the back key closes it)
+  static inline std::vector<VerseKey> versos;  // the verses it compares, in the order selected
+};
+
 // Start values for a new run.
 void reset();
 

@@ -33,12 +33,12 @@ class Alignment : public ::testing::Test {
 
 TEST_F(Alignment, ASkippedNumberIsALackingVerseTheOthersKeepTheirNumbers) {
   EXPECT_TRUE(books_[0].lacking.empty());
-  EXPECT_EQ(books_[1].lacking, (std::vector<content::VerseRef>{{1, 5}}));
+  EXPECT_EQ(books_[1].lacking, (std::vector<content::VerseRef>{{1, 3}}));
   EXPECT_EQ(books_[2].lacking, (std::vector<content::VerseRef>{{2, 3}}));
-  // The chapter keeps its length: the verse after the gap is still 1:6.
+  // The chapter keeps its length: the verse after the gap is still 1:4.
   ASSERT_EQ(lists_[1][0].size(), 19u);
-  EXPECT_EQ(lists_[1][0][5], "5 " + kDash + "  \n");
-  EXPECT_EQ(lists_[1][0][6], "6 " + verseText("TB", "JOS", 1, 6) + "  \n");
+  EXPECT_EQ(lists_[1][0][3], "3 " + kDash + "  \n");
+  EXPECT_EQ(lists_[1][0][4], "4 " + verseText("TB", "JOS", 1, 4) + "  \n");
 }
 
 // Each row: a reference, then what each translation shows there (nullopt:
@@ -51,7 +51,7 @@ struct Row {
 
 TEST_F(Alignment, VerseReferencesAcrossThreeTranslations) {
   const Row rows[] = {
-      {1, 1, {false, false, false}}, {1, 4, {false, false, false}},  {1, 5, {false, true, false}},
+      {1, 1, {false, false, false}}, {1, 4, {false, false, false}},  {1, 3, {false, true, false}},
       {1, 6, {false, false, false}}, {1, 18, {false, false, false}}, {2, 2, {false, false, false}},
       {2, 3, {false, false, true}},  {2, 4, {false, false, false}},  {24, 33, {false, false, false}},
       {1, 19, {true, true, true}},  // beyond the chapter in all three

@@ -57,6 +57,7 @@ struct Case {
   int height = 1280;  // the canvas: 800 x height
   std::vector<Box> added = {};
   bool whole = false;  // an image of the controls themselves: nothing left out
+  bool gaps = false;  // books with a verse lacking in TB and another in ALM1911
 };
 
 // What gtest prints for a case (test lists, failures): its name, not its bytes.
@@ -91,6 +92,11 @@ const Case kCases[] = {
      1280,
      {},
      true},
+    // "Comparar" on Joshua 1:3 (lacking in TB) and 1:1, selected in that order.
+    {"reader_compare",
+     "type InputFieldprocurar 1\ntap Button1\nframes 8\ntap Buttoncompartilhar\nframes 30\ntap Textcomp3\n"
+     "frames 1\ntap Textcomp1\nframes 2\ntap ButtonComparar\nframes 2\n",
+     1280, {}, true, true},
 };
 
 bool leftOut(const Case& c, int x, int y) {
@@ -127,6 +133,7 @@ class Golden : public ::testing::TestWithParam<Case> {};
 TEST_P(Golden, MatchesTheReferenceImage) {
   const Case& c = GetParam();
   testsupport::AppSandbox box;
+  if (c.gaps) testsupport::writeBookDirectoryWithGaps(box.contentDir());
   const fs::path shot = box.root() / (std::string(c.name) + ".png");
   testsupport::RunOptions options;
   options.canvasHeight = static_cast<float>(c.height);

@@ -59,8 +59,8 @@ struct LackingVerse {
   int chapter;
   int verse;
 };
-// Joshua 1:5 in TB and Joshua 2:3 in ALM1911.
-inline constexpr LackingVerse kLackingVerses[] = {{"TB", "JOS", 1, 5}, {"ALM1911", "JOS", 2, 3}};
+// Joshua 1:3 in TB and Joshua 2:3 in ALM1911.
+inline constexpr LackingVerse kLackingVerses[] = {{"TB", "JOS", 1, 3}, {"ALM1911", "JOS", 2, 3}};
 // writeBookDirectory, with the verses of kLackingVerses left out of their
 // files (their numbers skipped, as a translation that lacks one does).
 void writeBookDirectoryWithGaps(const std::filesystem::path& dir);
