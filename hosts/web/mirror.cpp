@@ -39,6 +39,8 @@ constexpr Named kButtonNames[] = {
     // The selection's action bar (app/annotations/selection_actions.cpp).
     {"ButtonDestacar", "Destacar"},
     {"ButtonCopiar", "Copiar"},
+    // "Comparar"'s panel (app/compare): its "×".
+    {"ButtonfecharComparar", "Fechar a comparação"},
     // Reading aloud (app/listen); "Buttonouvir", the speed, the sleep timer
     // and "Seguir leitura" are heard by their captions, which say their state.
     {"Buttonanterior", "Versículo anterior"},

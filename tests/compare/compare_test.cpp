@@ -67,4 +67,17 @@ TEST(Compare, ATapReadsThatTranslationAtThatVerseAndBackCloses) {
   EXPECT_EQ(again.out.back(), "{\"page\":\"pagina1\"}") << "the back key stayed on the reader";
 }
 
+TEST(Compare, TheReaderOpenedFromACardSelectsVerses) {
+  const char* ways[] = {"tap Comparacao5\nframes 10\n", "tap Comparacao3\nframes 10\n", "back\nframes 3\n",
+                        "tap ButtonfecharComparar\nframes 3\n"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    AppSandbox box;
+    RunResult r =
+        box.run(kSelect3And1 + way + "tap Buttoncompartilhar\nframes 30\ntap Textcomp2\nframes 2\ndump Textelemento\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.object("Textelemento")["text"], "1 Selecionado");
+  }
+}
+
 }  // namespace
