@@ -16,6 +16,7 @@
 #include "app/comfort/lugar.h"
 #include "app/compare/comparar.h"
 #include "app/listen/ouvir.h"
+#include "app/parallel/paralela.h"
 #include "app/reader/buttonscap.h"
 #include "app/reader/pagina2.h"
 #include "app/reader/procurar.h"
@@ -72,6 +73,7 @@ void registerScripts(eng::ScriptRegistry& r) {
   r.add<abriranotacoes>("abriranotacoes");
   r.add<traducao>("traducao");
   r.add<comparar>("comparar");
+  r.add<paralela>("paralela");
   r.add<ouvir>("ouvir");
   r.add<leitura>("leitura");
   r.add<abrirleitura>("abrirleitura");

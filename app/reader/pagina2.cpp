@@ -4,6 +4,7 @@
 
 #include "app/comfort/reading_look.h"
 #include "app/comfort/wide.h"
+#include "app/parallel/parallel_reading.h"
 #include "app/reader/verse_row.h"
 #include "app/shell/stored_bookmark.h"
 #include "app/state/texts.h"
@@ -77,6 +78,7 @@ void pagina2::stage2() {
   eng::Engine& e = engine();
   const state::ChapterList& list = *state::pagina2::atualist;
   bool night = state::ligado::acion;
+  parallel::beginBuild(e);
   for (int32_t i = 0; i < state::pagina2::valores; ++i) {
     eng::Object& row = e.create(verse_row::name(i));
     row.add<eng::Renderer>();
@@ -94,13 +96,14 @@ void pagina2::stage2() {
     label.setText(list.at(static_cast<size_t>(i)));
     row.setScale({1, 1, 1});
     row.setAnchoredPosition({0, 0, 0});
-    row.setSize({comfort::rowWidth(e, kRowWidth, state::pagina2::fonte), 30});
+    row.setSize({parallel::rowWidth(e, comfort::rowWidth(e, kRowWidth, state::pagina2::fonte)), 30});
     label.setFont(arial);
     comfort::applyReadingLook(label, arial);
     label.setFontSize(state::pagina2::fonte);
     label.setAlignment(eng::Align::MiddleLeft);
     label.setAlignByGeometry(true);
     button.addListener([this, i] { bt(i); });
+    parallel::addCompanion(e, row, i, state::pagina2::fonte, night, [this, i] { bt(i); });
   }
   e.find("PanelScroolView").get<eng::ScrollView>().setEnabled(false);
 }
@@ -111,17 +114,22 @@ void pagina2::stage3() {
   for (int32_t i = 0; i < n; ++i) {
     eng::Object& row = e.find(verse_row::name(i));
     float h = row.size().y;
+    // Parallel reading: the row stands in its column, and its companion
+    // (the second translation) takes room below it.
+    const float x = parallel::rowX(e, row.size().x);
+    const float below = parallel::extraBelow(e, i);
     if (i == 0) {
-      row.setAnchoredPosition({0, kHeaderY, 0});
+      row.setAnchoredPosition({x, kHeaderY, 0});
       creay[creayKey(0)] = h;
       row.get<eng::Text>().setStyle(eng::text::Style::Bold);
+      sub2 -= below;
       continue;
     }
     creay[creayKey(i)] = h;
     float y = e.find(verse_row::name(i - 1)).anchoredPosition().y;
-    sub = y - (creay.at(creayKey(i - 1)) * 0.5f + creay.at(creayKey(i)) * 0.5f);
-    row.setAnchoredPosition({0, sub, 0});
-    sub2 = sub2 - creay.at(creayKey(i)) - kRowGap;
+    sub = y - (creay.at(creayKey(i - 1)) * 0.5f + creay.at(creayKey(i)) * 0.5f) - parallel::extraBelow(e, i - 1);
+    row.setAnchoredPosition({x, sub, 0});
+    sub2 = sub2 - creay.at(creayKey(i)) - kRowGap - below;
   }
   eng::Object& panel = e.find("Panel2");
   panel.setSize({comfort::panelWidth(e), -sub2});
@@ -132,6 +140,7 @@ void pagina2::stage3() {
     eng::Object& row = e.find(verse_row::name(i));
     row.setParent(&panel, true);
     row.get<eng::Text>().setColor(verse_row::ink(night));
+    parallel::placeCompanion(e, i, night);
   }
   eng::Object& view = e.find("PanelScroolView");
   auto& scroll = view.get<eng::ScrollView>();
@@ -145,7 +154,10 @@ void pagina2::stage3() {
   if (versi == 1) {
     // A stored position that is not a number restores as the top.
     const float stored = StoredBookmark(e.prefs()).position();
-    view.getInChildren<eng::Scrollbar>().setValue(std::isfinite(stored) ? stored : 1.0f);
+    // In parallel the stored value is the single column's: its verse is
+    // brought to the top once the rows are placed.
+    const bool kept = std::isfinite(stored) && parallel::restoreBookmark(e, stored);
+    view.getInChildren<eng::Scrollbar>().setValue(std::isfinite(stored) && !kept ? stored : 1.0f);
     versi = 0;
     e.log().write("versi1");
   }

@@ -1,6 +1,7 @@
 #include "app/shell/settext.h"
 
 #include "app/notices.h"
+#include "app/parallel/parallel_reading.h"
 #include "app/shell/stored_bookmark.h"
 #include "app/state/state.h"
 #include "engine/platform/float_text.h"
@@ -17,8 +18,8 @@ void settext::start() {
 void settext::bset(eng::Engine& e) {
   eng::Preferences& prefs = e.prefs();
   StoredBookmark stored(prefs);
-  stored.replace(state::buttonscap::capitulo, e.find("PanelScroolView").getInChildren<eng::Scrollbar>().value(),
-                 state::pagina2::fonte);
+  // The position of the single column, whatever the reader shows beside it.
+  stored.replace(state::buttonscap::capitulo, parallel::bookmarkValue(e), state::pagina2::fonte);
   // No flash and no log lines for a save that did not reach the disk: the
   // user is told instead.
   if (!prefs.flush()) {

@@ -48,6 +48,7 @@ void reset() {
   anotacoes::rolagem = 1;
   comparar::aberto = false;
   comparar::versos.clear();
+  paralelo::versao.clear();
 }
 
 }  // namespace app::state

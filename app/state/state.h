@@ -139,6 +139,11 @@ struct comparar {
   static inline std::vector<VerseKey> versos;  // the verses it compares, in the order selected
 };
 
+// Parallel reading on the reader page.
+struct paralelo {
+  static inline std::string versao;  // the translation beside the rows of the reader's build ("": none)
+};
+
 // Start values for a new run.
 void reset();
 

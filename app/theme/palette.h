@@ -27,6 +27,8 @@ inline constexpr Slot kMenuButton{&theme::Theme::menuButton};
 inline constexpr Slot kRowInk{&theme::Theme::rowInk};
 // A verse row picked for sharing.
 inline constexpr Slot kSelectedInk{&theme::Theme::selectedInk};
+// The second translation of parallel reading.
+inline constexpr Slot kParallelInk{&theme::Theme::parallelInk};
 // The verse-array reader's labels.
 inline constexpr Slot kArrayInk{&theme::Theme::arrayInk};
 

@@ -39,6 +39,7 @@ struct Theme {
 
   // Features beside the reader.
   eng::Color selectedInk;                // a verse picked for sharing or an action
+  eng::Color parallelInk;                // the second translation of parallel reading
   eng::Color litVerse;                   // the tint behind the verse being read aloud
   std::array<eng::Color, 5> highlights;  // highlight tints, text in rowInk over them
 
@@ -74,6 +75,7 @@ inline constexpr Theme kThemes[] = {
      .cardVerse = {20, 20, 20, 255},
      .arrayInk = {50, 50, 50, 255},
      .selectedInk = {246, 18, 9, 255},
+     .parallelInk = {90, 90, 90, 255},
      .litVerse = {255, 243, 176, 255},
      .highlights = {{{255, 241, 118, 255},
                      {183, 235, 143, 255},
@@ -103,6 +105,7 @@ inline constexpr Theme kThemes[] = {
      .cardVerse = {50, 38, 24, 255},
      .arrayInk = {67, 52, 34, 255},
      .selectedInk = {160, 20, 10, 255},
+     .parallelInk = {110, 88, 62, 255},
      .litVerse = {235, 214, 160, 255},
      .highlights = {{{240, 215, 120, 255},
                      {205, 222, 165, 255},
@@ -132,6 +135,7 @@ inline constexpr Theme kThemes[] = {
      .cardVerse = {20, 20, 20, 255},
      .arrayInk = {50, 50, 50, 255},
      .selectedInk = {246, 18, 9, 255},
+     .parallelInk = {165, 185, 195, 255},
      .litVerse = {0, 60, 80, 255},
      .highlights = {{{92, 82, 0, 255}, {30, 90, 40, 255}, {20, 70, 120, 255}, {110, 30, 70, 255}, {120, 70, 20, 255}}},
      .recolours = false,
@@ -157,6 +161,7 @@ inline constexpr Theme kThemes[] = {
      .cardVerse = {180, 180, 180, 255},
      .arrayInk = {180, 180, 180, 255},
      .selectedInk = {255, 110, 100, 255},
+     .parallelInk = {125, 125, 125, 255},
      .litVerse = {40, 40, 40, 255},
      .highlights = {{{60, 55, 0, 255}, {20, 60, 30, 255}, {15, 45, 80, 255}, {70, 20, 50, 255}, {75, 45, 10, 255}}},
      .recolours = true,
