@@ -112,6 +112,13 @@ const Session kSessions[] = {
      kNightOn + kOpen15 +
          "tap Buttoncompartilhar\nframes 3\ntap Textcomp4\nframes 2\ntap ButtonDestacar\nframes 3\n"
          "tap Destaquerosa\nframes 3\ntap Buttoncompartilhar\nframes 3\ntap Textcomp4\nframes 3\n"},
+    // Parallel reading turned on from the page "Leitura": the pairs scrolled,
+    // a verse picked by its second text, the text size cycled.
+    {"reader_parallel", "inicio",
+     "tap ButtonMenu\nframes 25\ntap ButtonLeituramenu\nframes 3\ntap ButtonParalela\nframes 2\nback\nframes 3\n" +
+         kOpen15 +
+         "drag 400 900 400 500 0.3\nframes 3\ntap Buttoncompartilhar\nframes 30\ntap Paralelo3\nframes 3\n"
+         "tap Buttonsair\nframes 30\ntap Buttonsize\nframes 6\n"},
     {"reader_size_bookmark_steps", "inicio",
      kOpen15 + "tap Buttonsize\nframes 5\ntap Buttonsize\nframes 5\ntap Buttonmarcador\nframes 20\n"
                "tap Buttonright\nframes 6\ntap Buttonleft\nframes 6\n"},

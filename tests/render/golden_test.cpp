@@ -17,8 +17,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/framebuffer.h"
@@ -56,8 +59,10 @@ struct Case {
   std::string script;
   int height = 1280;  // the canvas: 800 x height
   std::vector<Box> added = {};
-  bool whole = false;  // an image of the controls themselves: nothing left out
-  bool gaps = false;  // books with a verse lacking in TB and another in ALM1911
+  bool whole = false;                                        // an image of the controls themselves: nothing left out
+  bool gaps = false;                                         // books with a verse lacking in TB and another in ALM1911
+  const char* settings = nullptr;                            // the reader's settings file, when not the defaults
+  std::optional<std::pair<int, int>> screen = std::nullopt;  // --screen WxH instead of the 800-wide canvas
 };
 
 // What gtest prints for a case (test lists, failures): its name, not its bytes.
@@ -68,6 +73,8 @@ const std::vector<Box> kHome = {kHomeChapters};
 const std::vector<Box> kMenu = {kHomeChapters, kMenuReading, kMenuAnnotations};
 const std::vector<Box> kReader = {kReaderSettings, kReaderListen};
 const std::vector<Box> kReaderShare = {kReaderTopBand};
+
+const char* const kParallel = R"({"parallel": true, "parallelWith": "ALM1911"})";
 
 const Case kCases[] = {
     {"home_day", "frames 5\n", 1280, kHome},
@@ -96,7 +103,34 @@ const Case kCases[] = {
     {"reader_compare",
      "type InputFieldprocurar 1\ntap Button1\nframes 8\ntap Buttoncompartilhar\nframes 30\ntap Textcomp3\n"
      "frames 1\ntap Textcomp1\nframes 2\ntap ButtonComparar\nframes 2\n",
-     1280, {}, true, true},
+     1280,
+     {},
+     true,
+     true},
+    // Parallel reading, the Almeida beside the Bíblia Livre: chapter 2, whose
+    // verse 3 the Almeida lacks; on the column and across a wide canvas.
+    {"reader_parallel",
+     "type InputFieldprocurar 2\ntap Button1\nframes 8\ndrag 400 900 400 400 0.4\nframes 3\n",
+     1280,
+     {},
+     true,
+     true,
+     kParallel},
+    {"reader_parallel_wide",
+     "type InputFieldprocurar 2\ntap Button1\nframes 8\n",
+     1280,
+     {},
+     true,
+     true,
+     kParallel,
+     std::pair{915, 412}},
+    {"reader_parallel_night",
+     kNightOn + "type InputFieldprocurar 2\ntap Button1\nframes 8\n",
+     1280,
+     {},
+     true,
+     true,
+     kParallel},
 };
 
 bool leftOut(const Case& c, int x, int y) {
@@ -134,15 +168,23 @@ TEST_P(Golden, MatchesTheReferenceImage) {
   const Case& c = GetParam();
   testsupport::AppSandbox box;
   if (c.gaps) testsupport::writeBookDirectoryWithGaps(box.contentDir());
+  if (c.settings) {
+    fs::create_directories(box.prefsFile().parent_path());
+    std::ofstream(box.prefsFile().parent_path() / "settings.json") << c.settings;
+  }
   const fs::path shot = box.root() / (std::string(c.name) + ".png");
   testsupport::RunOptions options;
   options.canvasHeight = static_cast<float>(c.height);
+  options.screen = c.screen;
   const testsupport::RunResult r = box.run(c.script + "screenshot " + shot.string() + "\n", options);
   ASSERT_EQ(r.status, 0) << r.err;
   Framebuffer actual;
   std::string err;
   ASSERT_TRUE(eng::render::readPng(shot.string(), actual, &err)) << err;
-  ASSERT_EQ(actual.width(), 800);
+  // A --screen run's canvas is as wide as that screen's shape makes it.
+  if (!c.screen) {
+    ASSERT_EQ(actual.width(), 800);
+  }
   ASSERT_EQ(actual.height(), c.height);
 
   const fs::path golden = fs::path(JOSUE_TEST_DATA_DIR) / "golden" / (std::string(c.name) + ".png");

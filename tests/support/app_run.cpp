@@ -92,6 +92,7 @@ RunResult AppSandbox::run(const std::string& script, const RunOptions& options) 
   o.fps = options.fps;
   o.shuffleSeed = options.shuffleSeed;
   o.canvasHeight = options.canvasHeight;
+  o.screen = options.screen;
   o.version = options.version;
   std::ostringstream so, se;
   RunResult r;

@@ -43,7 +43,8 @@ struct RunOptions {
   int fps = 60;
   std::optional<uint32_t> shuffleSeed;
   std::optional<std::string> version;
-  float canvasHeight = 1280;  // the headless host's --canvas 800xH
+  float canvasHeight = 1280;                                 // the headless host's --canvas 800xH
+  std::optional<std::pair<int, int>> screen = std::nullopt;  // its --screen WxH
 };
 
 // A content directory with the generated books and a private preferences
