@@ -134,6 +134,8 @@ App::App(AppOptions options) : options_(std::move(options)) {
   eng::EngineConfig config;
   config.shuffleSeed = options_.shuffleSeed;
   engine_ = std::make_unique<eng::Engine>(platform, registry_, config);
+  engine_->setPrefersDark(options_.systemDark);
+  engine_->setReducedMotion(options_.reducedMotion);
   if (!prefs_->lastError().empty()) engine_->diagnostics().write(prefs_->lastError());
   if (!texts_.hymnalError.empty()) engine_->diagnostics().write(texts_.hymnalError);
   for (const std::string& problem : options_.settings.problems) engine_->diagnostics().write(problem);

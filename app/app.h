@@ -24,6 +24,10 @@ class StartupError : public std::runtime_error {
 
 struct AppOptions {
   std::optional<std::string> contentDir;  // else the content lookup's default
+  // The system's look at the start: a dark look preferred, less motion
+  // asked for (a host tells the engine of later changes).
+  bool systemDark = false;
+  bool reducedMotion = false;
   // The translation for this run; else the stored choice, else the default.
   std::optional<std::string> version;
   std::optional<std::string> prefsPath;  // else JOSUE_PREFS, else the XDG default

@@ -15,6 +15,8 @@
 #include "app/comfort/leitura.h"
 #include "app/comfort/lugar.h"
 #include "app/compare/comparar.h"
+#include "app/comfort/sistema.h"
+#include "app/comfort/tamanho.h"
 #include "app/listen/ouvir.h"
 #include "app/parallel/paralela.h"
 #include "app/reader/buttonscap.h"
@@ -82,6 +84,8 @@ void registerScripts(eng::ScriptRegistry& r) {
   r.add<abrircapitulos>("abrircapitulos");
   r.add<lugar>("lugar");
   r.add<largura>("largura");
+  r.add<tamanho>("tamanho");
+  r.add<sistema>("sistema");
 }
 
 }  // namespace app

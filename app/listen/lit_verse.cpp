@@ -53,7 +53,7 @@ void LitVerse::keepInView(eng::Engine& e, eng::Object& row) {
   // frames as the reader's own scrolling moves the text.
   const float toGo = (vp.y1 - kMargin) - r.y1;
   const float dt = e.deltaTime();
-  const float share = dt > 0 ? 1.0f - std::exp(-dt / kEase) : 1.0f;
+  const float share = dt > 0 && !e.reducedMotion() ? 1.0f - std::exp(-dt / kEase) : 1.0f;
   const float step = std::fabs(toGo) < 1.0f ? toGo : toGo * share;
   e.inputRouter().scrollBy(*sv, step);
 }

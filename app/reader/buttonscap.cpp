@@ -6,8 +6,16 @@
 namespace app {
 
 void buttonscap::start() {
-  engine().find("Buttonleft").get<eng::Button>().addListener([] { Clickl(); });
-  engine().find("Buttonright").get<eng::Button>().addListener([] { Clickr(); });
+  eng::Engine& e = engine();
+  eng::Object& left = e.find("Buttonleft");
+  eng::Object& right = e.find("Buttonright");
+  left.get<eng::Button>().addListener([] { Clickl(); });
+  right.get<eng::Button>().addListener([] { Clickr(); });
+  // A swipe across the text presses these very buttons, so it steps (and
+  // wraps, and may bring the interstitial) exactly as they do.
+  auto& text = e.find("PanelScroolView").get<eng::ScrollView>();
+  text.swipePrevious = &left;
+  text.swipeNext = &right;
 }
 
 void buttonscap::Clickl() {

@@ -1,5 +1,6 @@
 #pragma once
-// Previous and next chapter, wrapping at both ends of the book.
+// Previous and next chapter, wrapping at both ends of the book, by the
+// bottom bar's arrows or a swipe across the text.
 #include "engine/core/script.h"
 
 namespace app {

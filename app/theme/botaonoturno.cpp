@@ -1,5 +1,6 @@
 #include "app/theme/botaonoturno.h"
 
+#include "app/comfort/comfort_settings.h"
 #include "app/settings.h"
 #include "app/state/state.h"
 #include "app/theme/palette.h"
@@ -39,7 +40,14 @@ void botaonoturno::update() {
   e.find("Imagenotu").get<eng::Image>().setSprite(on ? bible1 : bible2);
 }
 
-void botaonoturno::Clicknotur() { state::botaonoturno::liga = !state::botaonoturno::liga; }
+void botaonoturno::Clicknotur() {
+  state::botaonoturno::liga = !state::botaonoturno::liga;
+  // The reader chose: the system's look is no longer followed.
+  if (!state::leitura::escolhido) {
+    state::leitura::escolhido = true;
+    comfort::saveLook(engine());
+  }
+}
 
 std::string botaonoturno::rateUrl(const std::string& packageId) { return "market://details?id=" + packageId; }
 

@@ -28,7 +28,8 @@ void modonoturno::Clickm() {
 void modonoturno::update() {
   if (!bar) eng::abortStep("no scrollbar under \"" + object().name() + "\"");
   bar->setSize(kHandleSize);
-  const float dt = engine().deltaTime();
+  // Less motion asked for: each slide covers its whole way in one tick.
+  const float dt = engine().reducedMotion() ? 1.0f / kSpeed : engine().deltaTime();
   const eng::InputState& in = engine().input();
   if (clico == 4) {
     if (in.pointerPressed()) {

@@ -3,6 +3,7 @@
 // value really changes, so a host can skip drawing frames in which themes
 // re-applied the same colours.
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -242,6 +243,13 @@ class ScrollView : public Component {
   // notch moves three of its lines.
   float scrollSensitivity = 40.0f;
   Glide glide;  // the content gliding on after a drag
+  // Buttons a sideways swipe clicks (engine/core/swipe.h): a swipe to the
+  // right the previous one, to the left the next. Empty: no swipes.
+  ObjectHandle swipePrevious, swipeNext;
+  float swipeShift = 0;  // how far the content is moved sideways now (canvas units)
+  // Where the layout pass last put the content across, and where the app
+  // had it: a position the app sets since is the new place to shift from.
+  float shiftedX = std::numeric_limits<float>::quiet_NaN(), unshiftedX = 0;
 };
 
 // A text input. The hint (placeholder) label is enabled only while the text

@@ -127,6 +127,14 @@ class Engine {
   const InputRouter& inputRouter() const { return router_; }
   Vec2 canvasSize() const { return config_.canvas; }
   void setCanvasSize(Vec2 size);
+  // The system asks for less motion: glides, springs and slides settle at
+  // once. The host sets it from the system's setting, and again when it changes.
+  bool reducedMotion() const { return reducedMotion_; }
+  void setReducedMotion(bool on) { reducedMotion_ = on; }
+  // The system prefers a dark look (the host's reading of it; false where
+  // it cannot tell).
+  bool prefersDark() const { return prefersDark_; }
+  void setPrefersDark(bool on) { prefersDark_ = on; }
 
   // --- platform ----------------------------------------------------------------
   Preferences& prefs() const;
@@ -245,6 +253,8 @@ class Engine {
   std::optional<std::string> pendingPage_;
   std::string currentPage_;
   bool quit_ = false;
+  bool reducedMotion_ = false;
+  bool prefersDark_ = false;
   float dt_ = 0;
   double time_ = 0;
   uint64_t frameCount_ = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/swipe.h"
 #include "engine/text/utf8.h"
 
 namespace eng {
@@ -34,6 +35,8 @@ void hitVisit(Object& o, Vec2 p, bool clipped, Object*& top) {
 
 bool clickable(const Button* b) { return b && b->enabled() && b->interactable(); }
 
+bool swipes(const ScrollView& sv) { return sv.swipePrevious || sv.swipeNext; }
+
 }  // namespace
 
 Object* InputRouter::hitTest(Vec2 p) const {
@@ -53,6 +56,7 @@ void InputRouter::reset() {
   focused_.reset();
   hovered_.reset();
   gliding_.reset();
+  settling_.reset();
 }
 
 void InputRouter::dropIfLost() {
@@ -82,9 +86,43 @@ void InputRouter::pointerDown(Vec2 p) {
   if (Object* scroll = press_.scroll; scroll && gliding_ && &gliding_->object() == scroll) stopGlide();
 }
 
+void InputRouter::pinchTo(Vec2 first, Vec2 second) {
+  const auto apart = [](Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); };
+  const float before = apart(pinch_.first, pinch_.second), now = apart(first, second);
+  // Fingers nearly on top of each other give no measure of a pinch.
+  constexpr float kLeastApart = 20;
+  if (before >= kLeastApart && now >= kLeastApart) state_.zoom_ *= now / before;
+  pinch_.first = first;
+  pinch_.second = second;
+}
+
+void InputRouter::secondFinger(const PointerEvent& e) {
+  switch (e.kind) {
+    case PointerEvent::Kind::Down:
+      if (!state_.down_) return;  // a pinch needs the first finger down
+      if (Object* b = press_.button)
+        if (Button* button = b->tryGet<Button>()) button->setPressedNow(false);
+      if (press_.sideways)
+        if (Object* scroll = press_.scroll) releaseSideways(scroll->get<ScrollView>(), press_, press_.start);
+      press_ = Press{};
+      pinch_ = Pinch{true, state_.pos_, e.pos};
+      break;
+    case PointerEvent::Kind::Move:
+      if (pinch_.active) pinchTo(pinch_.first, e.pos);
+      break;
+    case PointerEvent::Kind::Up:
+    case PointerEvent::Kind::Leave: pinch_.active = false; break;
+  }
+}
+
 void InputRouter::pointerMove(Vec2 p) {
   state_.pos_ = p;
+  if (pinch_.active) {
+    pinchTo(p, pinch_.second);
+    return;
+  }
   dropIfLost();
+  if (!press_.active && state_.down_) return;  // a finger left down after a pinch moves nothing
   if (!press_.active) {
     // Only a mouse moves without a press: it hovers.
     Object* button = nullptr;
@@ -102,6 +140,12 @@ void InputRouter::pointerMove(Vec2 p) {
     d = Vec2{dx, dy};
     dragVelocity_.reset();
     dragVelocity_.add(engine_.time(), press_.start.y);
+    if (Object* scroll = press_.scroll; scroll && swipes(scroll->get<ScrollView>()) && followsSideways(dx, dy)) {
+      press_.sideways = true;
+      if (settling_ && &settling_->object() == scroll) settling_.reset();  // the finger takes it over
+      dragVelocity_.reset();
+      dragVelocity_.add(engine_.time(), press_.start.x);
+    }
   }
   press_.last = p;
   if (Object* barObject = press_.scrollbar) {
@@ -115,7 +159,13 @@ void InputRouter::pointerMove(Vec2 p) {
       along = -along;
     bar.setValue(std::clamp(bar.value() + along / track, 0.0f, 1.0f));
   } else if (Object* scroll = press_.scroll) {
-    scrollBy(scroll->get<ScrollView>(), d.y);
+    ScrollView& sv = scroll->get<ScrollView>();
+    if (press_.sideways) {
+      shiftSideways(sv, sv.swipeShift + d.x);
+      dragVelocity_.add(engine_.time(), p.x);
+      return;
+    }
+    scrollBy(sv, d.y);
     dragVelocity_.add(engine_.time(), p.y);
   }
 }
@@ -139,11 +189,15 @@ void InputRouter::pointerUp(Vec2 p) {
   press_ = Press{};
   if (Object* b = pr.button)
     if (Button* button = b->tryGet<Button>()) button->setPressedNow(false);
+  if (pr.dragging && pr.sideways) {
+    if (Object* scroll = pr.scroll) releaseSideways(scroll->get<ScrollView>(), pr, p);
+    return;
+  }
   if (pr.dragging) {
     // Let go of dragged text while it moves: it glides on.
     if (Object* scroll = pr.scroll) {
       ScrollView& sv = scroll->get<ScrollView>();
-      sv.glide.start(dragVelocity_.at(engine_.time()));
+      sv.glide.start(engine_.reducedMotion() ? 0.0f : dragVelocity_.at(engine_.time()));
       if (sv.glide.running()) gliding_ = &sv;
     }
     return;
@@ -154,6 +208,25 @@ void InputRouter::pointerUp(Vec2 p) {
   Object* buttonObject = pr.button;
   if (!buttonObject || !isUnder(*buttonObject, p)) return;
   if (Button* b = buttonObject->tryGet<Button>(); clickable(b)) runListeners(*b);
+}
+
+void InputRouter::shiftSideways(ScrollView& sv, float shift) {
+  // The layout pass moves the content (it alone knows where the app put it).
+  sv.swipeShift = shift;
+}
+
+void InputRouter::releaseSideways(ScrollView& sv, const Press& pr, Vec2 p) {
+  const SwipeStep step = swipeStep(p.x - pr.start.x, p.y - pr.start.y, dragVelocity_.at(engine_.time()));
+  Object* target = step == SwipeStep::Previous ? static_cast<Object*>(sv.swipePrevious)
+                   : step == SwipeStep::Next   ? static_cast<Object*>(sv.swipeNext)
+                                               : nullptr;
+  // The new page comes in from the side it lies on, then settles.
+  if (target && click(*target)) shiftSideways(sv, -sv.swipeShift);
+  if (engine_.reducedMotion()) {
+    shiftSideways(sv, 0);
+    return;
+  }
+  if (sv.swipeShift != 0) settling_ = &sv;
 }
 
 void InputRouter::setFocus(InputField* field) {
@@ -251,6 +324,15 @@ void InputRouter::stopGlide() {
 }
 
 void InputRouter::stepGlides(float dt) {
+  if (ScrollView* s = settling_) {
+    if (s->object().destroyed() || engine_.reducedMotion()) {
+      shiftSideways(*s, 0);
+      settling_.reset();
+    } else {
+      shiftSideways(*s, settleShift(s->swipeShift, dt));
+      if (s->swipeShift == 0) settling_.reset();
+    }
+  }
   ScrollView* sv = gliding_;
   if (!sv) return;
   Scrollbar* bar = sv->verticalScrollbar ? sv->verticalScrollbar->tryGet<Scrollbar>() : nullptr;
@@ -370,8 +452,14 @@ void InputRouter::deliver(const FrameInput& in) {
   events.swap(pending_);
   events.insert(events.end(), in.pointer.begin(), in.pointer.end());
   bool pressedThisFrame = false;
+  state_.zoom_ = 1;
+  state_.zoomReset_ = false;
   for (size_t i = 0; i < events.size(); ++i) {
     const PointerEvent& e = events[i];
+    if (e.finger != 0) {
+      secondFinger(e);
+      continue;
+    }
     if (e.kind == PointerEvent::Kind::Up && pressedThisFrame) {
       pending_.assign(events.begin() + static_cast<std::ptrdiff_t>(i), events.end());
       break;
@@ -387,6 +475,7 @@ void InputRouter::deliver(const FrameInput& in) {
       case PointerEvent::Kind::Up:
         state_.released_ = true;
         state_.down_ = false;
+        pinch_.active = false;
         pointerUp(e.pos);
         break;
       case PointerEvent::Kind::Leave: pointerLeave(); break;
@@ -396,6 +485,9 @@ void InputRouter::deliver(const FrameInput& in) {
   for (Key k : in.keys) pressKey(k);
   if (!in.typed.empty()) typeText(in.typed);
   if (in.wheel != 0) wheel(in.wheel, in.wheelPos);
+  if (in.zoomSteps != 0) state_.zoom_ *= std::pow(kZoomPerStep, in.zoomSteps);
+  state_.zoomReset_ = in.zoomReset;
+  state_.pinching_ = pinch_.active;
 }
 
 }  // namespace eng

@@ -36,6 +36,7 @@ class InputRouter {
   // Pointer events held back for the next frame: a host should run one soon.
   bool hasPending() const { return !pending_.empty(); }
   // Moves running glides on by a frame's time; a glide stops at either end.
+  // Swiped content settles back across meanwhile.
   void stepGlides(float dt);
   // A page load: the press and the focus belong to the page that went.
   void reset();
@@ -73,6 +74,8 @@ class InputRouter {
   // Lines a wheel notch moves, a screen a page key moves (a line of context kept).
   static constexpr float kLinesPerNotch = 3;
   static constexpr float kScreen = 0.9f;
+  // A zoom step (Ctrl + a wheel notch, Ctrl + plus) makes the text this much larger.
+  static constexpr float kZoomPerStep = 1.1f;
 
  private:
   // The handlers deliver() calls, one per event.
@@ -80,6 +83,10 @@ class InputRouter {
   void pointerMove(Vec2 p);
   void pointerUp(Vec2 p);
   void pointerLeave();
+  // A second finger: while both are down they pinch, and the first finger's
+  // press (a tap, a drag) is called off.
+  void secondFinger(const PointerEvent& e);
+  void pinchTo(Vec2 first, Vec2 second);
   void pressKey(Key k);
   void fieldKey(InputField& f, Key k);
   void typeText(const std::string& utf8);
@@ -97,10 +104,15 @@ class InputRouter {
     ObjectHandle scroll;     // scroll view being dragged
     Vec2 start, last;
     bool dragging = false;
+    bool sideways = false;  // a swipe: the content follows the finger across
     bool active = false;
     bool lost() const { return button.expired() || field.expired() || scrollbar.expired() || scroll.expired(); }
   };
   void dropIfLost();
+  // A swipe: the content moved across to `shift`; the release steps a page
+  // or springs back.
+  void shiftSideways(ScrollView& sv, float shift);
+  void releaseSideways(ScrollView& sv, const Press& pr, Vec2 p);
   void runListeners(const Button& b);
   bool isUnder(Object& target, Vec2 p) const;
 
@@ -110,8 +122,13 @@ class InputRouter {
   Handle<InputField> focused_;
   ObjectHandle hovered_;  // the button under a hovering mouse
   Handle<ScrollView> gliding_;
+  Handle<ScrollView> settling_;  // swiped content settling back across
   std::vector<PointerEvent> pending_;
   InputState state_;
+  struct Pinch {
+    bool active = false;
+    Vec2 first, second;
+  } pinch_;
 };
 
 }  // namespace eng

@@ -72,10 +72,18 @@ void Engine::layout() {
     // back and forth between two floats every frame.
     const float magnitude = std::max({std::fabs(cr.y0), std::fabs(cr.y1), std::fabs(wantTop)});
     const float tolerance = std::max(1e-3f, 2 * std::numeric_limits<float>::epsilon() * magnitude);
+    Vec3 ps = content.parent() ? content.parent()->worldScale() : Vec3{1, 1, 1};
     if (std::fabs(dy) > tolerance) {
-      Vec3 ps = content.parent() ? content.parent()->worldScale() : Vec3{1, 1, 1};
       Vec3 a = content.anchoredPosition();
       content.setAnchoredPosition(Vec3{a.x, a.y + (ps.y != 0 ? dy / ps.y : 0), a.z});
+    }
+    // A swipe's sideways shift, from wherever the app has the content.
+    if (sv->swipePrevious || sv->swipeNext || sv->swipeShift != 0) {
+      Vec3 a = content.anchoredPosition();
+      if (a.x != sv->shiftedX) sv->unshiftedX = a.x;
+      const float x = sv->unshiftedX + (ps.x != 0 ? sv->swipeShift / ps.x : 0);
+      if (x != a.x) content.setAnchoredPosition(Vec3{x, a.y, a.z});
+      sv->shiftedX = x;
     }
   });
   // 3. Scrollbar handles.

@@ -83,6 +83,8 @@ class Loop {
       SDL_EnableScreenSaver();
   }
 
+  std::optional<SDL_FingerID> firstFinger_, secondFinger_;
+
   struct Collected {
     host::HostInput input;
     bool quit = false;
@@ -137,10 +139,20 @@ class Loop {
         case SDL_MOUSEWHEEL: {
           int mx = 0, my = 0;
           SDL_GetMouseState(&mx, &my);
-          in.wheel += static_cast<float>(ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y);
+          const auto notches =
+              static_cast<float>(ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y);
+          // Ctrl + wheel sizes the text, as in a browser.
+          if ((SDL_GetModState() & KMOD_CTRL) != 0) {
+            in.zoomSteps += notches;
+            break;
+          }
+          in.wheel += notches;
           in.wheelPos = at(mx, my);
           break;
         }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: finger(ev.tfinger, in); break;
         case SDL_TEXTINPUT: in.typed += ev.text.text; break;
         case SDL_KEYDOWN: key(ev.key.keysym, c.input); break;
         default: break;
@@ -149,11 +161,48 @@ class Loop {
     return c;
   }
 
+  // The first finger reaches the app as SDL's mouse twin of it; a second
+  // one, while the first is down, as the second finger of a pinch.
+  void finger(const SDL_TouchFingerEvent& f, eng::FrameInput& in) {
+    if (f.type == SDL_FINGERDOWN && !firstFinger_) {
+      firstFinger_ = f.fingerId;
+      return;
+    }
+    if (f.type == SDL_FINGERUP && firstFinger_ == f.fingerId) {
+      firstFinger_.reset();
+      return;
+    }
+    if (f.type == SDL_FINGERDOWN && !secondFinger_) secondFinger_ = f.fingerId;
+    if (secondFinger_ != f.fingerId) return;
+    int w = 0, h = 0;
+    if (SDL_Window* win = SDL_GetWindowFromID(f.windowID)) SDL_GetWindowSize(win, &w, &h);
+    const eng::Vec2 p = window_.toCanvas(static_cast<int>(f.x * static_cast<float>(w)),
+                                         static_cast<int>(f.y * static_cast<float>(h)), fit_);
+    const auto kind = f.type == SDL_FINGERDOWN ? eng::PointerEvent::Kind::Down
+                      : f.type == SDL_FINGERUP ? eng::PointerEvent::Kind::Up
+                                               : eng::PointerEvent::Kind::Move;
+    in.pointer.push_back({kind, p, 1});
+    if (f.type == SDL_FINGERUP) secondFinger_.reset();
+  }
+
   // Keys go to the engine, which gives them to a focused field first.
   static void key(const SDL_Keysym& k, host::HostInput& input) {
     std::vector<eng::Key>& keys = input.events.keys;
     const bool shift = (k.mod & KMOD_SHIFT) != 0;
     const bool ctrl = (k.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+    // Ctrl + plus / minus / zero size the text.
+    if ((k.mod & KMOD_CTRL) != 0) {
+      switch (k.sym) {
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS: input.events.zoomSteps += 1; return;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS: input.events.zoomSteps -= 1; return;
+        case SDLK_0:
+        case SDLK_KP_0: input.events.zoomReset = true; return;
+        default: break;
+      }
+    }
     switch (k.sym) {
       case SDLK_ESCAPE:
       case SDLK_AC_BACK: keys.push_back(eng::Key::Back); break;

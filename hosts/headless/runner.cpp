@@ -22,7 +22,7 @@ namespace headless {
 const char* const kUsage =
     "usage: josue --headless --script FILE [--page NAME] [--content DIR] [--version BLIVRE|TB|ALM1911]\n"
     "             [--prefs FILE] [--fps N] [--out DIR] [--shuffle SEED] [--canvas 800xH]\n"
-    "             [--screen WxH]\n"
+    "             [--screen WxH] [--prefers-dark] [--reduced-motion]\n"
     "       josue --monkey SEED [--events N] [--stop-at I] [--trace] [--page NAME] [--content DIR] ...\n"
     "The monkey plays N seeded random events (default 10000), checking the app's\n"
     "invariants after every frame; a fault prints its seed and event index and ends\n"
@@ -33,6 +33,8 @@ const char* const kUsage =
     "default) to 1867 (21:9); script coordinates are canvas units of that shape.\n"
     "--screen gives each page the canvas a window of W x H pixels gives it: a\n"
     "reading page on a screen wider than tall reads across it (1280 tall).\n"
+    "--prefers-dark and --reduced-motion run as on a system set to a dark look\n"
+    "and to less motion (the command \"system\" changes them while running).\n"
     "The simulated ad service takes JOSUE_ADS_DELAY (seconds a load takes, default 2)\n"
     "and JOSUE_ADS_FAIL (banner, interstitial or all: those loads fail). While an\n"
     "interstitial is shown it takes every tap; its close control is the 96 x 96\n"
@@ -50,6 +52,10 @@ std::optional<std::string> parseArgs(const std::vector<std::string>& args, Optio
     if (a == "--headless") continue;
     if (a == "--trace") {
       o.trace = true;
+      continue;
+    }
+    if (a == "--prefers-dark" || a == "--reduced-motion") {
+      (a == "--prefers-dark" ? o.prefersDark : o.reducedMotion) = true;
       continue;
     }
     std::optional<std::string> v;
@@ -257,6 +263,8 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
   if (o.version) so.app.version = *o.version;
   so.app.prefsPath = o.prefs;
   so.app.shuffleSeed = o.shuffleSeed;
+  so.app.systemDark = o.prefersDark;
+  so.app.reducedMotion = o.reducedMotion;
   so.startPage = o.page.value_or(app::App::kFirstPage);
   so.canvas = {host::kCanvasWidth, o.canvasHeight};
   if (o.monkeySeed) return playMonkey(o, std::move(so), services, out, err);

@@ -32,6 +32,9 @@ struct Options {
   // as the window and the web page shape it (a reading page on a screen
   // wider than tall reads across it); --canvas is then not used.
   std::optional<std::pair<int, int>> screen;
+  // The system's look: a dark one preferred, less motion asked for.
+  bool prefersDark = false;
+  bool reducedMotion = false;
 };
 
 // Parses "--headless --script FILE [--page NAME] ..." (or "--monkey SEED"

@@ -66,6 +66,9 @@ const ScriptPlayer::Verb ScriptPlayer::kVerbs[] = {
     {"key", 1, "a key name", &ScriptPlayer::key},
     {"paste", kRest, "a text", &ScriptPlayer::paste},
     {"wheel", 3, "X Y NOTCHES", &ScriptPlayer::wheel},
+    {"pinch", 5, "X Y FROM TO SECONDS", &ScriptPlayer::pinch},
+    {"zoom", 1, "a number of steps or reset", &ScriptPlayer::zoom},
+    {"system", 1, "dark, light, reduced-motion or full-motion", &ScriptPlayer::system},
     {"page", 0, "", &ScriptPlayer::page},
     {"ads", 0, "", &ScriptPlayer::ads},
     {"dump", kRest, "an object name", &ScriptPlayer::dump},
@@ -222,6 +225,53 @@ void ScriptPlayer::wheel(const Words& args) {
   fi.wheelPos = canvasPoint(decimal(args[0]), decimal(args[1]));
   fi.wheel = static_cast<float>(decimal(args[2]));
   frame(fi);
+}
+
+// Two fingers on a level line through X Y, FROM apart at first and TO
+// apart at the end, moving apart (or together) at an even pace.
+void ScriptPlayer::pinch(const Words& args) {
+  const eng::Vec2 c = canvasPoint(decimal(args[0]), decimal(args[1]));
+  const double from = decimal(args[2]), to = decimal(args[3]);
+  if (from <= 0 || to <= 0) throw ScriptError("pinch needs distances above 0");
+  const int steps = std::max(1, static_cast<int>(std::lround(decimal(args[4]) / dt_)));
+  auto fingers = [&](double apart, eng::PointerEvent::Kind k) {
+    eng::FrameInput fi;
+    const auto half = static_cast<float>(apart / 2);
+    fi.pointer.push_back({k, {c.x - half, c.y}, 0});
+    fi.pointer.push_back({k, {c.x + half, c.y}, 1});
+    frame(fi);
+  };
+  // The first finger lands a frame before the second, as fingers do.
+  pointer(eng::PointerEvent::Kind::Down, eng::Vec2{c.x - static_cast<float>(from / 2), c.y});
+  eng::FrameInput second;
+  second.pointer.push_back({eng::PointerEvent::Kind::Down, {c.x + static_cast<float>(from / 2), c.y}, 1});
+  frame(second);
+  for (int i = 1; i <= steps; ++i)
+    fingers(from + (to - from) * static_cast<double>(i) / steps, eng::PointerEvent::Kind::Move);
+  fingers(to, eng::PointerEvent::Kind::Up);
+}
+
+// Ctrl + wheel notches or Ctrl + plus / minus presses (positive larger), or
+// Ctrl + zero.
+void ScriptPlayer::zoom(const Words& args) {
+  eng::FrameInput fi;
+  if (args[0] == "reset")
+    fi.zoomReset = true;
+  else
+    fi.zoomSteps = static_cast<float>(decimal(args[0]));
+  frame(fi);
+}
+
+// The system's settings change, as a phone's do while the app runs.
+void ScriptPlayer::system(const Words& args) {
+  const std::string& look = args[0];
+  if (look == "dark" || look == "light")
+    e_.setPrefersDark(look == "dark");
+  else if (look == "reduced-motion" || look == "full-motion")
+    e_.setReducedMotion(look == "reduced-motion");
+  else
+    throw ScriptError("system needs dark, light, reduced-motion or full-motion");
+  frame();
 }
 
 void ScriptPlayer::page(const Words&) { out_ << nlohmann::json{{"page", e_.currentPage()}}.dump() << '\n'; }

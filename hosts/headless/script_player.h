@@ -67,6 +67,9 @@ class ScriptPlayer {
   void key(const Words& args);
   void paste(const Words& args);
   void wheel(const Words& args);
+  void pinch(const Words& args);
+  void zoom(const Words& args);
+  void system(const Words& args);
   void page(const Words& args);
   void ads(const Words& args);
   void dump(const Words& args);

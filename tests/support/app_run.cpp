@@ -93,6 +93,8 @@ RunResult AppSandbox::run(const std::string& script, const RunOptions& options) 
   o.shuffleSeed = options.shuffleSeed;
   o.canvasHeight = options.canvasHeight;
   o.screen = options.screen;
+  o.prefersDark = options.prefersDark;
+  o.reducedMotion = options.reducedMotion;
   o.version = options.version;
   std::ostringstream so, se;
   RunResult r;
