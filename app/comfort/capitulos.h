@@ -2,8 +2,8 @@
 // The page "Capítulos": a tile per chapter ("Capitulo1" ... "Capitulo24");
 // the chapter shown wears the accent, a chapter with a place kept (or
 // annotations) a small dot. A tap opens that chapter in the reader.
+#include <array>
 #include <cstdint>
-#include <functional>
 
 #include "engine/core/engine.h"
 #include "engine/core/script.h"
@@ -23,9 +23,13 @@ class capitulos : public eng::Script {
   // Opens chapter `index` (0-based) in the reader, at the place kept in it.
   static void openChapter(eng::Engine& e, int32_t index);
 
-  // Whether a chapter (0-based) holds annotations; set by the annotations
-  // when they are there.
-  static inline std::function<bool(int32_t chapter)> annotated;
+  // The chapters (0-based) of the reader's book that hold an annotation.
+  static std::array<bool, kChapters> annotatedChapters(eng::Engine& e);
+
+ private:
+  // Read again only when the annotations change.
+  std::array<bool, kChapters> annotated_{};
+  uint64_t annotatedAt_ = 0;
 };
 
 }  // namespace app

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <string>
 
+#include "app/annotations/annotations.h"
 #include "app/theme/themes.h"
 #include "tests/support/app_run.h"
+#include "tests/support/in_process_app.h"
 
 namespace {
 
@@ -98,6 +100,24 @@ TEST(ChapterGrid, OpensTheTappedChapterAndMarksTheShownOneAndThePlacesKept) {
   EXPECT_EQ(r.object("MarcaCapitulo5")["active"], true) << "a place is kept in chapter 5";
   EXPECT_EQ(r.object("MarcaCapitulo6")["active"], false);
   EXPECT_EQ(r.object("Textcomp0")["text"], joshuaHeader(7));
+}
+
+TEST(ChapterGrid, MarksTheChaptersHoldingAnAnnotationAsTheyComeAndGo) {
+  InProcessApp a;
+  a.start("capitulos");
+  a.frames(2);
+  app::Annotations& notes = a.e().service<app::Annotations>();
+  const eng::VerseRef verse{app::Annotations::kBook, 8, 2};
+  notes.highlight({verse}, "amarelo");
+  notes.setNote({"OUTRO", 9, 1}, "not this book");
+  a.frames(1);
+  auto marked = [&](int chapter) { return a.e().find("MarcaCapitulo" + std::to_string(chapter)).activeSelf(); };
+  EXPECT_TRUE(marked(8));
+  EXPECT_FALSE(marked(9)) << "another book's chapter 9";
+  EXPECT_FALSE(marked(7));
+  notes.highlight({verse}, "");
+  a.frames(1);
+  EXPECT_FALSE(marked(8)) << "its only annotation taken away";
 }
 
 // Chapter 5 read down to somewhere, then opened again in another run by each
