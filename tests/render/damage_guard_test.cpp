@@ -71,6 +71,10 @@ const Session kSessions[] = {
                "frames 2\nkey PageDown\nframes 2\nkey End\nframes 2\nkey Home\nframes 2\n"},
     {"reader_scroll_fractional", "inicio", kOpen15 + "drag 400 900 400 611 0.5\nframes 2\nwheel 400 600 -1\nframes 2\n",
      0.9f},
+    {"reader_swipes_and_zoom", "inicio",
+     kOpen15 + "fling 600 800 150 800 0.15\nframes 12\ndrag 400 800 340 790 0.2\nframes 12\nzoom 2\nframes 8\n"
+               "pinch 400 800 200 260 0.3\nframes 8\n",
+     1.35f},
     {"reader_scroll_moves_720", "inicio", kOpen15 + kScrollAbout, 0.9f, 30, 3600, false, false, true},
     {"reader_scroll_moves_1080", "inicio", kOpen15 + kScrollAbout, 1.35f, 30, 3600, false, false, true},
     {"reader_scroll_moves_1440", "inicio", kOpen15 + kScrollAbout, 1.8f, 30, 3600, false, false, true},
