@@ -62,6 +62,15 @@ EMSCRIPTEN_KEEPALIVE void josue_pointer(int kind, float x, float y) {
 }
 
 EMSCRIPTEN_KEEPALIVE void josue_wheel(float notches, float x, float y) { theHost->wheel(notches, x, y); }
+// A second finger down (0), moving (1) or up (2) while the first is down.
+EMSCRIPTEN_KEEPALIVE void josue_second_finger(int kind, float x, float y) {
+  theHost->secondFinger(static_cast<eng::PointerEvent::Kind>(kind), x, y);
+}
+// Steps larger (negative smaller), or back to the usual size.
+EMSCRIPTEN_KEEPALIVE void josue_zoom(float steps, int reset) { theHost->zoom(steps, reset != 0); }
+EMSCRIPTEN_KEEPALIVE void josue_system_look(int dark, int reducedMotion) {
+  theHost->systemLook(dark != 0, reducedMotion != 0);
+}
 
 // The engine's keys by their number in eng::Key (site/js/shell.js keeps the same list).
 EMSCRIPTEN_KEEPALIVE void josue_key(int k) {

@@ -111,6 +111,20 @@ void WebHost::wheel(float notches, float x, float y) {
   input_.wheelPos = toCanvas(x, y);
 }
 
+void WebHost::secondFinger(eng::PointerEvent::Kind kind, float x, float y) {
+  input_.pointer.push_back({kind, toCanvas(x, y), 1});
+}
+
+void WebHost::zoom(float steps, bool reset) {
+  input_.zoomSteps += steps;
+  input_.zoomReset = input_.zoomReset || reset;
+}
+
+void WebHost::systemLook(bool dark, bool reducedMotion) {
+  session_->engine().setPrefersDark(dark);
+  session_->engine().setReducedMotion(reducedMotion);
+}
+
 // As in the desktop window, every key goes to the engine, which gives it to a
 // focused field first and otherwise steps chapters or scrolls.
 void WebHost::key(eng::Key k) { input_.keys.push_back(k); }

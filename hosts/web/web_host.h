@@ -40,6 +40,12 @@ class WebHost {
   // Pointer events in device pixels of the canvas, origin top left.
   void pointer(eng::PointerEvent::Kind kind, float x, float y);
   void wheel(float notches, float x, float y);
+  // A second finger (a pinch); Ctrl + wheel or plus / minus (steps) and
+  // Ctrl + zero (reset) sizing the text.
+  void secondFinger(eng::PointerEvent::Kind kind, float x, float y);
+  void zoom(float steps, bool reset);
+  // The page's media queries: a dark look preferred, less motion asked for.
+  void systemLook(bool dark, bool reducedMotion);
   void key(eng::Key k);
   void typed(const std::string& utf8);
   // The HTML input now holds text: the field follows, as typing would.

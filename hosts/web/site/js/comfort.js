@@ -1,7 +1,9 @@
 // Reading comfort in the page: the screen kept on (a screen wake lock) while
 // the app shows a reading page and the reader wants it so, and the page is
 // visible; the browser drops the lock when the page is hidden, so it is taken
-// again when the page comes back.
+// again when the page comes back. And the system's look: a dark look
+// preferred and less motion asked for reach the app before its first frame
+// and whenever they change.
 import { shell } from "./shell.js";
 
 let lock = null;      // the wake lock held, if any
@@ -29,7 +31,19 @@ function follow() {
   }
 }
 
+const dark = matchMedia("(prefers-color-scheme: dark)");
+const still = matchMedia("(prefers-reduced-motion: reduce)");
+
+function tellLook() {
+  if (!shell.M) return;
+  shell.M._josue_system_look(dark.matches ? 1 : 0, still.matches ? 1 : 0);
+  shell.requestFrame();
+}
+
 export function install() {
   shell.on("step", follow);
   document.addEventListener("visibilitychange", follow);
+  shell.on("start", tellLook);
+  dark.addEventListener("change", tellLook);
+  still.addEventListener("change", tellLook);
 }

@@ -1,0 +1,104 @@
+// Comfort in a real browser: the system's dark look followed until the reader
+// chooses, a swipe between chapters and a pinch on a touch screen, Ctrl +
+// plus / minus / zero on a keyboard.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { siteAndBrowser, done, openApp, phone, desktop, mirror, tap, waitPage, openChapter } from "./harness.mjs";
+
+const env = siteAndBrowser();
+const open = (device, opts) => openApp(env.browser, env.server.url, device, opts);
+const settle = (page, ms = 400) => page.waitForTimeout(ms);
+
+// The colour of the home page's background, beside its title.
+function homeColour(page) {
+  return page.evaluate(() => {
+    const M = window.Module, c = document.getElementById("canvas"), unit = M._josue_frame_width() / M._josue_canvas_width();
+    const d = c.getContext("2d").getImageData(Math.round(M._josue_frame_x() + 30 * unit),
+                                               Math.round(M._josue_frame_y() + 1000 * unit), 1, 1).data;
+    return [d[0], d[1], d[2]];
+  });
+}
+const NIGHT = [55, 164, 180], DAY = [178, 177, 85];
+
+async function header(page) {
+  return (await mirror(page)).items.find((i) => i.name === "Textcomp0")?.text.trim();
+}
+async function rowHeight(page) {
+  return (await mirror(page)).items.find((i) => i.name === "Textcomp1")?.rect.height;
+}
+
+test("phone: a dark system look starts in night mode and is followed until the reader chooses", async () => {
+  const app = await open(phone, { context: { colorScheme: "dark" } });
+  const { page } = app;
+  await settle(page);
+  assert.deepEqual(await homeColour(page), NIGHT, "night from the first visit");
+  await page.emulateMedia({ colorScheme: "light" });
+  await settle(page);
+  assert.deepEqual(await homeColour(page), DAY, "the system changed its mind");
+  await page.emulateMedia({ colorScheme: "dark" });
+  await settle(page);
+  assert.deepEqual(await homeColour(page), NIGHT);
+  await tap(page, "ButtonMenu");
+  await settle(page, 700);
+  await tap(page, "ButtonNoturno");  // the reader chooses: off
+  await settle(page);
+  await page.emulateMedia({ colorScheme: "light" });
+  await page.emulateMedia({ colorScheme: "dark" });
+  await settle(page);
+  await page.reload();
+  await page.waitForFunction(() => document.getElementById("mirror").dataset.page === "inicio");
+  await settle(page);
+  assert.deepEqual(await homeColour(page), DAY, "the choice outlives the system and a reload");
+  await done(app);
+});
+
+async function touches(page) {
+  const cdp = await page.context().newCDPSession(page);
+  return (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+}
+
+test("phone: a swipe across the text steps chapters, a pinch sizes it", async () => {
+  const app = await open(phone);
+  const { page } = app;
+  await openChapter(page, 3);
+  await settle(page);
+  const touch = await touches(page);
+  await touch("touchStart", [{ x: 300, y: 500, id: 1 }]);
+  for (let x = 280; x >= 60; x -= 20) await touch("touchMove", [{ x, y: 500, id: 1 }]);
+  await touch("touchEnd", []);
+  await page.waitForFunction(() => document.querySelector('#mirror [data-name="Textcomp0"]')?.textContent.trim() === "Josué 4",
+                             null, { timeout: 5000 }).catch(() => {});
+  assert.equal(await header(page), "Josué 4", "a swipe to the left: the next chapter");
+  await settle(page);
+  const before = await rowHeight(page);
+  await touch("touchStart", [{ x: 150, y: 500, id: 1 }]);
+  await touch("touchStart", [{ x: 150, y: 500, id: 1 }, { x: 250, y: 500, id: 2 }]);
+  for (let d = 110; d <= 200; d += 10)
+    await touch("touchMove", [{ x: 200 - d / 2, y: 500, id: 1 }, { x: 200 + d / 2, y: 500, id: 2 }]);
+  await touch("touchEnd", []);
+  await settle(page, 800);
+  const after = await rowHeight(page);
+  assert.ok(after > before * 1.3, `the fingers apart made the text larger (${before} -> ${after})`);
+  assert.equal(await header(page), "Josué 4", "a pinch steps nothing");
+  await done(app);
+});
+
+test("desktop: Ctrl + plus and minus size the reader's text, Ctrl + zero gives it back; the page keeps its zoom", async () => {
+  const app = await open(desktop);
+  const { page } = app;
+  await openChapter(page, 3);
+  await settle(page);
+  const usual = await rowHeight(page);
+  for (let i = 0; i < 3; i++) await page.keyboard.press("Control+Equal");
+  await settle(page, 600);
+  const larger = await rowHeight(page);
+  assert.ok(larger > usual * 1.2, `larger (${usual} -> ${larger})`);
+  await page.keyboard.press("Control+0");
+  await settle(page, 600);
+  assert.ok(Math.abs((await rowHeight(page)) - usual) < 1, "the usual size again");
+  await page.keyboard.press("Control+Minus");
+  await settle(page, 600);
+  assert.ok((await rowHeight(page)) < usual, "smaller");
+  assert.equal(await page.evaluate(() => window.visualViewport.scale), 1, "the browser did not zoom the page");
+  await done(app);
+});
