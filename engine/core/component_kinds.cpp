@@ -202,6 +202,7 @@ void dumpButton(const Component& c, Json& j) { j["interactable"] = static_cast<c
 Component& loadInputField(Object& o, const Json& c, const DesignReader&) {
   auto& f = o.add<InputField>();
   if (c.contains("characterLimit")) f.characterLimit = designInt(c["characterLimit"]);
+  if (c.contains("multiLine")) f.multiLine = c["multiLine"].get<bool>();
   return f;
 }
 

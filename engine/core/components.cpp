@@ -61,6 +61,7 @@ bool InputField::insert(std::string_view utf8) {
   if (end > 0) {
     text_.insert(caret_, utf8.substr(0, end));
     caret_ += end;
+    reveal_ = true;
     changed();
     syncChildren();
   }
@@ -72,6 +73,7 @@ void InputField::eraseBeforeCaret() {
   const size_t from = text::utf8::lastStart(std::string_view(text_).substr(0, caret_));
   text_.erase(from, caret_ - from);
   caret_ = from;
+  reveal_ = true;
   changed();
   syncChildren();
 }
@@ -85,10 +87,18 @@ void InputField::moveCaret(int characters) {
 
 void InputField::setCaret(size_t at) {
   at = std::min(at, text_.size());
+  reveal_ = true;
   if (caret_ != at) {
     caret_ = at;
     changed();
   }
+}
+
+void InputField::placeCaret(size_t at) {
+  at = std::min(at, text_.size());
+  // Back over continuation bytes to the character's first byte.
+  while (at > 0 && at < text_.size() && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80) --at;
+  setCaret(at);
 }
 
 void InputField::setFocused(bool f) {

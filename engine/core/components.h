@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -269,6 +270,14 @@ class InputField : public Component {
   int characterLimit = 0;      // 0: no limit (counted in characters)
   void syncChildren();         // applies text and hint to the child labels
 
+  // A multi-line field (a note): Enter starts a new line, a paste keeps its
+  // line breaks, Up and Down move by lines, Home and End go to the ends of
+  // the caret's line, and a tap puts the caret where it lands. A scroll view
+  // on the field's own object, whose content is the text label, scrolls the
+  // text when it is longer than the box, and the layout pass keeps the caret
+  // in view after every edit or caret move.
+  bool multiLine = false;
+
   // Editing at the caret, a byte offset on a character boundary.
   size_t caret() const { return caret_; }
   // Inserts what still fits under the limit; returns whether all of it did.
@@ -277,12 +286,17 @@ class InputField : public Component {
   void moveCaret(int characters);  // negative: towards the start
   void caretToStart() { setCaret(0); }
   void caretToEnd() { setCaret(text_.size()); }
+  // The caret to a byte offset, drawn back to the start of its character.
+  void placeCaret(size_t at);
+  // Set by edits and caret moves; the layout pass scrolls the caret into view.
+  bool takeReveal() { return std::exchange(reveal_, false); }
 
  private:
   void setCaret(size_t at);
   std::string text_;
   size_t caret_ = 0;
   bool focused_ = false;
+  bool reveal_ = false;
 };
 
 enum class FitMode : uint8_t { Unconstrained, PreferredSize };

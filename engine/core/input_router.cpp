@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/swipe.h"
+#include "engine/core/field_lines.h"
 #include "engine/text/utf8.h"
 
 namespace eng {
@@ -53,6 +54,7 @@ bool InputRouter::isUnder(Object& target, Vec2 p) const {
 
 void InputRouter::reset() {
   press_ = Press{};
+  lineX_.reset();
   focused_.reset();
   hovered_.reset();
   gliding_.reset();
@@ -204,7 +206,14 @@ void InputRouter::pointerUp(Vec2 p) {
   }
   // Focus follows taps: a tap on a field focuses it, a tap elsewhere blurs.
   Object* fieldObject = pr.field;
-  setFocus(fieldObject ? fieldObject->tryGet<InputField>() : nullptr);
+  InputField* tapped = fieldObject ? fieldObject->tryGet<InputField>() : nullptr;
+  setFocus(tapped);
+  // In a multi-line field the caret goes where the finger lands.
+  if (tapped && tapped->multiLine) {
+    lineX_.reset();
+    FieldLines lines(engine_, *tapped);
+    if (lines.valid()) tapped->placeCaret(lines.caretAt(p));
+  }
   Object* buttonObject = pr.button;
   if (!buttonObject || !isUnder(*buttonObject, p)) return;
   if (Button* b = buttonObject->tryGet<Button>(); clickable(b)) runListeners(*b);
@@ -231,6 +240,7 @@ void InputRouter::releaseSideways(ScrollView& sv, const Press& pr, Vec2 p) {
 
 void InputRouter::setFocus(InputField* field) {
   InputField* old = focused_;
+  if (old != field) lineX_.reset();
   if (old && old != field) old->setFocused(false);
   focused_ = field;
   if (field) field->setFocused(true);
@@ -372,16 +382,64 @@ void InputRouter::wheel(float notches, Vec2 at) {
 void InputRouter::typeText(const std::string& utf8) {
   InputField* f = focused_;
   if (!f || f->object().destroyed() || !f->object().activeInHierarchy()) return;
-  // At the caret, as far as the limit allows; a field is one line, so line
-  // breaks and other control characters (a pasted text's) are dropped.
+  // At the caret, as far as the limit allows. A one-line field drops line
+  // breaks and other control characters (a pasted text's); a multi-line one
+  // keeps the line breaks, a pasted "\r\n" or "\r" as one "\n".
   std::string clean;
   clean.reserve(utf8.size());
-  for (char c : utf8)
-    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) clean += c;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
+    if (f->multiLine && (c == '\n' || c == '\r')) {
+      clean += '\n';
+      if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+    } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
+      clean += c;
+    }
+  }
+  lineX_.reset();
   f->insert(clean);
 }
 
+void InputRouter::lineKey(InputField& f, Key k) {
+  FieldLines lines(engine_, f);
+  if (!lines.valid() || lines.lineCount() == 0) return;
+  const size_t line = lines.lineOf(f.caret());
+  switch (k) {
+    case Key::Home: f.placeCaret(lines.begin(line)); break;
+    case Key::End: f.placeCaret(lines.reach(line)); break;
+    case Key::Up:
+    case Key::Down: {
+      // Successive moves keep to the column they started from, as text
+      // boxes do; past the first or last line the caret goes to that end.
+      if (!lineX_) lineX_ = lines.xOf(f.caret());
+      if (k == Key::Up && line == 0)
+        f.caretToStart();
+      else if (k == Key::Down && line + 1 >= lines.lineCount())
+        f.caretToEnd();
+      else
+        f.placeCaret(lines.caretAt(k == Key::Up ? line - 1 : line + 1, *lineX_));
+      return;  // keeps the column
+    }
+    default: break;
+  }
+  lineX_.reset();
+}
+
 void InputRouter::fieldKey(InputField& f, Key k) {
+  if (f.multiLine) {
+    switch (k) {
+      case Key::Up:
+      case Key::Down:
+      case Key::Home:
+      case Key::End: lineKey(f, k); return;
+      case Key::Enter:
+        lineX_.reset();
+        f.insert("\n");
+        return;
+      default: break;
+    }
+  }
+  lineX_.reset();
   switch (k) {
     case Key::Back: setFocus(nullptr); break;  // leaves the field; a second back is the page's
     case Key::Backspace: f.eraseBeforeCaret(); break;

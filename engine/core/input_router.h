@@ -7,6 +7,7 @@
 //
 // Everything it keeps about objects is a handle, so an object destroyed
 // between two events simply reads as gone.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,7 @@ class InputRouter {
   void pinchTo(Vec2 first, Vec2 second);
   void pressKey(Key k);
   void fieldKey(InputField& f, Key k);
+  void lineKey(InputField& f, Key k);  // Up, Down, Home, End in a multi-line field
   void typeText(const std::string& utf8);
   void wheel(float notches, Vec2 at);
   void hover(Object* button);
@@ -120,6 +122,9 @@ class InputRouter {
   Press press_;
   DragVelocity dragVelocity_;  // of the scroll view being dragged
   Handle<InputField> focused_;
+  // The column that Up and Down in a multi-line field keep to (canvas x),
+  // from the first of a run of them.
+  std::optional<float> lineX_;
   ObjectHandle hovered_;  // the button under a hovering mouse
   Handle<ScrollView> gliding_;
   Handle<ScrollView> settling_;  // swiped content settling back across

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/engine.h"
+#include "engine/core/field_lines.h"
 
 namespace eng {
 
@@ -22,6 +23,32 @@ void placeHandle(const Scrollbar& bar) {
     case ScrollDirection::LeftToRight: bar.handle->setAnchors({lo, 0}, {lo + size, 1}); break;
     case ScrollDirection::RightToLeft: bar.handle->setAnchors({1 - lo - size, 0}, {1 - lo, 1}); break;
   }
+}
+
+// A focused multi-line field whose caret moved or whose text changed:
+// its scroll view shows the caret's line, moving as little as it must.
+void revealCaret(Engine& e) {
+  InputField* f = e.focusedField();
+  if (!f || !f->takeReveal() || !f->multiLine || !f->object().activeInHierarchy()) return;
+  ScrollView* sv = f->object().tryGet<ScrollView>();
+  if (!sv || !sv->enabled() || !sv->content || sv->content != f->textComponent) return;
+  Scrollbar* bar = sv->verticalScrollbar ? sv->verticalScrollbar->tryGet<Scrollbar>() : nullptr;
+  if (!bar) return;
+  FieldLines lines(e, *f);
+  if (!lines.valid()) return;
+  const WorldRect vr = (sv->viewport ? *sv->viewport : f->object()).worldRect();
+  const WorldRect cr = sv->content->worldRect();
+  const float vh = vr.y1 - vr.y0, overflow = (cr.y1 - cr.y0) - vh;
+  if (!(overflow > 0)) return;
+  // Offsets down from the content's top: what is shown, and the caret's line.
+  float shown = (1 - std::clamp(bar->value(), 0.0f, 1.0f)) * overflow;
+  const float lineTop = static_cast<float>(lines.lineOf(f->caret())) * lines.pitch();
+  const float lineBottom = lineTop + lines.pitch();
+  if (lineTop < shown)
+    shown = lineTop;
+  else if (lineBottom > shown + vh)
+    shown = lineBottom - vh;
+  bar->setValue(std::clamp(1 - shown / overflow, 0.0f, 1.0f));
 }
 
 }  // namespace
@@ -49,6 +76,7 @@ void Engine::layout() {
     Vec2 s = o.size();
     if (s.y != m.height) o.setSize(Vec2{s.x, m.height});
   });
+  revealCaret(*this);
   // 2. Scroll views place their content from the scrollbar value.
   forEachInOrder([&](Object& o) {
     ScrollView* sv = o.tryGet<ScrollView>();
