@@ -7,6 +7,9 @@
 #include "app/annotations/destacar.h"
 #include "app/annotations/destaques.h"
 #include "app/annotations/historico.h"
+#include "app/annotations/marcarversiculo.h"
+#include "app/annotations/marcasnota.h"
+#include "app/annotations/nota.h"
 #include "app/comfort/abrircapitulos.h"
 #include "app/comfort/abrirleitura.h"
 #include "app/comfort/botaoleitura.h"
@@ -73,6 +76,9 @@ void registerScripts(eng::ScriptRegistry& r) {
   r.add<historico>("historico");
   r.add<anotacoes>("anotacoes");
   r.add<abriranotacoes>("abriranotacoes");
+  r.add<nota>("nota");
+  r.add<marcarversiculo>("marcarversiculo");
+  r.add<marcasnota>("marcasnota");
   r.add<traducao>("traducao");
   r.add<comparar>("comparar");
   r.add<paralela>("paralela");

@@ -2,6 +2,8 @@
 
 #include "app/annotations/destacar.h"
 #include "app/compare/comparar.h"
+#include "app/annotations/marcarversiculo.h"
+#include "app/annotations/nota.h"
 #include "app/notices.h"
 #include "engine/core/engine.h"
 
@@ -11,8 +13,10 @@ const std::vector<SelectionAction>& selectionActions() {
   // One row per action, in the order the bar shows them.
   static const std::vector<SelectionAction> kActions = {
       {"ButtonDestacar", "Destacar", destacar::open},
+      {"ButtonAnotar", "Anotar", nota::annotate},
       {"ButtonCopiar", "Copiar", copyPicked},
       {"ButtonComparar", "Comparar", comparePicked},
+      {"ButtonMarcarversiculo", "Marcar versículo", marcarversiculo::mark},
   };
   return kActions;
 }

@@ -49,6 +49,8 @@ void reset() {
   comparar::aberto = false;
   comparar::versos.clear();
   paralelo::versao.clear();
+  nota::verso = {};
+  marcarversiculo::verso = {};
 }
 
 }  // namespace app::state

@@ -144,6 +144,15 @@ struct paralelo {
   static inline std::string versao;  // the translation beside the rows of the reader's build ("": none)
 };
 
+// Notes and verse bookmarks: the verse the page "nota" and the page
+// "marcador" are opened on.
+struct nota {
+  static inline VerseKey verso;
+};
+struct marcarversiculo {
+  static inline VerseKey verso;
+};
+
 // Start values for a new run.
 void reset();
 

@@ -365,8 +365,14 @@ void ScriptPlayer::tapAt(eng::Vec2 p) {
 
 void ScriptPlayer::focus(const std::string& name) {
   eng::InputField& f = field(name);
+  // A field that has the focus already keeps its caret (a tap on a
+  // multi-line one would move it).
+  if (e_.focusedField() == &f) return;
   tapAt(centreOf(name));
   if (e_.focusedField() != &f) throw ScriptError("a tap on \"" + name + "\" does not reach it (hidden or covered)");
+  // The tap put a multi-line field's caret at its middle: typing and
+  // erasing go on from the end, as in a one-line field.
+  if (f.multiLine) f.caretToEnd();
 }
 
 }  // namespace headless
