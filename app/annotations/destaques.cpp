@@ -16,10 +16,12 @@ void destaques::update() {
   }
   const Annotations& notes = engine().service<Annotations>();
   const theme::Theme* shown = &theme::shown();
-  if (rebuilt_ || version_ != notes.version() || theme_ != shown) {
+  const int32_t picked = state::share2::compartilhamento ? state::pagina2::contar : 0;
+  if (rebuilt_ || version_ != notes.version() || theme_ != shown || picked_ != picked) {
     markAll();
     version_ = notes.version();
     theme_ = shown;
+    picked_ = picked;
     rebuilt_ = false;
     return;
   }

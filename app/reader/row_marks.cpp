@@ -5,6 +5,7 @@
 #include "app/annotations/annotations.h"
 #include "app/annotations/highlight_colours.h"
 #include "app/listen/look.h"
+#include "app/reader/verse_row.h"
 #include "app/state/state.h"
 
 namespace app::row_marks {
@@ -28,7 +29,9 @@ void paint(eng::Object& row, const std::optional<Lit>& lit, const std::optional<
   if (lit) {
     t->setMarkColor(listen::wordMark(night));
     t->setMarks(lit->word ? std::vector<eng::TextRange>{*lit->word} : std::vector<eng::TextRange>{});
-  } else if (highlight) {
+  } else if (highlight && !(t->color() == verse_row::selected(night))) {
+    // A verse picked for sharing stands on the page: the selection's red
+    // does not read on the light tints.
     const eng::TextRange whole{0, static_cast<uint32_t>(t->text().size())};
     t->setMarkColor(*highlight);
     if (t->marks().size() != 1 || !(t->marks()[0] == whole)) t->setMarks({whole});

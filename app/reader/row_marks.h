@@ -2,7 +2,8 @@
 // All a verse row wears behind and over its text, put on in one place: the
 // verse read aloud wears the reading's look (its row's backdrop lit, the
 // word read marked); any other verse its highlight (a mark over its whole
-// text in the theme's tint) or nothing. The reading and the highlights both
+// text in the theme's tint) or nothing, and a verse picked for sharing
+// (its text in the selection's red) nothing. The reading and the highlights both
 // paint a row through here, so a row that changes from one to the other
 // shows the new look whole in the frame it changes.
 #include <cstdint>

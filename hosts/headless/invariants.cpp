@@ -8,6 +8,7 @@
 #include "app/annotations/annotations.h"
 #include "app/annotations/anotacoes.h"
 #include "app/annotations/highlight_colours.h"
+#include "app/annotations/marcasnota.h"
 #include "app/reader/verse_row.h"
 #include "app/shell/loading.h"
 #include "app/state/state.h"
@@ -232,11 +233,20 @@ std::optional<std::string> checkHighlights(host::HostSession& session) {
     const eng::Object* row = e.tryFind(app::verse_row::name(i));
     if (!row || !row->tryGet<eng::Text>()) continue;
     const eng::Text& t = row->get<eng::Text>();
-    // The verse read aloud wears the reading's look instead.
+    const std::string where = "verse " + std::to_string(chapter) + ":" + std::to_string(i);
+    // A note shows as its mark at the row's end, and only a note does.
+    const bool noted = notes.find({{app::Annotations::kBook, chapter, i}, eng::AnnotationKind::Note}) != nullptr;
+    if (noted != (e.tryFind(app::marcasnota::markName(i)) != nullptr))
+      return where + (noted ? " has a note and no note mark" : " wears a note mark without a note");
+    // The verse read aloud wears the reading's look instead of its
+    // highlight, a verse picked for sharing the page's own ground.
     if (const eng::Image* lit = row->tryGet<eng::Image>(); lit && lit->enabled()) continue;
+    if (t.color() == app::verse_row::selected(app::state::ligado::acion)) {
+      if (!t.marks().empty()) return where + " is picked and still wears its highlight";
+      continue;
+    }
     const eng::Annotation* h = notes.find({{app::Annotations::kBook, chapter, i}, eng::AnnotationKind::Highlight});
     const std::optional<size_t> colour = h ? app::highlightIndex(h->colour) : std::nullopt;
-    const std::string where = "verse " + std::to_string(chapter) + ":" + std::to_string(i);
     if (!colour) {
       if (!t.marks().empty() && !searchMarks(t)) return where + " wears a highlight it does not have";
       continue;

@@ -15,8 +15,9 @@ namespace headless {
 std::optional<std::string> checkInvariants(host::HostSession& session);
 
 // On the reader at rest: each verse row wears its verse's highlight in the
-// theme's tint, and no other row wears one (but a search result's verse its
-// found words, for their few seconds).
+// theme's tint and, when its verse has a note, the note's mark; no other
+// row wears either (but a search result's verse its found words, for their
+// few seconds).
 std::optional<std::string> checkHighlights(host::HostSession& session);
 
 // On the page "Anotações": it lists exactly what its filter keeps of what

@@ -399,7 +399,12 @@ void Monkey::frame(const host::HostInput& input, float dt) {
   static const float kUneven[] = {0.0f, 1e-6f, 1.0f / 240, 1.0f / 30, 0.25f, 1.0f};
   if (dt <= 0) dt = uneven_ ? rng_.pick(kUneven) : dt_;
   stageBefore_ = readerStage();
+  const std::string pageBefore = session_->engine().currentPage();
   session_->frame(dt, input);
+  // A note or a verse bookmark's label left: what it kept is in the store.
+  if ((pageBefore == "nota" || pageBefore == "marcador") && session_->engine().currentPage() != pageBefore) {
+    checkStoreAgrees();
+  }
   ++report_.frames;
   check();
   if (report_.frames % kDamageEvery == 0) checkDamage();
