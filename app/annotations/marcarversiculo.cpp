@@ -27,6 +27,8 @@ void marcarversiculo::mark(eng::Engine& e, const Picked& picked) {
 void marcarversiculo::start() {
   eng::Engine& e = engine();
   const VerseKey verse = state::marcarversiculo::verso;
+  // Opened with no verse taken (the page given at start): nothing to keep.
+  if (verse.row < 1) return leitura::goBack(e);
   e.find("Titulomarcador").get<eng::Text>().setText(verse_page::reference(verse));
   e.find("Textmarcadorverso").get<eng::Text>().setText(verse_page::firstWords(e, verse));
   const eng::Annotation* bookmark = bookmarkOf(e, verse);
@@ -39,6 +41,7 @@ void marcarversiculo::start() {
 
 void marcarversiculo::keep() {
   eng::Engine& e = engine();
+  if (state::marcarversiculo::verso.row < 1) return;
   const VerseKey verse = state::marcarversiculo::verso;
   const std::string& label = e.find(kField).get<eng::InputField>().text();
   // A bookmark removed elsewhere meanwhile is not made again by its label.

@@ -23,6 +23,8 @@ void nota::open(eng::Engine& e, const VerseKey& verse) {
 void nota::start() {
   eng::Engine& e = engine();
   const VerseKey verse = state::nota::verso;
+  // Opened with no verse taken (the page given at start): nothing to keep.
+  if (verse.row < 1) return leitura::goBack(e);
   e.find("Titulonota").get<eng::Text>().setText(verse_page::reference(verse));
   e.find("Textnotaverso").get<eng::Text>().setText(verse_page::firstWords(e, verse));
   const eng::Annotation* note = e.service<Annotations>().find({verse_page::refOf(verse), eng::AnnotationKind::Note});
@@ -36,6 +38,7 @@ void nota::start() {
 
 void nota::keep() {
   eng::Engine& e = engine();
+  if (state::nota::verso.row < 1) return;
   const std::string& text = e.find(kField).get<eng::InputField>().text();
   e.service<Annotations>().setNote(verse_page::refOf(state::nota::verso), text);
   typing_.kept(text);

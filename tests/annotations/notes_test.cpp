@@ -133,3 +133,22 @@ TEST(Annotations, AVerseBookmarkLeavesContinuarLeituraAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Annotations, TheNoteAndBookmarkPagesOpenedWithNoVerseGoHomeAndKeepNothing) {
+  for (const char* page : {"nota", "marcador"}) {
+    SCOPED_TRACE(page);
+    InProcessApp d;
+    d.start(page);
+    d.frames(3);
+    eng::FrameInput typing;
+    typing.typed = "nada";
+    d.e().frame(1.0f / 60, typing);
+    d.frames(90);
+    EXPECT_EQ(d.e().currentPage(), "inicio");
+    EXPECT_TRUE(d.app().annotations().all().empty());
+  }
+}
+
+}  // namespace
