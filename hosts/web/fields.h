@@ -12,12 +12,17 @@ struct FieldKind {
 };
 
 // The home page's chapter entry and the reader's go-to panel take a chapter
-// number; any other (the book search) takes words.
+// number; the note and the verse bookmark's label take text; any other (the
+// book search) takes words.
 inline const FieldKind& fieldKind(std::string_view objectName) {
   static constexpr FieldKind kNumbers[] = {{"InputFieldprocurar", "Número do capítulo", true},
                                            {"InputField", "Número do capítulo", true}};
+  static constexpr FieldKind kTexts[] = {{"InputFieldnota", "Nota", false},
+                                         {"InputFieldmarcador", "Nome do marcador", false}};
   static constexpr FieldKind kWords{"", "Buscar no livro", false};
   for (const FieldKind& k : kNumbers)
+    if (objectName == k.field) return k;
+  for (const FieldKind& k : kTexts)
     if (objectName == k.field) return k;
   return kWords;
 }

@@ -38,9 +38,15 @@ constexpr Named kButtonNames[] = {
     {"Buttonsair", "Sair da seleção"},
     // The selection's action bar (app/annotations/selection_actions.cpp).
     {"ButtonDestacar", "Destacar"},
+    {"ButtonAnotar", "Anotar"},
     {"ButtonCopiar", "Copiar"},
     // "Comparar"'s panel (app/compare): its "×".
     {"ButtonfecharComparar", "Fechar a comparação"},
+    {"ButtonMarcarversiculo", "Marcar versículo"},
+    // The note page and the verse bookmark's page (app/annotations).
+    {"ButtonConcluidonota", "Concluído"},
+    {"ButtonConcluidomarcador", "Concluído"},
+    {"ButtonRemovermarcador", "Remover marcador"},
     // Reading aloud (app/listen); "Buttonouvir", the speed, the sleep timer
     // and "Seguir leitura" are heard by their captions, which say their state.
     {"Buttonanterior", "Versículo anterior"},
@@ -80,6 +86,15 @@ std::string tileName(std::string_view objectName, const std::string& caption) {
   for (char c : objectName.substr(kTile.size()))
     if (c < '0' || c > '9') return "";
   return "Capítulo " + caption;
+}
+
+// A verse row's note mark shows no words: "Notamarca3" is "Nota do versículo 3".
+std::string noteMarkName(std::string_view objectName) {
+  constexpr std::string_view kMark = "Notamarca";
+  if (!objectName.starts_with(kMark) || objectName.size() == kMark.size()) return "";
+  for (char c : objectName.substr(kMark.size()))
+    if (c < '0' || c > '9') return "";
+  return "Nota do versículo " + std::string(objectName.substr(kMark.size()));
 }
 
 // Switches: pressed while their caption shows this word (what the screen
@@ -281,6 +296,11 @@ class Walker {
       }
     }
     const eng::WorldRect wr = o.worldRect();
+    // A multi-line field scrolls its own text: it is a field, not a list.
+    if (const auto* f = o.tryGet<eng::InputField>(); f && f->enabled()) {
+      if (const Clip shown = clip.cut(wr); !clip.empty() && !shown.empty()) out.push_back(field(o, *f, shown));
+      return;
+    }
     if (const eng::ScrollView* sv = scrollViewOf(o)) {
       list(o, *sv, clip, out);
       return;
@@ -288,13 +308,14 @@ class Walker {
     if (clip.empty()) return;
     const Clip shown = clip.cut(wr);
     const bool visible = !shown.empty();
-    if (const auto* f = o.tryGet<eng::InputField>(); f && f->enabled() && visible) {
-      out.push_back(field(o, *f, shown));
-      return;
-    }
     if (const auto* b = o.tryGet<eng::Button>(); b && b->enabled() && b->interactable() && visible) {
       out.push_back(button(o, shown));
-      return;  // the caption is the button's name, not a text of its own
+      // A verse row's own controls (its note mark) follow it; any other
+      // button's caption is its name, not a text of its own.
+      if (inList_ && isVerse(o.name()))
+        for (const eng::Object* c : o.children())
+          if (c->tryGet<eng::Button>()) visit(*c, clip, out);
+      return;
     }
     if (visible) {
       const std::string label = labelOf(o);
@@ -337,6 +358,7 @@ class Walker {
     const eng::Object* hint = f.placeholder.get();
     j["placeholder"] = hint ? labelOf(*hint) : "";
     j["numeric"] = k.numeric;
+    j["multiline"] = f.multiLine;
     j["caret"] = eng::text::utf8::count(std::string_view(f.text()).substr(0, std::min(f.caret(), f.text().size())));
     return j;
   }
@@ -344,7 +366,8 @@ class Walker {
   json button(const eng::Object& o, const Clip& r) {
     const std::string caption = captionOf(o);
     if (inList_ && isVerse(o.name())) {
-      json v = item("verse", o.name(), caption, r);
+      // Colour is not the only cue: ", destacado em amarelo", ", com nota".
+      json v = item("verse", o.name(), caption + annotated(o), r);
       if (facts_.selecting) v["selected"] = facts_.selected && facts_.selected(o);
       return v;
     }
@@ -352,6 +375,7 @@ class Walker {
     const std::string_view fixed = buttonName(o.name());
     std::string label = fixed.empty() ? caption : std::string(fixed);
     if (const std::string tile = tileName(o.name(), label); !tile.empty()) label = tile;
+    if (const std::string mark = noteMarkName(o.name()); !mark.empty()) label = mark;
     json j = item("button", o.name(), label.empty() ? o.name() : label, r);
     if (const Named* s = findRow<Named>(kSwitches, o.name())) j["pressed"] = hasWord(caption, s->name);
     if (const Named* p = findRow<Named>(kOpens, o.name())) j["expanded"] = onScreen(engine_, p->name);
@@ -359,11 +383,13 @@ class Walker {
   }
 
   json text(const eng::Object& o, const std::string& label, const Clip& r) {
-    if (inList_ && isVerse(o.name())) return item("verse", o.name(), label, r);
+    if (inList_ && isVerse(o.name())) return item("verse", o.name(), label + annotated(o), r);
     const TextRule* t = findRow<TextRule>(kTexts, o.name());
     const char* kind = !t ? "text" : t->role == TextRole::Heading ? "heading" : "live";
     return item(kind, o.name(), label, r);
   }
+
+  std::string annotated(const eng::Object& o) const { return facts_.annotated ? facts_.annotated(o) : ""; }
 
   static bool isVerse(std::string_view name) {
     if (!name.starts_with(kVersePrefix) || name.size() == kVersePrefix.size()) return false;

@@ -22,6 +22,9 @@ struct MirrorFacts {
   bool selecting = false;
   // ...and whether this row is (null: none is).
   std::function<bool(const eng::Object& row)> selected;
+  // What a verse row's annotations add to what it says (", destacado em
+  // amarelo"); null: nothing.
+  std::function<std::string(const eng::Object& row)> annotated;
   // The interstitial covers the app; its close control, in canvas units (y up).
   std::optional<eng::WorldRect> adClose;
   // The last toast the host showed, and a number that changes with each.
@@ -41,7 +44,8 @@ std::string_view buttonName(std::string_view objectName);
 //             "tap": [x0, y0, x1, y1] canvas units, y down: a finger's
 //             stroke the mirror makes instead of a click, for controls the
 //             engine has no button for)
-//   "field" ("value", "placeholder", "numeric", "caret" in characters)
+//   "field" ("value", "placeholder", "numeric", "multiline": a text area,
+//            "caret" in characters)
 //   "live": a text whose changes are announced
 //   "dialog" (modal: the only item), "group": an overlay or panel, with "items"
 //   "list": a scroll view's whole content, "top" its scroll offset, "height"

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/annotations/spoken.h"
 #include "app/state/state.h"
 #include "engine/render/damage.h"
 #include "engine/text/utf8.h"
@@ -359,6 +360,8 @@ std::string WebHost::describeScreen() const {
       return app::state::pagina2::compartdict.contains({app::state::pagina2::atualcap, index});
     };
   }
+  const eng::Engine& engine = session_->engine();
+  facts.annotated = [&engine](const eng::Object& row) { return app::spokenAnnotations(engine, row); };
   if (session_->adsOnScreen().interstitial) facts.adClose = session_->ads().closeControl();
   facts.toast = toast_.message;
   facts.toastId = toastId_;

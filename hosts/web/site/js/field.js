@@ -1,5 +1,5 @@
 // The app's fields are real text boxes in the mirror (mirror.js makes them):
-// each is an input laid over its field, shown while it has the focus, so a
+// each is an input (a textarea for a multi-line field) laid over its field, shown while it has the focus, so a
 // phone's keyboard opens and a screen reader or a keyboard types into it
 // directly. The app's field and the box keep the same text, caret and focus
 // both ways.
@@ -11,7 +11,7 @@ const units = (s, n) => [...s].slice(0, n).join("").length;
 let focusedName = "";
 
 function boxOf(name) {
-  return [...document.querySelectorAll("#mirror input")].find((e) => e.dataset.name === name) || null;
+  return [...document.querySelectorAll("#mirror input, #mirror textarea")].find((e) => e.dataset.name === name) || null;
 }
 
 function sendCaret(el) {
@@ -42,7 +42,8 @@ export function fieldElement(el, item) {
     for (const ev of ["keyup", "click"]) el.addEventListener(ev, () => { sendCaret(el); shell.requestFrame(); });
     el.addEventListener("keydown", (e) => {
       if (!shell.M) return;
-      if (e.key === "Enter") {
+      // In a text area Enter is a new line, which reaches the app as text.
+      if (e.key === "Enter" && el.tagName !== "TEXTAREA") {
         e.preventDefault();
         shell.M._josue_enter();
         shell.step();
@@ -66,11 +67,20 @@ export function fieldElement(el, item) {
     });
     el._wired = true;
   }
-  // A number pad for chapters, the text keyboard with its search key for words.
-  const type = item.numeric ? "text" : "search";
-  if (el.type !== type) el.type = type;
-  el.inputMode = item.numeric ? "numeric" : "text";
-  el.enterKeyHint = item.numeric ? "go" : "search";
+  // A number pad for chapters, the text keyboard with its search key for
+  // words, and for a note the text keyboard with its return key (a text
+  // area has no type to set).
+  if (el.tagName === "TEXTAREA") {
+    el.inputMode = "text";
+    el.enterKeyHint = "enter";
+    el.setAttribute("autocapitalize", "sentences");
+    el.spellcheck = true;
+  } else {
+    const type = item.numeric ? "text" : "search";
+    if (el.type !== type) el.type = type;
+    el.inputMode = item.numeric ? "numeric" : "text";
+    el.enterKeyHint = item.numeric ? "go" : "search";
+  }
   el.setAttribute("aria-label", item.label);
   el.placeholder = item.placeholder || "";
   if (el.value !== item.value && document.activeElement !== el) el.value = item.value;

@@ -57,7 +57,8 @@ function activate(item) {
 
 // The element for an item, made or brought up to date.
 function element(old, item, ctx) {
-  const tag = item.kind === "verse" && !ctx.selectable ? "li" : TAGS[item.kind] || "p";
+  const tag = item.kind === "verse" && !ctx.selectable ? "li"
+    : item.kind === "field" && item.multiline ? "textarea" : TAGS[item.kind] || "p";
   let el = old && old.tagName.toLowerCase() === tag ? old : document.createElement(tag);
   el._item = item;
   el.dataset.name = item.name;
@@ -72,7 +73,9 @@ function element(old, item, ctx) {
       break;
     case "field":
       fieldElement(el, item);
-      el.style.fontSize = Math.max(1, Math.round(item.rect[3] * unit * 0.45)) + "px";
+      // A text area's lines at the size of the app's own (a one-line box's
+      // text fills about half its height).
+      el.style.fontSize = Math.max(1, Math.round((item.multiline ? 76 : item.rect[3]) * unit * 0.45)) + "px";
       break;
     case "verse":
       setText(el, item.label);
