@@ -41,7 +41,8 @@ void acoes::start() {
     auto& label = caption.add<eng::Text>();
     label.setText(action.caption);
     label.setFont("InterfaceNegrito");
-    label.setFontSize(kCaptionSize);
+    // Narrower buttons, smaller captions: a one-word caption stays on one line.
+    label.setFontSize(std::min(kCaptionSize, static_cast<int>(width / 6)));
     label.setColor(kCaptionColour);
     label.setAlignment(eng::Align::MiddleCenter);
     label.setRaycastTarget(false);

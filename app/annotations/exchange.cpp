@@ -137,6 +137,9 @@ json parse(std::string_view bytes) {
   } catch (const json::parse_error& e) {
     if (e.byte >= bytes.size()) throw Refusal{"o arquivo termina antes do fim (truncado)"};
     throw Refusal{"não é JSON válido (byte " + std::to_string(e.byte) + ")"};
+  } catch (const json::exception&) {
+    // The parser's other refusals: a number no double can hold, say.
+    throw Refusal{"não é JSON válido"};
   }
 }
 

@@ -1,9 +1,9 @@
 #include "app/annotations/selection_actions.h"
 
 #include "app/annotations/destacar.h"
-#include "app/compare/comparar.h"
 #include "app/annotations/marcarversiculo.h"
 #include "app/annotations/nota.h"
+#include "app/compare/comparar.h"
 #include "app/notices.h"
 #include "engine/core/engine.h"
 

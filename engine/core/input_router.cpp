@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
-#include "engine/core/swipe.h"
 #include "engine/core/field_lines.h"
+#include "engine/core/swipe.h"
 #include "engine/text/utf8.h"
 
 namespace eng {

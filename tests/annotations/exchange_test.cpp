@@ -72,6 +72,7 @@ TEST(Exchange, RefusesWhatIsNotExactlyTheFormatAndSaysWhy) {
   } cases[] = {
       {"empty", "  \n", "vazio"},
       {"not JSON", "anotações", "não é JSON válido"},
+      {"a number no double holds", wrap(R"({"book":"JOS","chapter":1e999,"verse":1})"), "não é JSON válido"},
       {"truncated", wrap(kNote).substr(0, 60), "truncado"},
       {"another format", R"({"format": "outro", "version": 1, "annotations": []})", "não é um arquivo de anotações"},
       {"a list at the top", "[]", "não é um arquivo de anotações"},

@@ -68,8 +68,10 @@ TEST(HighlightContrast, TextOnEveryHighlightReadsOnTheScreenByDayAndAtNight) {
       const char* colour = app::kHighlightColours[i];
       SCOPED_TRACE(std::string(colour) + (night ? " at night" : " by day"));
       InProcessApp d;
-      app::state::botaonoturno::liga = night;
       d.start("pagina1");
+      // As the reader's own choice: the start follows the system's look until one is made.
+      app::state::leitura::escolhido = true;
+      app::state::botaonoturno::liga = night;
       d.frames(8);
       const Color page = app::theme::shown().background;
       d.app().annotations().highlight({{app::Annotations::kBook, 1, 1}}, colour);

@@ -45,8 +45,8 @@ struct RunOptions {
   std::optional<std::string> version;
   float canvasHeight = 1280;                                 // the headless host's --canvas 800xH
   std::optional<std::pair<int, int>> screen = std::nullopt;  // its --screen WxH
-  bool prefersDark = false;    // --prefers-dark
-  bool reducedMotion = false;  // --reduced-motion
+  bool prefersDark = false;                                  // --prefers-dark
+  bool reducedMotion = false;                                // --reduced-motion
 };
 
 // A content directory with the generated books and a private preferences
