@@ -12,9 +12,9 @@ const appField = (page) => page.evaluate(() => JSON.parse(Module.UTF8ToString(Mo
 const waitText = (page, name, want) => page.waitForFunction(([n, w]) =>
   document.querySelector(`#mirror [data-name="${n}"]`)?.textContent.trim() === w, [name, want]);
 
-// Typed straight into the mirror's text box, as a screen reader or a
+// A chapter typed straight into the mirror's text box, as a screen reader or a
 // keyboard user does: no tap on the canvas.
-async function openChapter(page, n) {
+async function openChapterByMirror(page, n) {
   await el(page, "InputFieldprocurar").focus();
   await page.keyboard.type(String(n));
   await page.keyboard.press("Enter");
@@ -60,7 +60,7 @@ test("fields are text boxes named by purpose: typed directly, text and caret in 
 test("the whole chapter is in the mirror: a list in reading order under its heading; a find scrolls the app, the mirror follows", async () => {
   const app = await open(desktop);
   const { page } = app;
-  await openChapter(page, 3);
+  await openChapterByMirror(page, 3);
   const shape = await page.evaluate(() => {
     const list = document.querySelector('#mirror [data-name="PanelScroolView"]');
     const items = [...list.querySelectorAll("ol > li")];
@@ -120,7 +120,7 @@ test("states: the night switch is pressed or not, selected verses are selected, 
   await page.getByRole("button", { name: "Fechar menu", exact: true }).dispatchEvent("click");
   await page.waitForFunction(() => document.querySelector('#mirror [data-name="InputFieldprocurar"]'));
 
-  await openChapter(page, 2);
+  await openChapterByMirror(page, 2);
   await page.getByRole("button", { name: "Compartilhar", exact: true }).dispatchEvent("click");
   const verse2 = page.getByRole("option", { name: /^2 / });
   await verse2.waitFor();
@@ -138,7 +138,7 @@ test("states: the night switch is pressed or not, selected verses are selected, 
 test("an overlay takes the mirror over: the interstitial and its close square, focus moved in and given back", async () => {
   const app = await open(phone, { query: "?JOSUE_ADS_FAIL=banner&JOSUE_ADS_DELAY=0" });
   const { page } = app;
-  await openChapter(page, 3);
+  await openChapterByMirror(page, 3);
   await passAdInterval(page);
   const next = page.getByRole("button", { name: "Próximo capítulo", exact: true });
   await next.focus();
@@ -161,7 +161,7 @@ test("an overlay takes the mirror over: the interstitial and its close square, f
 test("keys: Enter and Space press a focused button, whose ring shows at its place over the canvas", async () => {
   const app = await open(desktop);
   const { page } = app;
-  await openChapter(page, 3);
+  await openChapterByMirror(page, 3);
   const next = page.getByRole("button", { name: "Próximo capítulo", exact: true });
   await page.waitForTimeout(300);
   await next.focus();
