@@ -242,7 +242,10 @@ test("the lock screen's controls and the wake lock follow the reading", async ()
     await act(action);
     await waitSpoken(page, n + 1);
     assert.match((await spoken(page))[n].text, new RegExp(`^versículo ${verse}\\. `), action);
-    await waitHeard(page);
+    // The next step counts from the verse heard: wait until the voice has
+    // started this one and the app has had a frame to hear of it.
+    await page.waitForFunction((re) => new RegExp(re).test(window.__speech.current ?? ""), `^versículo ${verse}\\. `);
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   }
 
   await act("stop");
