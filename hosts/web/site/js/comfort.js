@@ -5,31 +5,14 @@
 // preferred and less motion asked for reach the app before its first frame
 // and whenever they change.
 import { shell } from "./shell.js";
+import { screenLock } from "./screen-lock.js";
 
-let lock = null;      // the wake lock held, if any
-let asking = false;   // a request is under way
 
 function wanted() {
   return shell.M && shell.M._josue_keep_screen_on() === 1 && document.visibilityState === "visible";
 }
 
-function follow() {
-  if (!("wakeLock" in navigator)) return;
-  if (wanted()) {
-    if (lock || asking) return;
-    asking = true;
-    navigator.wakeLock.request("screen").then((l) => {
-      asking = false;
-      lock = l;
-      lock.addEventListener("release", () => { if (lock === l) lock = null; });
-      if (!wanted()) follow();
-    }).catch(() => { asking = false; });
-  } else if (lock) {
-    const l = lock;
-    lock = null;
-    l.release().catch(() => {});
-  }
-}
+const follow = screenLock(wanted);
 
 const dark = matchMedia("(prefers-color-scheme: dark)");
 const still = matchMedia("(prefers-reduced-motion: reduce)");

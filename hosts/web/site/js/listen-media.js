@@ -5,13 +5,12 @@
 // chapter is being read and let go on a pause or at the end. The browser
 // drops the lock when the page is hidden: it is taken again on return.
 import { shell } from "./shell.js";
+import { screenLock } from "./screen-lock.js";
 
 // The media actions and the reader's buttons they press (app/listen).
 const ACTIONS = { previoustrack: "Buttonanterior", nexttrack: "Buttonseguinte", stop: "Buttonparar" };
 
 let reading = { state: "none", chapter: 0 };
-let lock = null;
-let asking = false;
 
 function press(name) {
   if (!shell.M || shell.quit) return;
@@ -41,23 +40,7 @@ function wantLock() {
   return reading.state === "playing" && document.visibilityState === "visible";
 }
 
-function followLock() {
-  if (!("wakeLock" in navigator)) return;
-  if (wantLock()) {
-    if (lock || asking) return;
-    asking = true;
-    navigator.wakeLock.request("screen").then((l) => {
-      asking = false;
-      lock = l;
-      lock.addEventListener("release", () => { if (lock === l) lock = null; });
-      if (!wantLock()) followLock();
-    }).catch(() => { asking = false; });
-  } else if (lock) {
-    const l = lock;
-    lock = null;
-    l.release().catch(() => {});
-  }
-}
+const followLock = screenLock(wantLock);
 
 export function install() {
   shell.on("listen", (r) => {
