@@ -65,9 +65,35 @@ def faces(repo):
     return sorted(names)
 
 
+# A character written as an escape: \uXXXX (C++, JSON, JS; a JSON pair of
+# surrogates is one character), \UXXXXXXXX (C++), or a run of \xNN bytes (C++:
+# the bytes of one UTF-8 sequence, e.g. "\xe2\x80\x94").
+ESCAPES = re.compile(r"((?:\\u[dD][89abAB][0-9a-fA-F]{2}\\u[dD][c-fC-F][0-9a-fA-F]{2})|\\u[0-9a-fA-F]{4}|"
+                     r"\\U[0-9a-fA-F]{8}|(?:\\x[0-9a-fA-F]{2})+)")
+
+
+def escaped_characters(text):
+    """The characters a source writes as escapes rather than as themselves."""
+    chars = set()
+    for m in ESCAPES.finditer(text):
+        e = m.group(0)
+        if e[1] == "x":
+            chars.update(bytes(int(h, 16) for h in e[2:].split("\\x")).decode("utf-8", errors="ignore"))
+        elif e[1] == "U":
+            code = int(e[2:], 16)
+            if code <= 0x10FFFF:
+                chars.add(chr(code))
+        elif len(e) == 12:
+            hi, lo = int(e[2:6], 16), int(e[8:12], 16)
+            chars.add(chr(0x10000 + ((hi - 0xD800) << 10) + (lo - 0xDC00)))
+        else:
+            chars.add(chr(int(e[2:], 16)))
+    return {c for c in chars if not 0xD800 <= ord(c) <= 0xDFFF}
+
+
 def interface_text(repo):
     """Every character of the app's own sources: page designs, scripts and the
-    hosts' messages (toasts, overlays)."""
+    hosts' messages (toasts, overlays), written as themselves or as escapes."""
     chars = set()
     for top in ("app", "engine/render", "hosts/web", "hosts/sim"):
         root = os.path.join(repo, top)
@@ -75,7 +101,9 @@ def interface_text(repo):
             for f in files:
                 if f.endswith((".json", ".cpp", ".h", ".js", ".html")):
                     with open(os.path.join(dirpath, f), encoding="utf-8", errors="ignore") as fh:
-                        chars.update(fh.read())
+                        text = fh.read()
+                    chars.update(text)
+                    chars.update(escaped_characters(text))
     return chars
 
 

@@ -57,13 +57,22 @@ function packageParts() {
   const data = fs.readFileSync(path.join(site, "josue.data"));
   return JSON.parse(m[1]).map((f) => ({ name: f.filename, bytes: data.subarray(f.start, f.end) }));
 }
+// The parts a first visit's bytes fall in: the app's code, the page's
+// scripts, the data file (by what it holds), the page itself, and the
+// manifest and icons.
 function partOf(file) {
-  if (file.endsWith(".wasm")) return "the app (wasm)";
-  if (file === "/josue.js") return "emscripten's runtime";
-  if (file === "/josue.data" || file === "/data.js") return "packed data";
-  if (file.startsWith("/js/")) return "the page's modules";
+  if (file.endsWith(".wasm")) return "wasm";
+  if (file.endsWith(".js")) return "js";
+  if (file === "/josue.data") return "data file";
   if (file.startsWith("/texts/")) return "other translations";
-  return "page, manifest, icons, worker";
+  if (file === "/index.html") return "html/css";
+  return "manifest/icons";
+}
+function memberPart(name) {
+  if (name.startsWith("/fonts/")) return "data file: fonts";
+  if (name.startsWith("/content/")) return "data file: book texts";
+  if (name.startsWith("/pages/")) return "data file: page designs";
+  return "data file: other";
 }
 
 // 1. What the first frame needs, and what a first visit to Joshua 1 adds.
@@ -92,16 +101,25 @@ if (wanted(1)) {
   const first = [...seen].filter(([, s]) => s.beforeFrame).sort();
   const later = [...seen].filter(([, s]) => !s.beforeFrame).sort();
   console.log(`1. the first frame needs: ${kb(sum(first, "gz"))} gzip, ${kb(sum(first, "br"))} brotli (goal: 300 KB gzip)\n${table(first)}`);
+  // Each part's share: a file's gzip bytes, the data file's split by its
+  // members' share of its raw bytes.
   const parts = new Map();
-  for (const [p, s] of first) parts.set(partOf(p), (parts.get(partOf(p)) ?? 0) + s.gz);
-  console.log("   by part (gzip):\n" + [...parts].sort((a, b) => b[1] - a[1]).map(([n, b]) => `    ${n.padEnd(30)} ${kb(b).padStart(9)}`).join("\n"));
-  const members = new Map();
-  for (const m of packageParts()) {
-    const group = m.name.startsWith("/content/") ? m.name : m.name.split("/").slice(0, 2).join("/") + "/";
-    members.set(group, (members.get(group) ?? 0) + gzip(m.bytes));
+  const add = (n, b) => parts.set(n, (parts.get(n) ?? 0) + b);
+  const dataFile = first.find(([p]) => p === "/josue.data")?.[1];
+  const members = packageParts();
+  const rawTotal = members.reduce((t, m) => t + m.bytes.length, 0);
+  for (const [p, s] of first) {
+    if (p !== "/josue.data" || !rawTotal) { add(partOf(p), s.gz); continue; }
+    for (const m of members) add(memberPart(m.name), s.gz * m.bytes.length / rawTotal);
   }
-  console.log("   inside the packed data (each member gzipped alone):\n" +
-              [...members].sort((a, b) => b[1] - a[1]).map(([n, b]) => `    ${n.padEnd(40)} ${kb(b).padStart(9)}`).join("\n"));
+  console.log("   by part (gzip):\n" + [...parts].sort((a, b) => b[1] - a[1]).map(([n, b]) => `    ${n.padEnd(30)} ${kb(b).padStart(9)}`).join("\n"));
+  const groups = new Map();
+  for (const m of members) {
+    const group = m.name.startsWith("/content/") ? m.name : m.name.split("/").slice(0, 2).join("/") + "/";
+    groups.set(group, (groups.get(group) ?? 0) + gzip(m.bytes));
+  }
+  console.log(`   inside the data file (${dataFile ? kb(dataFile.gz) : "?"} gzip; each member gzipped alone):\n` +
+              [...groups].sort((a, b) => b[1] - a[1]).map(([n, b]) => `    ${n.padEnd(40)} ${kb(b).padStart(9)}`).join("\n"));
   console.log(`   after the first frame, to Joshua 1 and the worker's own fetches: ${kb(sum(later, "gz"))} gzip\n${table(later)}`);
   await context.close();
   const walk = (dir) => fs.readdirSync(dir, { withFileTypes: true })
