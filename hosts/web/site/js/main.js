@@ -42,8 +42,9 @@ window.Module = {
     shell.M = M;
     const problem = shell.withString(page, (p) => shell.withString(settings, (s) => M._josue_start(p, s)));
     if (problem) { shell.fail(M.UTF8ToString(problem)); shell.M = null; return; }
+    // The first frame comes at the next animation frame ("start" sizes the
+    // canvas and asks for it): a task of its own, not one long start.
     shell.emit("start");
-    shell.step();
   },
 };
 load.start();
