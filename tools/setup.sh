@@ -19,7 +19,7 @@ set -eu
 PACKAGES="build-essential cmake pkg-config ca-certificates curl libgtest-dev libbenchmark-dev nlohmann-json3-dev
 libstb-dev fonts-dejavu-core fonts-dejavu-extra libsdl2-dev libpango1.0-dev libcairo2-dev libspng-dev
 emscripten fonttools python3 nodejs chromium clang libclang-rt-14-dev clang-format
-libsqlite3-dev libespeak-ng-dev espeak-ng-data brotli fonts-opendyslexic"
+libsqlite3-dev libespeak-ng-dev espeak-ng-data brotli fonts-opendyslexic terser"
 SCRIPT_DIR=${0%/*}
 
 FOR_TESTS=

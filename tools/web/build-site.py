@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Packs the web app's site around the built josue.js and josue.wasm.
 
+The page's scripts (the runtime, the data file's loader, the page's modules)
+are minified: a first visit fetches them before its first frame.
+
 Stages the book texts (from the content directory, never from the
 repository; the other translations beside the package, fetched when chosen),
 the page designs and the fonts cut down to the characters the
@@ -148,6 +151,15 @@ def compress(site):
                     os.remove(path + suffix)
 
 
+def minify(path, module=False):
+    """The script with its comments, spaces and local names cut (terser), the
+    same bytes for the same script."""
+    args = ["terser", path, "--compress", "--mangle"] + (["--module"] if module else [])
+    out = subprocess.run(args, check=True, stdout=subprocess.PIPE).stdout
+    with open(path, "wb") as fh:
+        fh.write(out)
+
+
 def substitute(path, placeholder, text):
     """Fills in what the build knows and the source cannot."""
     with open(path, encoding="utf-8") as fh:
@@ -164,6 +176,7 @@ def main():
     ap.add_argument("--content-file", required=True, help="file holding the content directory's path")
     ap.add_argument("--site", required=True)
     ap.add_argument("--work", required=True)
+    ap.add_argument("--linked", help="where the link wrote josue.js and josue.wasm (default: the site itself)")
     a = ap.parse_args()
     content = open(a.content_file, encoding="utf-8").read().strip()
     stage = os.path.join(a.work, "stage")
@@ -221,6 +234,10 @@ def main():
                         "--layout-features=kern", "--name-IDs=", "--notdef-outline"], check=True)
 
     os.makedirs(a.site, exist_ok=True)
+    if a.linked:
+        for f in ("josue.js", "josue.wasm"):
+            shutil.copyfile(os.path.join(a.linked, f), os.path.join(a.site, f))
+    minify(os.path.join(a.site, "josue.js"))
     emroot = os.path.dirname(os.path.realpath(shutil.which("emcc")))
     # Each file named, in a fixed order (a folder would be packed in the
     # order this file system lists it), and run from inside the site, so the
@@ -235,6 +252,7 @@ def main():
                     "--js-output=data.js", "--no-node"], cwd=a.site,
                    check=True, stdout=subprocess.DEVNULL, env=dict(os.environ, NODE_PATH="/usr/share/nodejs"))
     same_package_id(os.path.join(a.site, "data.js"), os.path.join(a.site, "josue.data"))
+    minify(os.path.join(a.site, "data.js"))
 
     shell_dir = os.path.join(a.repo, "hosts/web/site")
     shell = sorted(f for f in os.listdir(shell_dir) if f != "sw.js" and os.path.isfile(os.path.join(shell_dir, f)))
@@ -249,6 +267,8 @@ def main():
         shutil.copyfile(os.path.join(shell_dir, "js", f), os.path.join(a.site, "js", f))
     modules = ["js/" + f for f in modules]
     substitute(os.path.join(a.site, "js/translations.js"), "/*@LATER@*/ {}", json.dumps(later, sort_keys=True))
+    for m in modules:
+        minify(os.path.join(a.site, m), module=True)
     substitute(os.path.join(a.site, "index.html"), "<!--@MODULEPRELOAD@-->",
                "\n".join('<link rel="modulepreload" href="%s">' % m for m in modules))
     shell += modules
