@@ -229,7 +229,8 @@ test("a new build waits for \"Atualizar\", then runs whole with the translations
     assert.equal(await build(), "B");
     assert.deepEqual(await page.evaluate(() => caches.keys()), [cacheName(path.join(tmp, "b"))]);
     const runtime = await page.evaluate(() => fetch("josue.js").then((r) => r.text()));
-    assert.ok(runtime.endsWith('window.josueBuild = "B";\n'), "the worker serves the new build's files");
+    // The runtime is minified with the rest of the page's scripts.
+    assert.match(runtime, /window\.josueBuild\s*=\s*"B";?\s*$/, "the worker serves the new build's files");
     const texts = await page.evaluate(async () =>
       (await (await caches.open((await caches.keys())[0])).keys()).map((r) => new URL(r.url).pathname).filter((p) => p.includes("/texts/")).sort());
     assert.deepEqual(texts, ["/texts/TB/DAN.json", "/texts/TB/ECC.json", "/texts/TB/JOS.json"]);
