@@ -7,6 +7,9 @@ include("${JOSUE_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake")
 # The engine aborts a step by throwing: native wasm exceptions, which every
 # current browser runs (emscripten otherwise drops exceptions).
 # SIMD (every current browser has it) lets the compiler widen the pixel loops.
-set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -msimd128")
+# No run-time type information: nothing asks a type its name (the engine
+# keys its services by address), and its names were ~35 KB of the wasm. The
+# thrown types keep theirs, for catch.
+set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -msimd128 -fno-rtti")
 set(CMAKE_C_FLAGS_INIT "-fwasm-exceptions")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions")

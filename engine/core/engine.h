@@ -15,7 +15,6 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -149,14 +148,16 @@ class Engine {
   Diagnostics& diagnostics() { return diag_; }
 
   // App-supplied services (data the scripts need), by type. Not owned.
+  // Keyed by an address of each type's own rather than its type_info: the
+  // web build carries no run-time type information.
   template <class T>
   void provide(T* service) {
-    services_[std::type_index(typeid(T))] = service;
+    services_[serviceKey<T>()] = service;
   }
   template <class T>
   T& service() const {
-    auto it = services_.find(std::type_index(typeid(T)));
-    if (it == services_.end() || !it->second) abortStep(std::string("no service ") + typeid(T).name());
+    auto it = services_.find(serviceKey<T>());
+    if (it == services_.end() || !it->second) abortStep("no service " + serviceName<T>());
     return *static_cast<T*>(it->second);
   }
 
@@ -266,7 +267,21 @@ class Engine {
   int lastMeasures_ = 0;
   text::Layout scratch_;
 
-  std::unordered_map<std::type_index, void*> services_;
+  template <class T>
+  static const void* serviceKey() {
+    static char key;  // one object per type, so one address
+    return &key;
+  }
+  // The type's name as the compiler spells it in this function's own name.
+  template <class T>
+  static std::string serviceName() {
+    const std::string_view f = __PRETTY_FUNCTION__;
+    const size_t at = f.find("T = ");
+    if (at == std::string_view::npos) return std::string(f);
+    const std::string_view rest = f.substr(at + 4);
+    return std::string(rest.substr(0, rest.find_first_of(";]")));
+  }
+  std::unordered_map<const void*, void*> services_;
   std::mutex postedMutex_;
   std::vector<std::function<void()>> posted_;
   std::vector<std::function<void()>> running_;

@@ -18,9 +18,12 @@ void expectArgs(const Args& args, size_t n, const std::string& method) {
     throw JavaException(method + " takes " + std::to_string(n) + " argument(s), got " + std::to_string(args.size()));
 }
 
+constexpr char kIntentKind = 0;
+
 class Intent : public Object {
  public:
   std::string className() const override { return kIntentClass; }
+  const void* kind() const override { return &kIntentKind; }
 
   Value call(const std::string& method, const Args& args) override {
     if (method == "putExtra") {
@@ -66,6 +69,11 @@ std::shared_ptr<Intent> makeIntent() {
   return i;
 }
 
+// The intent an argument holds, or null when it holds another object.
+std::shared_ptr<Intent> asIntent(const Ref& r) {
+  return r && r->kind() == &kIntentKind ? std::static_pointer_cast<Intent>(r) : nullptr;
+}
+
 class IntentClass : public Class {
  public:
   std::string name() const override { return kIntentClass; }
@@ -81,7 +89,7 @@ class IntentClass : public Class {
     if (method == "createChooser") {
       expectArgs(args, 2, method);
       const Ref& target = objectArg(args, 0, method);
-      if (!std::dynamic_pointer_cast<Intent>(target)) throw JavaException("createChooser: the target is not an intent");
+      if (!asIntent(target)) throw JavaException("createChooser: the target is not an intent");
       auto chooser = makeIntent();
       chooser->action = kActionChooser;
       chooser->extras[kExtraIntent] = target;
@@ -106,7 +114,7 @@ class Activity : public Object {
   Value call(const std::string& method, const Args& args) override {
     if (method != "startActivity") noSuch("Method", kActivityClass, method);
     expectArgs(args, 1, method);
-    auto intent = std::dynamic_pointer_cast<Intent>(objectArg(args, 0, method));
+    auto intent = asIntent(objectArg(args, 0, method));
     if (!intent) throw JavaException("startActivity: the argument is not an intent");
     ShareRequest request;
     std::shared_ptr<Intent> send = intent;
@@ -114,7 +122,7 @@ class Activity : public Object {
       request.title = intent->text(kExtraTitle);
       auto it = intent->extras.find(kExtraIntent);
       const Ref* target = it == intent->extras.end() ? nullptr : std::get_if<Ref>(&it->second);
-      send = target ? std::dynamic_pointer_cast<Intent>(*target) : nullptr;
+      send = target ? asIntent(*target) : nullptr;
     }
     if (!send || send->action != kActionSend || !sheet_)
       throw JavaException(

@@ -33,6 +33,9 @@ class Object {
   virtual ~Object() = default;
   virtual std::string className() const = 0;
   virtual Value call(const std::string& method, const Args& args) = 0;
+  // Which of the bridge's own kinds of object this is (the address of that
+  // kind's tag), or null: tells them apart without run-time type information.
+  virtual const void* kind() const { return nullptr; }
 };
 
 class Class {

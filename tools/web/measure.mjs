@@ -15,7 +15,7 @@
 //      toast and scroll steps, beside a full frame's;
 //   6. the CPU the page takes at rest for 10 s.
 // Run from the repository after ./test.sh (or the web and release presets):
-//   node tools/web/measure.mjs [--only 1,3]
+//   node tools/web/measure.mjs [--only 1,3] [--beside OTHER_SITE_DIR]
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -27,6 +27,10 @@ const only = (() => {
   return i > 0 ? new Set(process.argv[i + 1].split(",").map(Number)) : null;
 })();
 const wanted = (n) => !only || only.has(n);
+const beside = (() => {
+  const i = process.argv.indexOf("--beside");
+  return i > 0 ? process.argv[i + 1] : null;
+})();
 
 const server = await serve();
 process.on("exit", () => server.close());  // the server goes with this run, even one that fails
@@ -52,10 +56,11 @@ const firstFrameAt = (page) => page.waitForFunction(() => performance.getEntries
 // The parts of the packed data file (data.js names each member's bytes).
 function packageParts() {
   const js = fs.readFileSync(path.join(site, "data.js"), "utf8");
-  const m = /"files":\s*(\[[^\]]*\])/.exec(js);
+  // The loader is minified: its list of files is a literal, not JSON.
+  const m = /"?files"?:\s*(\[[^\]]*\])/.exec(js);
   if (!m) return [];
   const data = fs.readFileSync(path.join(site, "josue.data"));
-  return JSON.parse(m[1]).map((f) => ({ name: f.filename, bytes: data.subarray(f.start, f.end) }));
+  return new Function(`return ${m[1]}`)().map((f) => ({ name: f.filename, bytes: data.subarray(f.start, f.end) }));
 }
 // The parts a first visit's bytes fall in: the app's code, the page's
 // scripts, the data file (by what it holds), the page itself, and the
@@ -101,22 +106,22 @@ if (wanted(1)) {
   const first = [...seen].filter(([, s]) => s.beforeFrame).sort();
   const later = [...seen].filter(([, s]) => !s.beforeFrame).sort();
   console.log(`1. the first frame needs: ${kb(sum(first, "gz"))} gzip, ${kb(sum(first, "br"))} brotli (goal: 300 KB gzip)\n${table(first)}`);
-  // Each part's share: a file's gzip bytes, the data file's split by its
-  // members' share of its raw bytes.
+  // Each part's share: a file's gzip bytes, the data file's split by what
+  // each of its members weighs gzipped alone (fonts pack less than text).
   const parts = new Map();
   const add = (n, b) => parts.set(n, (parts.get(n) ?? 0) + b);
   const dataFile = first.find(([p]) => p === "/josue.data")?.[1];
-  const members = packageParts();
-  const rawTotal = members.reduce((t, m) => t + m.bytes.length, 0);
+  const members = packageParts().map((m) => ({ ...m, gz: gzip(m.bytes) }));
+  const alone = members.reduce((t, m) => t + m.gz, 0);
   for (const [p, s] of first) {
-    if (p !== "/josue.data" || !rawTotal) { add(partOf(p), s.gz); continue; }
-    for (const m of members) add(memberPart(m.name), s.gz * m.bytes.length / rawTotal);
+    if (p !== "/josue.data" || !alone) { add(partOf(p), s.gz); continue; }
+    for (const m of members) add(memberPart(m.name), s.gz * m.gz / alone);
   }
   console.log("   by part (gzip):\n" + [...parts].sort((a, b) => b[1] - a[1]).map(([n, b]) => `    ${n.padEnd(30)} ${kb(b).padStart(9)}`).join("\n"));
   const groups = new Map();
   for (const m of members) {
     const group = m.name.startsWith("/content/") ? m.name : m.name.split("/").slice(0, 2).join("/") + "/";
-    groups.set(group, (groups.get(group) ?? 0) + gzip(m.bytes));
+    groups.set(group, (groups.get(group) ?? 0) + m.gz);
   }
   console.log(`   inside the data file (${dataFile ? kb(dataFile.gz) : "?"} gzip; each member gzipped alone):\n` +
               [...groups].sort((a, b) => b[1] - a[1]).map(([n, b]) => `    ${n.padEnd(40)} ${kb(b).padStart(9)}`).join("\n"));
@@ -131,27 +136,36 @@ if (wanted(1)) {
 }
 
 // 2. First frame after navigation start: fresh contexts (nothing cached),
-// then a reload in the same context (HTTP cache and service worker).
+// then a reload in the same context (HTTP cache and service worker). With
+// --beside DIR, another built site (an older build, say) is measured in
+// the same run, visit for visit in turn with this one.
 if (wanted(2)) {
+  const sites = [{ name: "this build", url: server.url }];
+  if (beside) sites.push({ name: beside, url: (await serve(path.resolve(beside))).url });
   for (const throttled of [false, true]) {
-    const first = [], repeat = [];
+    for (const s of sites) Object.assign(s, { first: [], repeat: [] });
     for (let i = 0; i < (throttled ? 5 : 7); i++) {
-      const context = await browser.newContext(phone);
-      const page = await context.newPage();
-      if (throttled) await throttle(page);
-      await page.goto(server.url + "?JOSUE_ADS_FAIL=all");
-      first.push(await firstFrameAt(page));
-      // The worker has kept the site once it controls the page.
-      await page.waitForFunction(() => navigator.serviceWorker?.controller || !("serviceWorker" in navigator), null, { timeout: 60000 }).catch(() => {});
-      await page.waitForTimeout(1000);
-      await page.reload();
-      repeat.push(await firstFrameAt(page));
-      await context.close();
+      for (const s of sites) {
+        const context = await browser.newContext(phone);
+        const page = await context.newPage();
+        if (throttled) await throttle(page);
+        await page.goto(s.url + "?JOSUE_ADS_FAIL=all");
+        s.first.push(await firstFrameAt(page));
+        // The worker has kept the site once it controls the page.
+        await page.waitForFunction(() => navigator.serviceWorker?.controller || !("serviceWorker" in navigator), null, { timeout: 60000 }).catch(() => {});
+        await page.waitForTimeout(1000);
+        await page.reload();
+        s.repeat.push(await firstFrameAt(page));
+        await context.close();
+      }
     }
     const show = (xs) => `median ${median(xs).toFixed(0)} ms (${xs.map((t) => t.toFixed(0)).join(", ")})`;
-    console.log(`2. first frame after navigation start, ${throttled ? "4x CPU, slow 4G" : "unthrottled"}:` +
-                `\n    first visit  ${show(first)}${throttled ? " (goal 1500 ms)" : ""}` +
-                `\n    repeat visit ${show(repeat)}${throttled ? " (goal 400 ms)" : ""}`);
+    console.log(`2. first frame after navigation start, ${throttled ? "4x CPU, slow 4G" : "unthrottled"}:`);
+    for (const s of sites) {
+      const who = sites.length > 1 ? ` (${s.name})` : "";
+      console.log(`    first visit${who}  ${show(s.first)}${throttled ? " (goal 1500 ms)" : ""}` +
+                  `\n    repeat visit${who} ${show(s.repeat)}${throttled ? " (goal 400 ms)" : ""}`);
+    }
   }
 }
 
