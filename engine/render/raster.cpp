@@ -29,29 +29,92 @@ IRect FRect::rounded() const {
                pixelCoord(std::floor(y1 + 0.5f))};
 }
 
+void fillPixels(uint32_t* px, size_t n, uint32_t value) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  // Long runs: the string store writes whole cache lines without reading
+  // them first, about twice as fast as a loop of vector stores.
+  if (n >= 256) {
+    size_t count = n;
+    asm volatile("rep stosl" : "+D"(px), "+c"(count) : "a"(value) : "memory");
+    return;
+  }
+#endif
+  std::fill(px, px + n, value);
+}
+
+#ifdef __SSE2__
+namespace {
+
+// Source-over in 16-bit lanes (a channel each): d * (255 - a) + s * a,
+// rounded like div255. `sa` holds s * a + 128 per lane.
+inline __m128i mixLanes(__m128i d, __m128i inv, __m128i sa) {
+  const __m128i x = _mm_add_epi16(_mm_mullo_epi16(d, inv), sa);
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// Four pixels blended at opacities a16 (the four alphas, each in two
+// adjacent 16-bit lanes of the low half).
+inline __m128i mixFour(__m128i d, __m128i a16, __m128i src) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+  const __m128i aa = _mm_unpacklo_epi16(a16, a16);
+  const __m128i aLo = _mm_unpacklo_epi32(aa, aa), aHi = _mm_unpackhi_epi32(aa, aa);
+  const __m128i lo =
+      mixLanes(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, aLo), _mm_add_epi16(_mm_mullo_epi16(src, aLo), half));
+  const __m128i hi =
+      mixLanes(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, aHi), _mm_add_epi16(_mm_mullo_epi16(src, aHi), half));
+  return _mm_packus_epi16(lo, hi);
+}
+
+}  // namespace
+#endif
+
+void blendSpan(uint32_t* px, int n, Rgba c, uint32_t alpha) {
+  if (alpha == 0 || n <= 0) return;
+  if (alpha >= 255) return fillPixels(px, static_cast<size_t>(n), packRgba(Rgba{c.r, c.g, c.b, 255}));
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  const auto a = static_cast<short>(alpha);
+  const __m128i inv = _mm_set1_epi16(static_cast<short>(255 - alpha));
+  const __m128i sa = _mm_add_epi16(
+      _mm_mullo_epi16(_mm_setr_epi16(c.r, c.g, c.b, 255, c.r, c.g, c.b, 255), _mm_set1_epi16(a)), _mm_set1_epi16(128));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+    const __m128i lo = mixLanes(_mm_unpacklo_epi8(d, zero), inv, sa);
+    const __m128i hi = mixLanes(_mm_unpackhi_epi8(d, zero), inv, sa);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) blendPixel(px[i], c, alpha);
+}
+
 void blendCoverage(uint32_t* px, const uint8_t* alpha, int n, Rgba c) {
   int i = 0;
 #ifdef __SSE2__
-  // Four pixels at a time, each channel in a 16-bit lane: the same sums
-  // and the same rounding as blendPixel, lane by lane.
+  // Eight pixels at a time: none covered is left alone, all wholly covered
+  // take the colour, others blend four by four, each channel in a 16-bit
+  // lane: the same sums and the same rounding as blendPixel, lane by lane.
   const __m128i zero = _mm_setzero_si128();
   const __m128i src = _mm_setr_epi16(c.r, c.g, c.b, 255, c.r, c.g, c.b, 255);
-  const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
-  auto mix = [&](__m128i d, __m128i a) {
-    __m128i x = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), _mm_mullo_epi16(src, a));
-    x = _mm_add_epi16(x, half);
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-  };
-  for (; i + 4 <= n; i += 4) {
-    uint32_t four;
-    std::memcpy(&four, alpha + i, 4);
-    if (four == 0) continue;
-    const __m128i a16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero);
-    const __m128i aa = _mm_unpacklo_epi16(a16, a16);
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
-    const __m128i lo = mix(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(aa, aa));
-    const __m128i hi = mix(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(aa, aa));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), _mm_packus_epi16(lo, hi));
+  const __m128i solid = _mm_set1_epi32(static_cast<int>(packRgba(Rgba{c.r, c.g, c.b, 255})));
+  for (; i + 8 <= n; i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, alpha + i, 8);
+    if (eight == 0) continue;
+    if (eight == ~uint64_t{0}) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), solid);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i + 4), solid);
+      continue;
+    }
+    const __m128i a16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha + i)), zero);
+    if (static_cast<uint32_t>(eight) != 0) {
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), mixFour(d, a16, src));
+    }
+    if ((eight >> 32) != 0) {
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i + 4));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i + 4), mixFour(d, _mm_unpackhi_epi64(a16, a16), src));
+    }
   }
 #endif
   for (; i < n; ++i) blendPixel(px[i], c, alpha[i]);
@@ -60,16 +123,31 @@ void blendCoverage(uint32_t* px, const uint8_t* alpha, int n, Rgba c) {
 Raster::Raster(Framebuffer& fb) : fb_(fb), clip_{0, 0, fb.width(), fb.height()} {}
 
 void Raster::deferClear(Rgba c) {
-  clearPending_ = true;
+  clearPending_ = !clip_.empty();
   clearColor_ = c;
+  clearArea_ = clip_;
 }
 
 void Raster::settleClear(bool covers) {
   if (!clearPending_) return;
   clearPending_ = false;
   if (covers) return;
-  fb_.clear(clearColor_);
-  if (trace_) trace_->clear(clearColor_);
+  const IRect& a = clearArea_;
+  const uint32_t v = packRgba(clearColor_);
+  const size_t w = static_cast<size_t>(fb_.width());
+  if (a.x0 == 0 && static_cast<size_t>(a.x1) == w) {
+    fillPixels(fb_.pixels() + static_cast<size_t>(a.y0) * w, static_cast<size_t>(a.y1 - a.y0) * w, v);
+  } else {
+    for (int y = a.y0; y < a.y1; ++y)
+      fillPixels(fb_.pixels() + static_cast<size_t>(y) * w + a.x0, static_cast<size_t>(a.x1 - a.x0), v);
+  }
+  if (!trace_) return;
+  if (a == IRect{0, 0, fb_.width(), fb_.height()})
+    trace_->clear(clearColor_);
+  else
+    trace_->roundRect(
+        FRect{static_cast<float>(a.x0), static_cast<float>(a.y0), static_cast<float>(a.x1), static_cast<float>(a.y1)},
+        RoundRectStyle{}, clearColor_, a);
 }
 
 void Raster::setClip(const IRect& clip) { clip_ = clip.intersect(IRect{0, 0, fb_.width(), fb_.height()}); }
@@ -93,9 +171,11 @@ float snap(float v) {
 void Raster::fillBox(const FRect& r, Rgba c) {
   const IRect area = r.bounds().intersect(clip_);
   if (area.empty()) return;
-  const IRect all{0, 0, fb_.width(), fb_.height()};
-  settleClear(c.a == 255 && clip_ == all && r.x0 <= 0 && r.y0 <= 0 && r.x1 >= static_cast<float>(all.x1) &&
-              r.y1 >= static_cast<float>(all.y1));
+  // Opaque over every pixel of the pending clear (which the clip holds).
+  const IRect& pending = clearArea_;
+  settleClear(c.a == 255 && clip_.intersect(pending) == pending && r.x0 <= static_cast<float>(pending.x0) &&
+              r.y0 <= static_cast<float>(pending.y0) && r.x1 >= static_cast<float>(pending.x1) &&
+              r.y1 >= static_cast<float>(pending.y1));
   if (trace_) trace_->roundRect(r, RoundRectStyle{}, c, clip_);
   // Exact area coverage: the product of the pixel's overlap in x and in y.
   auto overlap = [](int p, float a, float b) {
@@ -105,7 +185,22 @@ void Raster::fillBox(const FRect& r, Rgba c) {
   uint32_t* pixels = fb_.pixels();
   const size_t w = static_cast<size_t>(fb_.width());
   const float ca = c.a;
+  // Opaque across whole rows of the frame: those rows lie end to end, one fill.
+  int block0 = area.y1, block1 = area.y1;
+  if (c.a == 255 && area.x0 == 0 && static_cast<size_t>(area.x1) == w && r.x0 <= 0 &&
+      r.x1 >= static_cast<float>(area.x1)) {
+    block0 = std::max(area.y0, pixelCoord(std::ceil(r.y0)));
+    block1 = std::min(area.y1, pixelCoord(std::floor(r.y1)));
+    if (block0 < block1)
+      fillPixels(pixels + static_cast<size_t>(block0) * w, static_cast<size_t>(block1 - block0) * w, opaque);
+    else
+      block0 = block1 = area.y1;
+  }
   for (int y = area.y0; y < area.y1; ++y) {
+    if (y == block0) {
+      y = block1 - 1;
+      continue;
+    }
     uint32_t* row = pixels + static_cast<size_t>(y) * w;
     const float cy = overlap(y, r.y0, r.y1);
     for (int x = area.x0; x < area.x1;) {
@@ -115,7 +210,7 @@ void Raster::fillBox(const FRect& r, Rgba c) {
         // Whole columns up to the last one share this row's coverage.
         const int end = std::max(x + 1, std::min(area.x1, pixelCoord(std::floor(r.x1))));
         if (alpha >= 255)
-          std::fill(row + x, row + end, opaque);
+          fillPixels(row + x, static_cast<size_t>(end - x), opaque);
         else
           blendSpan(row + x, end - x, c, alpha);
         x = end;
@@ -204,7 +299,7 @@ void Raster::fillRoundRect(const FRect& rect, const RoundRectStyle& style, Rgba 
     const int mid0 = cornerRow ? corner0 : side0, mid1 = cornerRow ? corner1 : side1;
     edges(area.x0, mid0);
     if (rowAlpha >= 255)
-      std::fill(row + mid0, row + mid1, opaque);
+      fillPixels(row + mid0, static_cast<size_t>(mid1 - mid0), opaque);
     else
       blendSpan(row + mid0, mid1 - mid0, c, rowAlpha);
     edges(mid1, area.x1);

@@ -50,8 +50,9 @@ class Raster {
   explicit Raster(Framebuffer& fb);
   Framebuffer& target() { return fb_; }
 
-  // Clears to c before the first drawing, unless that drawing covers the
-  // whole frame opaquely anyway (a page's background), which saves a pass.
+  // Clears the clip to c before the first drawing, unless that drawing
+  // covers the whole clip opaquely anyway (a page's background), which
+  // saves a pass.
   void deferClear(Rgba c);
   void finish() { settleClear(); }  // runs a clear that is still pending
   void setClip(const IRect& clip);  // intersected with the framebuffer
@@ -96,6 +97,7 @@ class Raster {
   IRect clip_;
   bool clearPending_ = false;
   Rgba clearColor_;
+  IRect clearArea_;
   DrawTrace* trace_ = nullptr;
   // Per-column terms of the rounded rectangle being filled (reused).
   struct Column {
@@ -132,27 +134,13 @@ inline void blendPixel(uint32_t& px, Rgba c, uint32_t alpha) {
   px = rb | (ga << 8);
 }
 
-// blendPixel over a run of pixels at one opacity; the source terms are
-// computed once, and the loop is simple enough to vectorise.
-inline void blendSpan(uint32_t* px, int n, Rgba c, uint32_t alpha) {
-  if (alpha == 0 || n <= 0) return;
-  if (alpha >= 255) {
-    const uint32_t v = packRgba(Rgba{c.r, c.g, c.b, 255});
-    for (int i = 0; i < n; ++i) px[i] = v;
-    return;
-  }
-  const uint32_t inv = 255 - alpha;
-  const uint32_t addRB = (uint32_t{c.r} | (uint32_t{c.b} << 16)) * alpha + 0x00800080u;
-  const uint32_t addGA = (uint32_t{c.g} | (255u << 16)) * alpha + 0x00800080u;
-  for (int i = 0; i < n; ++i) {
-    const uint32_t d = px[i];
-    uint32_t rb = (d & 0x00FF00FFu) * inv + addRB;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    uint32_t ga = ((d >> 8) & 0x00FF00FFu) * inv + addGA;
-    ga = ((ga + ((ga >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    px[i] = rb | (ga << 8);
-  }
-}
+// Sets n pixels to one colour (wide stores; a whole frame's rows in one go
+// when they lie end to end).
+void fillPixels(uint32_t* px, size_t n, uint32_t value);
+
+// blendPixel over a run of pixels at one opacity: exactly blendPixel's
+// result for every pixel, several pixels at a time where the CPU allows.
+void blendSpan(uint32_t* px, int n, Rgba c, uint32_t alpha);
 
 // blendPixel over a run of pixels with an opacity each (0..255, the
 // colour's alpha included); exactly blendPixel's result for every pixel.

@@ -103,17 +103,13 @@ void Renderer::finish(const State& now) {
 void Renderer::draw(const Engine& engine, Framebuffer& fb, const DrawOptions& options) {
   const State now = stateOf(engine, options);
   if (fb.width() != now.width || fb.height() != now.height) fb.resize(now.width, now.height);
-  Rgba bg = options.background;
-  bg.a = 255;
   Raster raster(fb);
-  raster.deferClear(bg);
   begin(engine, fb, options, raster);
   collecting_ = false;
   const IRect all{0, 0, fb.width(), fb.height()};
   for (const Object* r : engine.roots()) survey(*r, all, true);
   surveyGone();
-  for (const Object* r : engine.roots()) paint(*r, all, all);
-  raster.finish();  // a frame with nothing drawn is still cleared
+  drawArea(all);
   damage_.assign(1, all);
   stats_.pixels = static_cast<int64_t>(fb.width()) * fb.height();
   stats_.rectangles = 1;
@@ -136,8 +132,6 @@ bool Renderer::drawIfChanged(const Engine& engine, Framebuffer& fb, const DrawOp
     draw(engine, fb, options);
     return true;
   }
-  Rgba bg = options.background;
-  bg.a = 255;
   Raster raster(fb);
   begin(engine, fb, options, raster);
   since_ = last_.version;
@@ -173,13 +167,7 @@ bool Renderer::drawIfChanged(const Engine& engine, Framebuffer& fb, const DrawOp
     const IRect& m = scroll_.clip;
     stats_.moved = static_cast<int64_t>(m.x1 - m.x0) * (m.y1 - m.y0 - std::abs(scroll_.rows));
   }
-  for (const IRect& d : damage_) {
-    raster.setClip(d);
-    raster.fillRect(
-        FRect{static_cast<float>(d.x0), static_cast<float>(d.y0), static_cast<float>(d.x1), static_cast<float>(d.y1)},
-        bg);
-    for (const Object* r : engine.roots()) paint(*r, all, d);
-  }
+  for (const IRect& d : damage_) drawArea(d);
   stats_.pixels = area;
   stats_.rectangles = static_cast<int>(damage_.size());
   if (moving && !whole) {
@@ -476,6 +464,16 @@ IRect Renderer::extentOf(const Object& o, const IRect& clip) {
 }
 
 // --- drawing -----------------------------------------------------------------------
+
+void Renderer::drawArea(const IRect& area) {
+  Rgba bg = options_.background;
+  bg.a = 255;
+  const IRect all{0, 0, raster_->target().width(), raster_->target().height()};
+  raster_->setClip(area);
+  raster_->deferClear(bg);
+  for (const Object* r : engine_->roots()) paint(*r, all, area);
+  raster_->finish();  // an area with nothing drawn is still cleared
+}
 
 void Renderer::paint(const Object& o, const IRect& parentClip, const IRect& area) {
   if (!o.activeSelf() || o.destroyed()) return;

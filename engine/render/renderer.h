@@ -141,6 +141,9 @@ class Renderer {
   IRect extentOf(const Object& o, const IRect& clip);
   void addDamage(const IRect& r);
   void mergeDamage();
+  // Clears `area` of the frame to the background and draws every object
+  // clipped to it.
+  void drawArea(const IRect& area);
   void paint(const Object& o, const IRect& parentClip, const IRect& area);
   void drawObject(const Object& o);
   // The label a Text or RichText component draws; isField: the focused field's.

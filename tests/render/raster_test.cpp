@@ -98,20 +98,73 @@ TEST(Raster, RoundedCornersAndStrokes) {
   EXPECT_EQ(fb.at(2, 2).r, 0);
 }
 
-// The run blend (four pixels at a time where the CPU allows) gives every
-// pixel exactly what the one-pixel blend gives, tail included.
-TEST(Raster, RunBlendMatchesThePixelBlendExactly) {
+// A deferred clear covers only the clip it was asked for, and runs unless
+// the first drawing paints every pixel of that clip opaquely: a fill that
+// leaves a pixel, or a translucent one, lands on the cleared colour.
+TEST(Raster, DeferredClearKeepsToItsClip) {
+  const Rgba old{1, 2, 3, 255}, bg{16, 16, 16, 255};
+  const IRect clip{4, 5, 20, 15};
+  struct Case {
+    const char* what;
+    FRect fill;
+    Rgba color;
+    Rgba inside;  // the clip's corner pixel (4, 5) afterwards
+  } cases[] = {
+      {"nothing drawn", {0, 0, 0, 0}, kWhite, bg},
+      {"an opaque cover", {0, 0, 32, 32}, kWhite, kWhite},
+      {"short of the clip", {5, 0, 32, 32}, kWhite, bg},
+      {"a translucent cover", {0, 0, 32, 32}, Rgba{255, 255, 255, 0}, bg},
+  };
+  for (const Case& c : cases) {
+    Framebuffer fb(32, 24);
+    fb.clear(old);
+    Raster r(fb);
+    r.setClip(clip);
+    r.deferClear(bg);
+    r.fillRect(c.fill, c.color);
+    r.finish();
+    EXPECT_EQ(fb.at(4, 5), c.inside) << c.what;
+    EXPECT_EQ(fb.at(19, 14), c.fill.x1 > 0 && c.color.a == 255 ? kWhite : bg) << c.what;
+    EXPECT_EQ(fb.at(3, 5), old) << c.what;
+    EXPECT_EQ(fb.at(20, 14), old) << c.what;
+    EXPECT_EQ(fb.at(4, 15), old) << c.what;
+  }
+}
+
+// The run blends (several pixels at a time where the CPU allows) give every
+// pixel exactly what the one-pixel blend gives: runs left alone, wholly
+// covered runs, mixed ones, and the tail.
+TEST(Raster, RunBlendsMatchThePixelBlendExactly) {
   const Rgba colors[] = {{255, 255, 255, 255}, {0, 0, 0, 255}, {250, 183, 72, 255}, {13, 200, 99, 77}};
   std::vector<uint8_t> alpha(259);
   for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = static_cast<uint8_t>(i * 7 % 256);
-  alpha[4] = alpha[5] = alpha[6] = alpha[7] = 0;  // a whole group left alone
+  std::fill(alpha.begin() + 8, alpha.begin() + 16, uint8_t{0});     // eight left alone
+  std::fill(alpha.begin() + 16, alpha.begin() + 40, uint8_t{255});  // wholly covered
+  std::fill(alpha.begin() + 44, alpha.begin() + 48, uint8_t{0});    // half of eight
+  const auto ground = [](size_t n) {
+    std::vector<uint32_t> px(n);
+    for (size_t i = 0; i < n; ++i) px[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u % 0xFFFFFFu);
+    return px;
+  };
   for (const Rgba c : colors) {
-    std::vector<uint32_t> run(alpha.size()), single(alpha.size());
-    for (size_t i = 0; i < run.size(); ++i)
-      run[i] = single[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u % 0xFFFFFFu);
+    std::vector<uint32_t> run = ground(alpha.size()), single = run;
     eng::render::blendCoverage(run.data(), alpha.data(), static_cast<int>(run.size()), c);
     for (size_t i = 0; i < single.size(); ++i) eng::render::blendPixel(single[i], c, alpha[i]);
     EXPECT_EQ(run, single) << int{c.r} << "," << int{c.g} << "," << int{c.b};
+    for (const uint32_t a : {1u, 77u, 128u, 254u, 255u}) {
+      std::vector<uint32_t> span = ground(37), each = span;
+      eng::render::blendSpan(span.data(), static_cast<int>(span.size()), c, a);
+      for (uint32_t& p : each) eng::render::blendPixel(p, c, a);
+      EXPECT_EQ(span, each) << int{c.r} << "," << int{c.g} << "," << int{c.b} << " at " << a;
+    }
+  }
+  // A fill long enough for the string store, and a short one, stop where told.
+  for (const size_t n : {size_t{3}, size_t{1000}}) {
+    std::vector<uint32_t> px(n + 2, 7u);
+    eng::render::fillPixels(px.data() + 1, n, 0xFF112233u);
+    EXPECT_EQ(px.front(), 7u);
+    EXPECT_EQ(px.back(), 7u);
+    EXPECT_EQ(std::count(px.begin(), px.end(), 0xFF112233u), static_cast<std::ptrdiff_t>(n));
   }
 }
 
