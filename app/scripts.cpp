@@ -1,7 +1,6 @@
 #include "app/scripts.h"
 
 #include "app/ads/AdsScript.h"
-#include "app/annotations/abriranotacoes.h"
 #include "app/annotations/acoes.h"
 #include "app/annotations/anotacoes.h"
 #include "app/annotations/destacar.h"
@@ -11,7 +10,6 @@
 #include "app/annotations/marcasnota.h"
 #include "app/annotations/nota.h"
 #include "app/comfort/abrircapitulos.h"
-#include "app/comfort/abrirleitura.h"
 #include "app/comfort/botaoleitura.h"
 #include "app/comfort/capitulos.h"
 #include "app/comfort/largura.h"
@@ -25,13 +23,13 @@
 #include "app/reader/buttonscap.h"
 #include "app/reader/pagina2.h"
 #include "app/reader/procurar.h"
-#include "app/search/abrirbusca.h"
 #include "app/search/buscar.h"
 #include "app/search/irversiculo.h"
 #include "app/search/temabusca.h"
 #include "app/share/share1.h"
 #include "app/share/share2.h"
 #include "app/shell/Scriptbutton.h"
+#include "app/shell/abrirpagina.h"
 #include "app/shell/buttons.h"
 #include "app/shell/gettext.h"
 #include "app/shell/loading.h"
@@ -69,13 +67,11 @@ void registerScripts(eng::ScriptRegistry& r) {
   r.add<buscar>("buscar");
   r.add<temabusca>("temabusca");
   r.add<irversiculo>("irversiculo");
-  r.add<abrirbusca>("abrirbusca");
   r.add<acoes>("acoes");
   r.add<destacar>("destacar");
   r.add<destaques>("destaques");
   r.add<historico>("historico");
   r.add<anotacoes>("anotacoes");
-  r.add<abriranotacoes>("abriranotacoes");
   r.add<nota>("nota");
   r.add<marcarversiculo>("marcarversiculo");
   r.add<marcasnota>("marcasnota");
@@ -84,8 +80,8 @@ void registerScripts(eng::ScriptRegistry& r) {
   r.add<paralela>("paralela");
   r.add<ouvir>("ouvir");
   r.add<leitura>("leitura");
-  r.add<abrirleitura>("abrirleitura");
   r.add<botaoleitura>("botaoleitura");
+  r.add<abrirpagina>("abrirpagina");
   r.add<capitulos>("capitulos");
   r.add<abrircapitulos>("abrircapitulos");
   r.add<lugar>("lugar");

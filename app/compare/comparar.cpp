@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/annotations/selection_actions.h"
+#include "app/shell/card_label.h"
 #include "app/state/state.h"
 #include "app/state/texts.h"
 #include "app/theme/palette.h"
@@ -85,20 +86,6 @@ void comparar::build() {
 
   float y = 0;
   int n = 0;
-  auto label = [&](const std::string& name, eng::Object& card, const char* font, int size, std::string text, float top,
-                   float height) {
-    eng::Object& o = e.create(name);
-    o.setParent(&card, false);
-    o.setAnchors({0.5f, 1}, {0.5f, 1});
-    o.setPivot({0.5f, 1});
-    o.setSize({kTextWidth, height});
-    o.setAnchoredPosition({0, -top, 0});
-    eng::Text& t = o.add<eng::Text>();
-    t.setFont(font);
-    t.setFontSize(size);
-    t.setText(std::move(text));
-    t.setRaycastTarget(false);
-  };
   for (const VerseKey& key : state::comparar::versos) {
     const int chapter = key.chapter + 1;
     for (const std::string& version : versions) {
@@ -123,8 +110,9 @@ void comparar::build() {
       card.setSize({kCardWidth, height});
       card.setAnchoredPosition({0, -y, 0});
       y += height + kCardGap;
-      label("NomeComparacao" + id, card, kNameFont, kNameSize, name, kPadding, nameH);
-      label("VersoComparacao" + id, card, kVerseFont, kVerseSize, verse, kPadding + nameH + kGap, verseH);
+      addCardLabel(e, card, "NomeComparacao" + id, {kNameFont, kNameSize, kTextWidth, nameH, kPadding}, name);
+      addCardLabel(e, card, "VersoComparacao" + id,
+                   {kVerseFont, kVerseSize, kTextWidth, verseH, kPadding + nameH + kGap}, verse);
     }
   }
   list.setSize({kCardWidth, std::max(0.0f, y - kCardGap)});

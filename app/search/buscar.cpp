@@ -1,5 +1,8 @@
 #include "app/search/buscar.h"
 
+#include <utility>
+
+#include "app/shell/card_label.h"
 #include "app/shell/scape.h"
 #include "app/state/state.h"
 #include "app/theme/palette.h"
@@ -129,18 +132,7 @@ void buscar::list(const std::string& typed) {
   };
   auto label = [&](const std::string& name, eng::Object& card, const std::string& font, int size, std::string text,
                    float top, float height) -> eng::Text& {
-    eng::Object& o = e.create(name);
-    o.setParent(&card, false);
-    o.setAnchors({0.5f, 1}, {0.5f, 1});
-    o.setPivot({0.5f, 1});
-    o.setSize({kTextWidth, height});
-    o.setAnchoredPosition({0, -top, 0});
-    eng::Text& t = o.add<eng::Text>();
-    t.setFont(font);
-    t.setFontSize(size);
-    t.setText(std::move(text));
-    t.setRaycastTarget(false);
-    return t;
+    return addCardLabel(e, card, name, {font, size, kTextWidth, height, top}, std::move(text));
   };
 
   const size_t rows = std::min(hits.size(), kShownRows);

@@ -72,7 +72,7 @@ struct leitura {
   static inline int32_t espaco = 1;                        // line spacing step: 0 compact, 1 normal, 2 wide
   static inline bool telaLigada = true;                    // keep the screen on while reading
   static inline bool escolhido = false;  // the reader chose a look: the system's is no longer followed
-  static inline std::string voltar;      // the page "Leitura" and "Capítulos" go back to
+  static inline std::string voltar;      // the page a page opened over another goes back to
   // Where each chapter (0-based) was read to: the verse row at the top of
   // the text and how far into it (0..1).
   struct Lugar {
