@@ -128,6 +128,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
   platform.fonts = fonts_.get();
   platform.share = options_.share;
   platform.clipboard = options_.clipboard;
+  platform.files = options_.files;
   platform.urls = options_.urls;
   platform.ads = options_.ads;
   platform.speech = options_.speech;

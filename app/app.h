@@ -61,6 +61,7 @@ struct AppOptions {
   Settings settings = Settings::fromEnvironment();
   eng::ShareSheet* share = nullptr;
   eng::Clipboard* clipboard = nullptr;
+  eng::FileTransfer* files = nullptr;  // null: the exchange file goes by a typed path
   eng::UrlOpener* urls = nullptr;
   // Not owned. Its closed events post into the engine, so the service must
   // stop delivering them before the App is destroyed.

@@ -47,6 +47,10 @@ std::string verseText(const std::string& row) {
   return row.substr(b, e - b);
 }
 
+bool hasDetail(const eng::Annotation& a) {
+  return a.key.kind != eng::AnnotationKind::Highlight && !firstLine(a.text).empty();
+}
+
 Card cardOf(const eng::Annotation& a, const std::string& verse) {
   Card c;
   c.reference = "Josu\u00e9 " + std::to_string(a.key.verse.chapter) + ":" + std::to_string(a.key.verse.verse);

@@ -23,6 +23,10 @@ struct Card {
   std::string first;      // the verse's first words
   std::string detail;     // the note's first line, the bookmark's label; "" for none
 };
+// Whether its card has a third line (a note's first line, a bookmark's
+// label), as cardOf gives it.
+bool hasDetail(const eng::Annotation& a);
+
 // `verse` is the verse's text as the reader shows it ("" when the
 // translation lacks it).
 Card cardOf(const eng::Annotation& a, const std::string& verse);

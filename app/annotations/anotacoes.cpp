@@ -8,6 +8,7 @@
 #include "app/annotations/highlight_colours.h"
 #include "app/annotations/historico.h"
 #include "app/notices.h"
+#include "app/shell/card_label.h"
 #include "app/shell/scape.h"
 #include "app/state/state.h"
 #include "app/state/texts.h"
@@ -80,11 +81,13 @@ void anotacoes::start() {
   e.find("ButtonExportar").get<eng::Button>().addListener([this] { Clickexportar(); });
   e.find("ButtonImportar").get<eng::Button>().addListener([this] { Clickimportar(); });
   e.find("PanelDesfazer").setActive(false);
-#ifdef __EMSCRIPTEN__
-  // A path typed in a page names nothing the reader can reach: the web
-  // page's export and import wait for the browser's download and picker.
-  e.find("PanelArquivo").setActive(false);
-#endif
+  if (e.files()) {
+    // A host with its own ways to hand over files (the web page's download,
+    // share sheet and picker) needs no path: the two buttons stand alone.
+    e.find("InputFieldarquivo").setActive(false);
+    e.find("ButtonExportar").setAnchoredPosition({-kFileButtonsApart / 2, 0, 0});
+    e.find("ButtonImportar").setAnchoredPosition({kFileButtonsApart / 2, 0, 0});
+  }
   // Listed now, so the page's first frame shows its list.
   list();
   scrollToRestore_ = state::anotacoes::rolagem;
@@ -152,12 +155,30 @@ void anotacoes::Clickdesfazer() {
 
 void anotacoes::Clickexportar() {
   eng::Engine& e = engine();
+  const Annotations& notes = e.service<Annotations>();
+  if (eng::FileTransfer* files = e.files()) {
+    const bool offered = files->offer(kExportName, kExportType, exchange::write(notes.all()));
+    e.service<Notices>()(offered ? exchange::exportedMessage(notes.all().size())
+                                 : "Exportação falhou: o arquivo não pôde ser oferecido");
+    return;
+  }
   const std::string& path = e.find("InputFieldarquivo").get<eng::InputField>().text();
-  e.service<Notices>()(exchange::exportTo(e.service<Annotations>(), path));
+  e.service<Notices>()(exchange::exportTo(notes, path));
 }
 
 void anotacoes::Clickimportar() {
   eng::Engine& e = engine();
+  if (eng::FileTransfer* files = e.files()) {
+    // The file arrives later, maybe on another page: the engine's services
+    // take it, not this page's script.
+    const bool asked = files->choose(kExportType, exchange::kMaxBytes, [&e](const eng::ChosenFile& file) {
+      e.service<Notices>()(file.unreadable ? exchange::refusedMessage("o arquivo não pôde ser lido")
+                                           : exchange::importBytes(e.service<Annotations>(), file.bytes,
+                                                                   exchange::boundsOf(e.service<Texts>())));
+    });
+    if (!asked) e.service<Notices>()(exchange::refusedMessage("não há como escolher um arquivo aqui"));
+    return;
+  }
   const std::string& path = e.find("InputFieldarquivo").get<eng::InputField>().text();
   e.service<Notices>()(exchange::importFrom(e.service<Annotations>(), path, exchange::boundsOf(e.service<Texts>())));
 }
@@ -187,7 +208,6 @@ std::string anotacoes::fit(const std::string& font, int size, const std::string&
 void anotacoes::list() {
   eng::Engine& e = engine();
   const Annotations& notes = e.service<Annotations>();
-  const Texts& texts = e.service<Texts>();
   listedVersion_ = notes.version();
   listedHistory_ = notes.historyVersion();
   history_ = state::anotacoes::tipo == list::kHistory;
@@ -207,76 +227,110 @@ void anotacoes::list() {
   };
   const float keptFromTop = (1 - bar.value()) * overflowOf();
   for (eng::Object* old : content.children()) e.destroy(*old);
+  shown_.clear();
 
-  const float refLine = e.fonts().lineHeight(e.fonts().face("DejaVuSans", eng::text::Style::Bold), kReferenceSize);
-  const float textLine = e.fonts().lineHeight(e.fonts().face("DejaVuSerif", eng::text::Style::Normal), kTextSize);
+  // Every card's place, from the lines it will have: the cards themselves
+  // are made only while they are in view (window()).
+  refLine_ = e.fonts().lineHeight(e.fonts().face("DejaVuSans", eng::text::Style::Bold), kReferenceSize);
+  textLine_ = e.fonts().lineHeight(e.fonts().face("DejaVuSerif", eng::text::Style::Normal), kTextSize);
+  tops_.clear();
+  heights_.clear();
   float y = 0;
-  auto line = [&](const std::string& name, eng::Object& card, const std::string& font, int size, std::string s,
-                  float top, float height) {
-    eng::Object& o = e.create(name);
-    o.setParent(&card, false);
-    o.setAnchors({0.5f, 1}, {0.5f, 1});
-    o.setPivot({0.5f, 1});
-    o.setSize({kTextWidth, height});
-    o.setAnchoredPosition({-kCardWidth / 2 + kTextLeft + kTextWidth / 2, -top, 0});
-    eng::Text& t = o.add<eng::Text>();
-    t.setFont(font);
-    t.setFontSize(size);
-    t.setText(fit(font, size, s));
-    t.setRaycastTarget(false);
-  };
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    const std::string n = std::to_string(i);
-    list::Card c;
-    std::optional<size_t> colour;
-    if (history_) {
-      const eng::HistoryEntry& h = notes.history()[rows_[i]];
-      c = list::cardOf(h, std::string(content::translationName(h.translation)));
-    } else {
-      const eng::Annotation& a = notes.all()[rows_[i]];
-      c = list::cardOf(a, verseOf(texts, a.key.verse));
-      if (a.key.kind == eng::AnnotationKind::Highlight) colour = highlightIndex(a.colour);
-    }
-    const std::string kind = history_ ? "Historico" : "Anotacao";
-    const float height = kPadding + refLine + textLine + (c.detail.empty() ? 0 : textLine) + kPadding;
-    eng::Object& card = e.create(kind + n);
-    card.setParent(&content, false);
-    card.setAnchors({0.5f, 1}, {0.5f, 1});
-    card.setPivot({0.5f, 1});
-    card.setSize({kCardWidth, height});
-    card.setAnchoredPosition({0, -y, 0});
-    card.add<eng::Image>().setSprite("card");
-    card.add<eng::Button>().addListener([this, i] { Clickabrir(i); });
+  for (const size_t row : rows_) {
+    const bool detail = !history_ && list::hasDetail(notes.all()[row]);
+    const float height = kPadding + refLine_ + textLine_ + (detail ? textLine_ : 0) + kPadding;
+    tops_.push_back(y);
+    heights_.push_back(height);
     y += height + kCardGap;
-    line("Referencia" + kind + n, card, referencia, kReferenceSize, c.reference, kPadding, refLine);
-    line("Versiculo" + kind + n, card, texto, kTextSize, c.first, kPadding + refLine, textLine);
-    if (!c.detail.empty())
-      line("Detalhe" + kind + n, card, texto, kTextSize, c.detail, kPadding + refLine + textLine, textLine);
-    if (colour) {
-      // The colour's own mark, beside the text: a strip of the tint.
-      eng::Object& strip = e.create("Cor" + kind + n);
-      strip.setParent(&card, false);
-      strip.setAnchors({0, 0}, {0, 1});
-      strip.setPivot({0, 0.5f});
-      strip.setSize({12, -2 * kPadding});
-      strip.setAnchoredPosition({kPadding * 0.75f, 0, 0});
-      eng::Image& img = strip.add<eng::Image>();
-      img.setColor(highlightTint(*colour, state::ligado::acion));
-      img.setRaycastTarget(false);
-    }
-    if (!history_) {
-      eng::Object& del = e.create("Apagar" + kind + n);
-      del.setParent(&card, false);
-      del.setAnchors({1, 0.5f}, {1, 0.5f});
-      del.setSize({64, 64});
-      del.setAnchoredPosition({-kPadding - 32, 0, 0});
-      del.add<eng::Image>().setSprite("icon:close");
-      del.add<eng::Button>().addListener([this, i] { Clickapagar(i); });
-    }
   }
   content.setSize({kCardWidth, std::max(0.0f, y - kCardGap)});
   const float overflow = overflowOf();
   bar.setValue(overflow > 0 ? std::clamp(1 - keptFromTop / overflow, 0.0f, 1.0f) : 1.0f);
+  window();
+}
+
+void anotacoes::window() {
+  eng::Engine& e = engine();
+  const eng::WorldRect c = e.find("ListaAnotacoes").worldRect(), v = e.find("PanelAnotacoes").worldRect();
+  // Where the scrollbar puts the list (what the scroll view shows this
+  // frame, a place just restored included): the rows between these
+  // distances from its top are in view, or near enough to come into it
+  // within a frame or two of scrolling.
+  const float overflow = std::max(0.0f, (c.y1 - c.y0) - (v.y1 - v.y0));
+  const float value = std::clamp(e.find("PanelAnotacoes").getInChildren<eng::Scrollbar>().value(), 0.0f, 1.0f);
+  const float top = (1 - value) * overflow;
+  const float from = top - kWindowMargin, to = top + (v.y1 - v.y0) + kWindowMargin;
+  const auto first = static_cast<size_t>(std::upper_bound(tops_.begin(), tops_.end(), from) - tops_.begin());
+  size_t begin = first > 0 ? first - 1 : 0;
+  while (begin < tops_.size() && tops_[begin] + heights_[begin] < from) ++begin;
+  const auto end = static_cast<size_t>(std::lower_bound(tops_.begin(), tops_.end(), to) - tops_.begin());
+  for (auto it = shown_.begin(); it != shown_.end();) {
+    eng::Object* card = it->second.get();
+    if (it->first >= begin && it->first < end && card) {
+      ++it;
+      continue;
+    }
+    if (card) e.destroy(*card);
+    it = shown_.erase(it);
+  }
+  for (size_t i = begin; i < end; ++i)
+    if (!shown_.contains(i)) shown_.emplace(i, &makeCard(i));
+}
+
+eng::Object& anotacoes::makeCard(size_t i) {
+  eng::Engine& e = engine();
+  const Annotations& notes = e.service<Annotations>();
+  const std::string n = std::to_string(i);
+  list::Card c;
+  std::optional<size_t> colour;
+  if (history_) {
+    const eng::HistoryEntry& h = notes.history()[rows_[i]];
+    c = list::cardOf(h, std::string(content::translationName(h.translation)));
+  } else {
+    const eng::Annotation& a = notes.all()[rows_[i]];
+    c = list::cardOf(a, verseOf(e.service<Texts>(), a.key.verse));
+    if (a.key.kind == eng::AnnotationKind::Highlight) colour = highlightIndex(a.colour);
+  }
+  const std::string kind = history_ ? "Historico" : "Anotacao";
+  eng::Object& card = e.create(kind + n);
+  card.setParent(&e.find("ListaAnotacoes"), false);
+  card.setAnchors({0.5f, 1}, {0.5f, 1});
+  card.setPivot({0.5f, 1});
+  card.setSize({kCardWidth, heights_[i]});
+  card.setAnchoredPosition({0, -tops_[i], 0});
+  card.add<eng::Image>().setSprite("card");
+  card.add<eng::Button>().addListener([this, i] { Clickabrir(i); });
+  const auto line = [&](const std::string& name, const std::string& font, int size, const std::string& text, float top,
+                        float height) {
+    addCardLabel(e, card, name, {font, size, kTextWidth, height, top, -kCardWidth / 2 + kTextLeft + kTextWidth / 2},
+                 fit(font, size, text));
+  };
+  line("Referencia" + kind + n, referencia, kReferenceSize, c.reference, kPadding, refLine_);
+  line("Versiculo" + kind + n, texto, kTextSize, c.first, kPadding + refLine_, textLine_);
+  if (!c.detail.empty())
+    line("Detalhe" + kind + n, texto, kTextSize, c.detail, kPadding + refLine_ + textLine_, textLine_);
+  if (colour) {
+    // The colour's own mark, beside the text: a strip of the tint.
+    eng::Object& strip = e.create("Cor" + kind + n);
+    strip.setParent(&card, false);
+    strip.setAnchors({0, 0}, {0, 1});
+    strip.setPivot({0, 0.5f});
+    strip.setSize({12, -2 * kPadding});
+    strip.setAnchoredPosition({kPadding * 0.75f, 0, 0});
+    eng::Image& img = strip.add<eng::Image>();
+    img.setColor(highlightTint(*colour, state::ligado::acion));
+    img.setRaycastTarget(false);
+  }
+  if (!history_) {
+    eng::Object& del = e.create("Apagar" + kind + n);
+    del.setParent(&card, false);
+    del.setAnchors({1, 0.5f}, {1, 0.5f});
+    del.setSize({64, 64});
+    del.setAnchoredPosition({-kPadding - 32, 0, 0});
+    del.add<eng::Image>().setSprite("icon:close");
+    del.add<eng::Button>().addListener([this, i] { Clickapagar(i); });
+  }
+  return card;
 }
 
 void anotacoes::paint() {
@@ -330,6 +384,7 @@ void anotacoes::update() {
     scrollToRestore_.reset();
   }
   state::anotacoes::rolagem = bar.value();
+  window();
   if (deleted_ && e.time() >= undoUntil_) {
     deleted_.reset();  // the deletion stands
     e.find("PanelDesfazer").setActive(false);

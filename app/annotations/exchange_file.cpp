@@ -67,6 +67,10 @@ std::string importFrom(Annotations& annotations, const std::string& path, const 
   if (path.empty()) return refusedMessage("falta o nome do arquivo");
   std::string bytes, error;
   if (!readCapped(path, bytes, error)) return refusedMessage(error);
+  return importBytes(annotations, bytes, bounds);
+}
+
+std::string importBytes(Annotations& annotations, std::string_view bytes, const Bounds& bounds) {
   const Read r = read(bytes, bounds);
   if (!r.ok()) return refusedMessage(r.error);
   const auto [added, changed] = annotations.merge(r.annotations);

@@ -25,6 +25,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/script.h"
+#include "engine/platform/file_transfer.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/services.h"
 #include "engine/text/fonts.h"
@@ -48,6 +49,7 @@ struct Platform {
   text::Fonts* fonts = nullptr;
   ShareSheet* share = nullptr;     // null: no share sheet on this host
   Clipboard* clipboard = nullptr;  // null: no clipboard on this host
+  FileTransfer* files = nullptr;   // null: files go by a path the reader names
   UrlOpener* urls = nullptr;
   AdService* ads = nullptr;            // null: no advertising on this host
   SpeechService* speech = nullptr;     // null: this host cannot read aloud
@@ -140,6 +142,7 @@ class Engine {
   text::Fonts& fonts() const { return *platform_.fonts; }
   ShareSheet* shareSheet() const { return platform_.share; }
   Clipboard* clipboard() const { return platform_.clipboard; }
+  FileTransfer* files() const { return platform_.files; }
   UrlOpener* urlOpener() const { return platform_.urls; }
   AdService* ads() const { return platform_.ads; }
   SpeechService* speech() const { return platform_.speech; }

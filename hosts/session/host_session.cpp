@@ -24,6 +24,7 @@ HostSession::HostSession(SessionOptions options, HostServices services)
     : ads_(adConfig(options), std::move(services.adCalls)) {
   options.app.share = services.share;
   options.app.clipboard = services.clipboard;
+  options.app.files = services.files;
   options.app.urls = services.urls;
   options.app.ads = &ads_;
   options.app.notice = std::move(services.notice);

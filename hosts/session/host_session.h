@@ -35,6 +35,7 @@ using LineSink = std::function<void(const std::string& line)>;
 struct HostServices {
   eng::ShareSheet* share = nullptr;      // null: sharing fails
   eng::Clipboard* clipboard = nullptr;   // null: copying fails
+  eng::FileTransfer* files = nullptr;    // null: files go by a typed path
   eng::UrlOpener* urls = nullptr;        // null: opening a link fails
   LineSink appLog;                       // the app's log, line by line
   LineSink diagnostics;                  // the engine's diagnostics, those of start-up included

@@ -104,6 +104,14 @@ EMSCRIPTEN_KEEPALIVE void josue_annotations_report(int kind, const char* detail)
   theHost->annotationsReport(kind, detail ? detail : "");
 }
 EMSCRIPTEN_KEEPALIVE void josue_annotations_changed(const char* json) { theHost->annotationsChanged(json ? json : ""); }
+// The file the reader chose (site/js/files.js): its bytes, or a size of -1
+// for one that could not be read.
+EMSCRIPTEN_KEEPALIVE void josue_file_chosen(const char* bytes, int size) {
+  eng::ChosenFile file;
+  file.unreadable = size < 0;
+  if (bytes && size > 0) file.bytes.assign(bytes, static_cast<size_t>(size));
+  theHost->fileChosen(std::move(file));
+}
 EMSCRIPTEN_KEEPALIVE int josue_click(const char* name) { return theHost->click(name) ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE void josue_stroke(float x0, float y0, float x1, float y1) { theHost->stroke(x0, y0, x1, y1); }
 EMSCRIPTEN_KEEPALIVE int josue_focus_field(const char* name) { return theHost->focusField(name) ? 1 : 0; }

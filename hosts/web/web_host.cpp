@@ -73,10 +73,12 @@ WebHost::WebHost(const std::string& startPage, const host::Environment& env)
   services.share = &share_;
   services.urls = &urls_;
   services.clipboard = &clipboard_;
+  services.files = &files_;
   services.speech = &speech_;
   services.notice = [this](const std::string& m) { showToast(m); };
   services.diagnostics = [](const std::string& line) { std::fprintf(stderr, "josue: %s\n", line.c_str()); };
   session_ = std::make_unique<host::HostSession>(std::move(o), std::move(services));
+  files_.setPost([this](std::function<void()> fn) { session_->engine().post(std::move(fn)); });
 }
 
 WebHost::~WebHost() = default;
@@ -177,6 +179,11 @@ void WebHost::annotationsChanged(const std::string& json) {
   if (!store_) return;
   store_->replace(json);
   session_->app().annotations().load();
+  lastChange_ = now_;
+}
+
+void WebHost::fileChosen(eng::ChosenFile file) {
+  files_.chosen(std::move(file));
   lastChange_ = now_;
 }
 

@@ -15,6 +15,7 @@
 #include "hosts/session/presenter.h"
 #include "hosts/session/shape.h"
 #include "hosts/web/annotation_store.h"
+#include "hosts/web/file_transfer.h"
 #include "hosts/web/services.h"
 #include "hosts/web/speech.h"
 
@@ -65,6 +66,8 @@ class WebHost {
   // StoreReport kind), and the database as another tab left it.
   void annotationsReport(int kind, const std::string& detail);
   void annotationsChanged(const std::string& json);
+  // The file the reader chose in the browser's picker.
+  void fileChosen(eng::ChosenFile file);
   // A button of the accessible mirror was activated.
   bool click(const std::string& objectName);
   // A finger's stroke the mirror makes for a control the engine has no
@@ -121,6 +124,7 @@ class WebHost {
   BrowserShareSheet share_;
   BrowserUrlOpener urls_;
   BrowserClipboard clipboard_;
+  BrowserFileTransfer files_;
   BrowserSpeech speech_;                       // before the session: the app's scripts hold it
   IndexedDbAnnotationStore* store_ = nullptr;  // the app's, made at its start
   std::unique_ptr<host::HostSession> session_;

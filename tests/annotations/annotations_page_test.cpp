@@ -1,11 +1,19 @@
 // The page "Anotações": every annotation in book order, filtered by kind or
 // colour; a tap opens the verse; a deletion is undone exactly, or stands
 // once "Desfazer" has gone; the chapters read, newest first, reopen at the
-// place they were left, in their translation.
+// place they were left, in their translation; on a host with its own file
+// transfer (the web page's) the exchange file is handed over and taken from
+// a file the reader chooses.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
 
 #include "app/annotations/annotation_list.h"
 #include "app/annotations/anotacoes.h"
+#include "app/annotations/exchange.h"
+#include "app/annotations/exchange_file.h"
 #include "app/annotations/historico.h"
 #include "app/comfort/lugar.h"
 #include "app/state/state.h"
@@ -177,6 +185,182 @@ TEST(AnnotationsPage, AHistoryTapShowsThePlaceLeft) {
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->verse, left->verse);
   EXPECT_NEAR(shown->fraction, left->fraction, 0.02f);
+}
+
+TEST(AnnotationsPage, AListOfAThousandHasCardsOnlyNearTheViewAndEveryRowIsReachedByScrolling) {
+  Page p;
+  // Each kind, some notes with a label line and some highlights without.
+  for (int i = 0; i < 1000; ++i) {
+    const eng::VerseRef v{"JOS", 1 + i % 24, 1 + (i / 24) % 40};
+    if (i % 3 == 0) p.notes().highlight({v}, "amarelo");
+    if (i % 3 == 1) p.notes().setNote(v, "nota " + std::to_string(i));
+    if (i % 3 == 2) p.notes().setBookmark(v, i % 2 ? "marca" : "");
+  }
+  const size_t held = p.notes().all().size();
+  ASSERT_GT(held, 900u);
+  p.d.start("anotacoes");
+  p.d.frames(2);
+  eng::Engine& e = p.d.e();
+  eng::Scrollbar& bar = e.find("PanelAnotacoes").getInChildren<eng::Scrollbar>();
+  const eng::WorldRect view = e.find("PanelAnotacoes").worldRect();
+  // The cards that exist: near the view, stacked without gaps or overlaps,
+  // each line inside its card, and their row numbers in a run.
+  const auto check = [&](const char* where) {
+    std::vector<const eng::Object*> cards;
+    for (const eng::Object* c : e.find("ListaAnotacoes").children())
+      if (!c->destroyed()) cards.push_back(c);
+    ASSERT_FALSE(cards.empty()) << where;
+    EXPECT_LT(cards.size(), 40u) << where << ": only the cards near the view are made";
+    std::sort(cards.begin(), cards.end(),
+              [](const eng::Object* a, const eng::Object* b) { return a->worldRect().y1 > b->worldRect().y1; });
+    for (size_t k = 0; k < cards.size(); ++k) {
+      const eng::WorldRect r = cards[k]->worldRect();
+      EXPECT_LT(r.y0, view.y1 + app::anotacoes::kWindowMargin + 1) << where << " " << cards[k]->name();
+      EXPECT_GT(r.y1, view.y0 - app::anotacoes::kWindowMargin - 1) << where << " " << cards[k]->name();
+      for (const eng::Object* line : cards[k]->children()) {
+        EXPECT_GE(line->worldRect().y0, r.y0 - 0.5f) << where << " " << line->name() << " inside its card";
+        EXPECT_LE(line->worldRect().y1, r.y1 + 0.5f) << where << " " << line->name() << " inside its card";
+      }
+      if (k == 0) continue;
+      EXPECT_EQ(std::stoul(cards[k]->name().substr(8)), std::stoul(cards[k - 1]->name().substr(8)) + 1) << where;
+      EXPECT_NEAR(cards[k - 1]->worldRect().y0 - r.y1, app::anotacoes::kCardGap, 0.5f) << where;
+    }
+  };
+  check("at the top");
+  EXPECT_TRUE(e.tryFind("Anotacao0"));
+
+  bar.setValue(0.5f);
+  p.d.frames(2);
+  check("half way");
+  EXPECT_FALSE(e.tryFind("Anotacao0")) << "a card scrolled far out of view is gone";
+
+  // A deletion half way keeps the list where it was (the next card takes
+  // the place), and its undo brings the card back to the same place.
+  const size_t middle = held / 2;
+  const std::string gone = "Anotacao" + std::to_string(middle);
+  ASSERT_TRUE(e.tryFind(gone));
+  const eng::Annotation deleted = p.notes().all()[middle];
+  const float place = e.find(gone).worldRect().y1;
+  p.d.tap("Apagar" + gone);
+  p.d.frames(2);
+  EXPECT_EQ(p.notes().find(deleted.key), nullptr);
+  check("after a deletion");
+  ASSERT_TRUE(e.tryFind(gone));
+  EXPECT_NEAR(e.find(gone).worldRect().y1, place, 0.5f);
+  EXPECT_EQ(e.find("Referencia" + gone).get<eng::Text>().text(),
+            app::annotation_list::cardOf(p.notes().all()[middle], "").reference)
+      << "the next row in the place";
+  p.d.tap("ButtonDesfazer");
+  p.d.frames(2);
+  EXPECT_EQ(e.find("Referencia" + gone).get<eng::Text>().text(), app::annotation_list::cardOf(deleted, "").reference);
+  EXPECT_NEAR(e.find(gone).worldRect().y1, place, 0.5f) << "the undone card is back in its place";
+
+  bar.setValue(0);
+  p.d.frames(2);
+  check("at the end");
+  const std::string last = "Anotacao" + std::to_string(held - 1);
+  ASSERT_TRUE(e.tryFind(last)) << "the last row is reached";
+  const eng::Annotation lastOne = p.notes().all().back();
+  EXPECT_EQ(e.find("Referencia" + last).get<eng::Text>().text(), app::annotation_list::cardOf(lastOne, "").reference);
+
+  // A tap on a card made by scrolling opens its own verse.
+  p.d.tap(last);
+  p.d.frames(8);
+  ASSERT_EQ(e.currentPage(), "pagina1");
+  EXPECT_EQ(app::state::pagina2::atualcap, lastOne.key.verse.chapter - 1);
+}
+
+// A host's own file transfer, as the web page's download and picker: what
+// was offered, and the choice asked for, answered by the test.
+struct HandedFiles : eng::FileTransfer {
+  std::vector<std::tuple<std::string, std::string, std::string>> offered;  // name, type, bytes
+  std::function<void(eng::ChosenFile)> asked;
+  size_t askedMax = 0;
+  bool offer(const std::string& name, const std::string& type, const std::string& bytes) override {
+    offered.emplace_back(name, type, bytes);
+    return true;
+  }
+  bool choose(const std::string&, size_t maxBytes, std::function<void(eng::ChosenFile)> chosen) override {
+    asked = std::move(chosen);
+    askedMax = maxBytes;
+    return true;
+  }
+};
+
+struct FilesPage {
+  HandedFiles files;
+  std::vector<std::string> notices;
+  InProcessApp d{[this](app::AppOptions& o) {
+    o.files = &files;
+    o.notice = [this](const std::string& m) { notices.push_back(m); };
+  }};
+  app::Annotations& notes() { return d.app().annotations(); }
+};
+
+TEST(AnnotationsPage, OnAHostWithItsOwnFilesExportHandsTheFileOverWithNoPathAsked) {
+  FilesPage p;
+  p.notes().highlight({{"JOS", 3, 12}}, "azul");
+  p.notes().setNote({"JOS", 1, 5}, "Primeira linha");
+  p.d.start("anotacoes");
+  p.d.frames(2);
+  EXPECT_FALSE(p.d.e().find("InputFieldarquivo").activeInHierarchy()) << "no path to type";
+  p.d.tap("ButtonExportar");
+  p.d.frames(1);
+  ASSERT_EQ(p.files.offered.size(), 1u);
+  const auto& [name, type, bytes] = p.files.offered[0];
+  EXPECT_EQ(name, "josue-anotacoes.json");
+  EXPECT_EQ(type, "application/json");
+  const app::exchange::Read back = app::exchange::read(bytes, app::exchange::boundsOf(p.d.app().texts()));
+  ASSERT_TRUE(back.ok()) << back.error;
+  EXPECT_EQ(back.annotations, p.notes().all());
+  EXPECT_EQ(p.notices, std::vector<std::string>{"2 anotações exportadas"});
+}
+
+TEST(AnnotationsPage, OnAHostWithItsOwnFilesImportMergesTheChosenFileOrRefusesItChangingNothing) {
+  FilesPage source;
+  source.notes().setBookmark({"JOS", 2, 1}, "Para ler");
+  const std::string good = app::exchange::write(source.notes().all());
+  const struct {
+    const char* what;
+    eng::ChosenFile file;
+    const char* told;
+    size_t held;  // annotations afterwards, beside the one already there
+  } cases[] = {
+      {"a file of ours", {good, false}, "1 anotação importada", 2},
+      {"not the format",
+       {R"({"format": "outro"})", false},
+       "Arquivo recusado: não é um arquivo de anotações do Josué",
+       1},
+      {"cut short", {good.substr(0, good.size() / 2), false}, "", 1},
+      {"larger than any of ours", {std::string(app::exchange::kMaxBytes + 1, ' '), false}, "", 1},
+      {"unreadable", {"", true}, "Arquivo recusado: o arquivo não pôde ser lido", 1},
+  };
+  for (const auto& c : cases) {
+    FilesPage p;
+    p.notes().highlight({{"JOS", 3, 12}}, "azul");
+    const std::vector<eng::Annotation> before = p.notes().all();
+    p.d.start("anotacoes");
+    p.d.frames(2);
+    p.d.tap("ButtonImportar");
+    ASSERT_TRUE(p.files.asked) << c.what << ": the reader is asked for a file";
+    EXPECT_EQ(p.files.askedMax, app::exchange::kMaxBytes);
+    EXPECT_TRUE(p.notices.empty()) << c.what << ": nothing is said before a file is chosen";
+    p.files.asked(c.file);
+    p.d.frames(2);
+    ASSERT_EQ(p.notices.size(), 1u) << c.what;
+    if (*c.told) {
+      EXPECT_EQ(p.notices[0], c.told) << c.what;
+    } else {
+      EXPECT_EQ(p.notices[0].rfind("Arquivo recusado: ", 0), 0u) << c.what << ": " << p.notices[0];
+    }
+    EXPECT_EQ(p.notes().all().size(), c.held) << c.what;
+    if (c.held == before.size()) {
+      EXPECT_EQ(p.notes().all(), before) << c.what << ": a refusal changes nothing";
+    }
+    EXPECT_EQ(p.d.e().find("Textanotacoes").get<eng::RichText>().text(),
+              app::annotation_list::countText(c.held, app::annotation_list::kAll))
+        << c.what << ": the list shows what is held";
+  }
 }
 
 }  // namespace

@@ -17,13 +17,14 @@ import * as translations from "./translations.js";
 import * as offline from "./offline.js";
 import * as comfort from "./comfort.js";
 import * as annotationStore from "./annotation-store.js";
+import * as files from "./files.js";
 import * as listen from "./listen.js";
 import * as listenMedia from "./listen-media.js";
 import * as load from "./load.js";
 
 // In this order: a part that reads another's state comes after it.
 const PARTS = [present, input, field, mirror, back, share, clipboard, storage, translations, offline, comfort,
-               annotationStore, listen, listenMedia, load];
+               annotationStore, files, listen, listenMedia, load];
 for (const part of PARTS) part.install();
 
 // emscripten's runtime (josue.js) and the data file's loader (data.js) read
