@@ -158,7 +158,14 @@ App::App(AppOptions options) : options_(std::move(options)) {
   annotations_->connect([this](std::function<void()> fn) { engine_->post(std::move(fn)); },
                         [this](const std::string& m) { notices_(m); },
                         [this](const std::string& line) { engine_->diagnostics().write(line); });
-  annotations_->load();
+  // Read once the first frame is out: a task posted from a posted task runs
+  // a frame later. No page reads the annotations before its second frame
+  // (the reader marks its rows once they are built), so the read does not
+  // hold up the first one, and at a phone's frame rate it is in long before
+  // it is needed.
+  annotations_->loadLater([this](std::function<void()> read) {
+    engine_->post([this, read = std::move(read)]() mutable { engine_->post(std::move(read)); });
+  });
   engine_->provide<Annotations>(annotations_.get());
   // A keyboard's arrows step chapters as the arrow buttons do, on every
   // reader page that has them.

@@ -128,7 +128,8 @@ void BM_AnnotatedChapterBesideBare(benchmark::State& state) {
 BENCHMARK(BM_AnnotatedChapterBesideBare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // From nothing to the reader's first drawn frame, with 1,000 annotations in
-// the store beside none (wall time: the start waits for the store's read).
+// the store beside none (wall time: the store's thread included), and to
+// the frame that shows the chapter's annotations.
 void BM_FirstFrameWith1000Annotations(benchmark::State& state) {
   testsupport::ScopedTempDir empty, full;
   {
@@ -142,7 +143,16 @@ void BM_FirstFrameWith1000Annotations(benchmark::State& state) {
     }
     a.store().settle();
   }
-  auto firstFrame = [](const std::filesystem::path& dir) {
+  // The first frame, and then the frame that shows the chapter built with
+  // its annotations (frames back to back, where a phone would leave 16 ms
+  // between them): the store's read, begun after the first frame, may
+  // still hold that one up.
+  struct Start {
+    double first = 0, built = 0;
+    size_t loaded = 0;
+  };
+  auto startIn = [](const std::filesystem::path& dir) {
+    Start out;
     const auto t = std::chrono::steady_clock::now();
     testsupport::InProcessApp app(sqliteIn(dir));
     app.start("pagina1");
@@ -150,20 +160,31 @@ void BM_FirstFrameWith1000Annotations(benchmark::State& state) {
     eng::render::Renderer r;
     eng::render::Framebuffer fb;
     r.draw(app.e(), fb, eng::render::DrawOptions{0.9f});
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-    return std::make_pair(s, app.app().annotations().all().size());
+    out.first = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    for (int i = 0; i < 60 && app::state::pagina2::fram != 4; ++i) {
+      app.e().frame(kDt);
+      r.drawIfChanged(app.e(), fb, eng::render::DrawOptions{0.9f});
+    }
+    app.e().frame(kDt);  // the rows marked
+    r.drawIfChanged(app.e(), fb, eng::render::DrawOptions{0.9f});
+    out.built = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    out.loaded = app.app().annotations().all().size();
+    return out;
   };
-  std::vector<double> none, many;
+  std::vector<double> none, many, noneBuilt, manyBuilt;
   size_t loaded = 0;
   for (auto _ : state) {
-    none.push_back(firstFrame(empty.path()).first);
-    const auto [s, n] = firstFrame(full.path());
-    many.push_back(s);
-    loaded = n;
+    const Start a = startIn(empty.path()), b = startIn(full.path());
+    none.push_back(a.first);
+    noneBuilt.push_back(a.built);
+    many.push_back(b.first);
+    manyBuilt.push_back(b.built);
+    loaded = b.loaded;
   }
   state.counters["none_ms"] = bench::median(none) * 1e3;
   state.counters["with_1000_ms"] = bench::median(many) * 1e3;
   state.counters["added_ms"] = (bench::median(many) - bench::median(none)) * 1e3;
+  state.counters["built_added_ms"] = (bench::median(manyBuilt) - bench::median(noneBuilt)) * 1e3;
   state.counters["loaded"] = static_cast<double>(loaded);
   if (loaded < 1000) state.SkipWithError("the store did not hold 1,000 annotations");
 }
@@ -221,23 +242,38 @@ BENCHMARK(BM_AnnotationsPageOpensWith1000)->Unit(benchmark::kMillisecond)->Itera
 
 // A scrolling frame of the list of 1,000 beside one of the reader's chapter
 // (side by side in the same iterations): x_reader is the list's cost in
-// frames of the reader's.
+// frames of the reader's. The pixels each drew and moved show that both
+// scrolled.
 void BM_AnnotationsListScrollsBesideTheReader(benchmark::State& state) {
-  Reader reader(false);
+  // The list first: an app's start resets the scripts' shared fields, which
+  // the reader's chapter then sets again.
   testsupport::InProcessApp list;
   fill1000(list.app().annotations());
   list.start("anotacoes");
   list.frames(2);
+  Reader reader(false);
   eng::render::Renderer rr, rl;
   eng::render::Framebuffer fr, fl;
   rr.draw(reader.app.e(), fr, eng::render::DrawOptions{0.9f});
   rl.draw(list.e(), fl, eng::render::DrawOptions{0.9f});
   std::vector<double> tr, tl;
   float yr = 400, yl = 400;
+  int64_t pixels = 0, moved = 0, objects = 0, frames = 0, readerPixels = 0, readerMoved = 0;
   for (auto _ : state) {
     tr.push_back(dragFrame(reader.app.e(), rr, fr, yr, 400));
     tl.push_back(dragFrame(list.e(), rl, fl, yl, 300));
+    pixels += rl.lastStats().pixels;
+    readerPixels += rr.lastStats().pixels;
+    readerMoved += rr.lastStats().moved;
+    moved += rl.lastStats().moved;
+    objects += rl.lastStats().objects;
+    ++frames;
   }
+  state.counters["list_px"] = double(pixels) / frames;
+  state.counters["list_moved"] = double(moved) / frames;
+  state.counters["list_objects"] = double(objects) / frames;
+  state.counters["reader_px"] = double(readerPixels) / frames;
+  state.counters["reader_moved"] = double(readerMoved) / frames;
   state.counters["reader_ms"] = bench::median(tr) * 1e3;
   state.counters["list_ms"] = bench::median(tl) * 1e3;
   state.counters["x_reader"] = bench::median(tl) / bench::median(tr);

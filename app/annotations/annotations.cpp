@@ -42,12 +42,33 @@ void Annotations::report(const eng::StoreReport& r) {
 
 void Annotations::load() {
   held_ = store_.load();
+  loaded_ = true;
   ++version_;
   ++historyVersion_;
 }
 
+void Annotations::loadLater(const std::function<void(std::function<void()>)>& post) {
+  loaded_ = false;
+  held_ = {};
+  // Read already (something needed it sooner): nothing to begin.
+  post([this] {
+    if (!loaded_) store_.prefetch();
+  });
+}
+
+const eng::StoredAnnotations& Annotations::held() const {
+  if (!loaded_) {
+    // The store's read holds every change handed to it meanwhile.
+    held_ = store_.load();
+    loaded_ = true;
+    ++version_;
+    ++historyVersion_;
+  }
+  return held_;
+}
+
 const eng::Annotation* Annotations::find(const eng::AnnotationKey& key) const {
-  const auto& list = held_.annotations;  // in key order
+  const auto& list = held().annotations;  // in key order
   const auto it = std::lower_bound(list.begin(), list.end(), key,
                                    [](const eng::Annotation& a, const eng::AnnotationKey& k) { return a.key < k; });
   return it != list.end() && it->key == key ? &*it : nullptr;
@@ -55,7 +76,8 @@ const eng::Annotation* Annotations::find(const eng::AnnotationKey& key) const {
 
 void Annotations::commit(eng::AnnotationChange change) {
   if (change.empty()) return;
-  eng::applyChange(held_, change);
+  // Not read yet: the store's read will have it.
+  if (loaded_) eng::applyChange(held_, change);
   if (!change.put.empty() || !change.remove.empty()) ++version_;
   if (!change.visits.empty()) ++historyVersion_;
   store_.apply(std::move(change));
@@ -113,7 +135,7 @@ std::optional<eng::Annotation> Annotations::remove(const eng::AnnotationKey& key
 void Annotations::restore(const eng::Annotation& a) { commit({{a}, {}, {}}); }
 
 std::pair<size_t, size_t> Annotations::merge(const std::vector<eng::Annotation>& list) {
-  exchange::Merge m = exchange::merge(held_.annotations, list);
+  exchange::Merge m = exchange::merge(held().annotations, list);
   commit({std::move(m.put), {}, {}});
   return {m.added, m.changed};
 }

@@ -29,16 +29,27 @@ class Annotations {
   Annotations(eng::AnnotationStore& store, Clock clock);
   void connect(std::function<void(std::function<void()>)> post, std::function<void(const std::string&)> tell,
                std::function<void(const std::string&)> diagnose);
-  // Reads what the store holds (at start).
+  // Reads what the store holds now (another tab changed it, say).
   void load();
+  // At start: the store is read on its own thread once `post` has run its
+  // task (the first frame is out by then), and whatever first asks for what
+  // is held waits for the read only if it has not come in yet. Changes made
+  // before it are the store's, and come back with it.
+  void loadLater(const std::function<void(std::function<void()>)>& post);
 
-  const std::vector<eng::Annotation>& all() const { return held_.annotations; }    // in key order
-  const std::vector<eng::HistoryEntry>& history() const { return held_.history; }  // newest first
+  const std::vector<eng::Annotation>& all() const { return held().annotations; }    // in key order
+  const std::vector<eng::HistoryEntry>& history() const { return held().history; }  // newest first
   const eng::Annotation* find(const eng::AnnotationKey& key) const;
   // Bumped by every change of the annotations: what draws them redraws
   // when it moved. A visit (the history) bumps historyVersion() only.
-  uint64_t version() const { return version_; }
-  uint64_t historyVersion() const { return historyVersion_; }
+  uint64_t version() const {
+    held();
+    return version_;
+  }
+  uint64_t historyVersion() const {
+    held();
+    return historyVersion_;
+  }
 
   // One user action each. An empty colour, note or absent label removes.
   void highlight(const std::vector<eng::VerseRef>& verses, const std::string& colour);
@@ -63,12 +74,16 @@ class Annotations {
  private:
   void commit(eng::AnnotationChange change);
   void report(const eng::StoreReport& r);
+  // What is held, read from the store first if it has not been yet.
+  const eng::StoredAnnotations& held() const;
 
   eng::AnnotationStore& store_;
   Clock clock_;
-  eng::StoredAnnotations held_;
-  uint64_t version_ = 1;
-  uint64_t historyVersion_ = 1;
+  // Read at the first need (held()): the accessors are const to their callers.
+  mutable eng::StoredAnnotations held_;
+  mutable bool loaded_ = true;
+  mutable uint64_t version_ = 1;
+  mutable uint64_t historyVersion_ = 1;
   std::function<void(std::function<void()>)> post_;
   std::function<void(const std::string&)> tell_;
   std::function<void(const std::string&)> diagnose_;

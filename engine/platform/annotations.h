@@ -103,6 +103,10 @@ class AnnotationStore {
   virtual void setReportSink(StoreReportSink sink) = 0;
   // What is stored now (the changes queued before it included).
   virtual StoredAnnotations load() = 0;
+  // Starts reading what is stored on the store's own thread, for the next
+  // load() to take (with the changes queued since) instead of reading then.
+  // A store that reads at once does nothing.
+  virtual void prefetch() {}
   // Queues one change; returns at once.
   virtual void apply(AnnotationChange change) = 0;
   // Returns once every change queued so far has been tried (tests, the end

@@ -84,6 +84,7 @@ void SqliteAnnotationStore::apply(eng::AnnotationChange change) {
   if (change.empty()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (prefetching_) sincePrefetch_.push_back(change);
     queue_.push_back(std::move(change));
     arrived_ = true;
   }
@@ -97,15 +98,33 @@ void SqliteAnnotationStore::settle() {
   passed_.wait(lock, [&] { return donePass_ >= want; });
 }
 
-eng::StoredAnnotations SqliteAnnotationStore::load() {
-  std::unique_lock<std::mutex> lock(mutex_);
+void SqliteAnnotationStore::prefetch() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (prefetching_) return;
+  prefetching_ = true;
+  sincePrefetch_.clear();
   loadWanted_ = true;
   loaded_.reset();
-  const uint64_t want = ++wantedPass_;
+  ++wantedPass_;
   wake_.notify_one();
-  passed_.wait(lock, [&] { return donePass_ >= want && loaded_; });
+}
+
+eng::StoredAnnotations SqliteAnnotationStore::load() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!prefetching_) {
+    loadWanted_ = true;
+    loaded_.reset();
+    const uint64_t want = ++wantedPass_;
+    wake_.notify_one();
+    passed_.wait(lock, [&] { return donePass_ >= want && loaded_; });
+  } else {
+    passed_.wait(lock, [&] { return loaded_.has_value(); });
+  }
   eng::StoredAnnotations out = std::move(*loaded_);
   loaded_.reset();
+  for (const eng::AnnotationChange& c : sincePrefetch_) eng::applyChange(out, c);
+  sincePrefetch_.clear();
+  prefetching_ = false;
   return out;
 }
 

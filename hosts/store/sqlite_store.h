@@ -57,6 +57,7 @@ class SqliteAnnotationStore : public eng::AnnotationStore {
   std::string name() const override { return path_; }
   void setReportSink(eng::StoreReportSink sink) override;
   eng::StoredAnnotations load() override;
+  void prefetch() override;
   void apply(eng::AnnotationChange change) override;
   void settle() override;
 
@@ -98,6 +99,11 @@ class SqliteAnnotationStore : public eng::AnnotationStore {
   uint64_t donePass_ = 0;
   bool loadWanted_ = false;
   std::optional<eng::StoredAnnotations> loaded_;
+  // A read started by prefetch() and not taken yet, and the changes queued
+  // since it started (laid over it again when it is taken: each change sets
+  // what it names, so one already in the read changes nothing twice).
+  bool prefetching_ = false;
+  std::vector<eng::AnnotationChange> sincePrefetch_;
   eng::StoreReportSink sink_;
   std::thread worker_;  // last: started once everything above exists
 };

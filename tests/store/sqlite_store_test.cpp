@@ -99,6 +99,41 @@ TEST(SqliteStore, EveryKindAndTheHistoryComeBackAfterARestart) {
   EXPECT_EQ(back.history[0].chapter, 7) << "newest first";
 }
 
+// A read begun on the store's thread and taken later holds what was stored
+// and every change made meanwhile, those written during the read included,
+// in their order; a later load reads afresh.
+TEST(SqliteStore, AReadBegunEarlyHoldsTheChangesMadeBeforeItIsTaken) {
+  testsupport::ScopedTempDir dir;
+  const std::string path = (dir.path() / "annotations.db").string();
+  {
+    SqliteAnnotationStore s(path);
+    for (int v = 1; v <= 200; ++v) s.apply({{make(1 + v % 24, v % 30 + 1, AnnotationKind::Note, "", "n", v)}, {}, {}});
+    s.apply({{}, {}, {{"JOS", 2, "BLIVRE", 100, 0}}});
+    s.settle();
+  }
+  SqliteAnnotationStore s(path);
+  eng::StoredAnnotations expected = s.load();
+  s.prefetch();
+  const AnnotationChange meanwhile[] = {
+      {{make(3, 3, AnnotationKind::Highlight, "azul", "", 900)}, {}, {}},
+      {{make(3, 3, AnnotationKind::Highlight, "rosa", "", 901)}, {}, {}},  // the later one stands
+      {{}, {expected.annotations.front().key}, {}},
+      {{}, {}, {{"JOS", 2, "TB", 200, 3.5F}}},
+      {{}, {}, {{"JOS", 2, "BLIVRE", 300, 1.0F}}},
+  };
+  for (const AnnotationChange& c : meanwhile) {
+    s.apply(c);
+    eng::applyChange(expected, c);
+  }
+  const eng::StoredAnnotations taken = s.load();
+  EXPECT_EQ(taken.annotations, expected.annotations);
+  EXPECT_EQ(taken.history, expected.history);
+  s.settle();
+  const eng::StoredAnnotations afresh = s.load();
+  EXPECT_EQ(afresh.annotations, expected.annotations);
+  EXPECT_EQ(afresh.history, expected.history);
+}
+
 TEST(SqliteStore, TheHistoryKeepsTheNewestEntryOfTheLastFiftyChapters) {
   testsupport::ScopedTempDir dir;
   const std::string path = (dir.path() / "annotations.db").string();

@@ -48,4 +48,32 @@ TEST(AnnotationStoreThreads, ChangesQueuedDuringFramesAreWrittenAndReportsRunOnT
   EXPECT_FALSE(store::SqliteAnnotationStore(db).load().annotations.empty());
 }
 
+// The store read on its thread once the first frame is out, while the
+// frames queue changes before and after it is taken.
+TEST(AnnotationStoreThreads, TheReadBegunAfterTheFirstFrameTakesTheChangesQueuedMeanwhile) {
+  testsupport::ScopedTempDir dir;
+  const std::filesystem::path content = dir.path() / "content";
+  testsupport::writeBookDirectory(content);
+  const std::string db = (dir.path() / "annotations.db").string();
+  {
+    store::SqliteAnnotationStore s(db);
+    for (int v = 1; v <= 30; ++v) s.apply({{{{{"JOS", 2, v}, eng::AnnotationKind::Note}, "", "n", 1, 1}}, {}, {}});
+    s.settle();
+  }
+  app::AppOptions o;
+  o.contentDir = content.string();
+  o.prefsPath = (dir.path() / "prefs.json").string();
+  o.annotationStore = [&db](const std::string&) -> std::unique_ptr<eng::AnnotationStore> {
+    return std::make_unique<store::SqliteAnnotationStore>(db);
+  };
+  app::App a(std::move(o));
+  a.start("inicio");
+  for (int i = 1; i <= 4; ++i) {
+    a.annotations().visit({app::Annotations::kBook, i, "BLIVRE", 100 + i, 0});  // no read
+    a.engine().frame(1.0f / 60);
+  }
+  EXPECT_EQ(a.annotations().all().size(), 30u);
+  EXPECT_EQ(a.annotations().history().size(), 4u);
+}
+
 }  // namespace
