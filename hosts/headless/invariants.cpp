@@ -1,6 +1,7 @@
 #include "hosts/headless/invariants.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -275,19 +276,34 @@ std::optional<std::string> checkAnnotationsPage(host::HostSession& session) {
     for (size_t i : list::kept(notes.all(), app::state::anotacoes::tipo, app::state::anotacoes::cor))
       expected.push_back(list::cardOf(notes.all()[i], "").reference);
   }
-  std::vector<std::string> shown;
+  // Only the cards near the view exist: each is the row its name gives,
+  // showing that row, and together they are one run of rows.
+  const std::string kind = history ? "Historico" : "Anotacao";
+  std::vector<size_t> rows;
   for (const eng::Object* card : e.find("ListaAnotacoes").children()) {
     if (card->destroyed()) continue;
-    const eng::Object* ref = e.tryFind("Referencia" + card->name());
-    shown.push_back(ref && ref->tryGet<eng::Text>() ? ref->get<eng::Text>().text() : "?");
+    const std::string& name = card->name();
+    size_t row = 0;
+    const char* digits = name.data() + std::min(name.size(), kind.size());
+    const auto [end, fault] = std::from_chars(digits, name.data() + name.size(), row);
+    if (!name.starts_with(kind) || fault != std::errc() || end != name.data() + name.size())
+      return "the page \"Anota\u00e7\u00f5es\" lists a card \"" + name + "\"";
+    if (row >= expected.size())
+      return "the page \"Anota\u00e7\u00f5es\" lists " + name + " for " + std::to_string(expected.size()) + " rows";
+    const eng::Object* ref = e.tryFind("Referencia" + name);
+    const std::string shown = ref && ref->tryGet<eng::Text>() ? ref->get<eng::Text>().text() : "?";
+    if (shown != expected[row] && shown.find("\u2026") == std::string::npos)
+      return "card " + std::to_string(row) + " of the page \"Anota\u00e7\u00f5es\" shows \"" + shown + "\" for \"" +
+             expected[row] + "\"";
+    rows.push_back(row);
   }
-  if (shown.size() != expected.size())
-    return "the page \"Anota\u00e7\u00f5es\" lists " + std::to_string(shown.size()) + " cards for " +
-           std::to_string(expected.size());
-  for (size_t i = 0; i < shown.size(); ++i)
-    if (shown[i] != expected[i] && shown[i].find("\u2026") == std::string::npos)
-      return "card " + std::to_string(i) + " of the page \"Anota\u00e7\u00f5es\" shows \"" + shown[i] + "\" for \"" +
-             expected[i] + "\"";
+  std::sort(rows.begin(), rows.end());
+  for (size_t i = 1; i < rows.size(); ++i)
+    if (rows[i] != rows[i - 1] + 1)
+      return "the page \"Anota\u00e7\u00f5es\" lists rows " + std::to_string(rows[i - 1]) + " and " +
+             std::to_string(rows[i]) + " with none between";
+  if (rows.empty() && !expected.empty())
+    return "the page \"Anota\u00e7\u00f5es\" lists no card for " + std::to_string(expected.size());
   return std::nullopt;
 }
 
