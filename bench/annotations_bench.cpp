@@ -190,6 +190,34 @@ void BM_FirstFrameWith1000Annotations(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstFrameWith1000Annotations)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The store's read of 1,000 annotations, from opening the file (what a
+// start waited for before its first frame when it read the store there).
+void BM_StoreReadOf1000(benchmark::State& state) {
+  testsupport::ScopedTempDir full;
+  {
+    testsupport::InProcessApp filler(sqliteIn(full.path()));
+    app::Annotations& a = filler.app().annotations();
+    for (int i = 0; i < 1000; ++i) {
+      const eng::VerseRef v{app::Annotations::kBook, 1 + i % 24, 1 + (i / 24) % 50};
+      if (i % 3 == 0) a.highlight({v}, "rosa");
+      if (i % 3 == 1) a.setNote(v, "uma nota de teste " + std::to_string(i));
+      if (i % 3 == 2) a.setBookmark(v, "marca " + std::to_string(i));
+    }
+    a.store().settle();
+  }
+  std::vector<double> samples;
+  size_t loaded = 0;
+  for (auto _ : state) {
+    const auto t = Clock::now();
+    store::SqliteAnnotationStore s((full.path() / "annotations.db").string());
+    loaded = s.load().annotations.size();
+    samples.push_back(secondsSince(t));
+  }
+  state.counters["median_ms"] = bench::median(samples) * 1e3;
+  state.counters["loaded"] = static_cast<double>(loaded);
+}
+BENCHMARK(BM_StoreReadOf1000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // 1,000 annotations of every kind, spread over the book.
 void fill1000(app::Annotations& a) {
   for (int i = 0; i < 1000; ++i) {
