@@ -83,6 +83,37 @@ constexpr Ink kInks[] = {
     {"busca", "InputFieldbusca", Part::Image, kCardWhite, &Theme::surface},
     {"busca", "Placeholderbusca", Part::Text, {110, 110, 110, 255}, &Theme::faintInk},
     {"busca", "Textinputbusca", Part::Text, kTyped, &Theme::ink},
+    // The verse's bookmark page: the label field's caption, on the page.
+    {"marcador", "Textnomemarcador", Part::Text, kIcon, &Theme::titleInk},
+    // Reading aloud: the captions on the accent buttons.
+    {"pagina1", "Textouvir", Part::Text, kTyped, &Theme::ink},
+    {"pagina1", "Textanterior", Part::Text, kTyped, &Theme::ink},
+    {"pagina1", "Textseguinte", Part::Text, kTyped, &Theme::ink},
+    {"pagina1", "Textparar", Part::Text, kTyped, &Theme::ink},
+    {"pagina1", "Textvelocidade", Part::Text, kTyped, &Theme::ink},
+    {"pagina1", "Textdormir", Part::Text, kTyped, &Theme::ink},
+    {"pagina1", "Textseguir", Part::Text, kTyped, &Theme::ink},
+};
+
+// Captions whose scripts paint them in a theme's colour through a dark
+// font material of the design's: the themes that recolour give them a
+// neutral material, so the colour is the one shown.
+struct Material {
+  std::string_view page;
+  std::string_view object;
+  const char* design;
+};
+
+constexpr const char* kNeutral = "Simples";
+
+constexpr Material kMaterials[] = {
+    {"busca", "TextButtonBuscaBLIVRE", "ClaroDia"},   {"busca", "TextButtonBuscaTB", "ClaroDia"},
+    {"busca", "TextButtonBuscaALM1911", "ClaroDia"},  {"anotacoes", "Textanotacoes", "ClaroDia"},
+    {"anotacoes", "TextFiltroTodas", "ClaroDia"},     {"anotacoes", "TextFiltroDestaques", "ClaroDia"},
+    {"anotacoes", "TextFiltroNotas", "ClaroDia"},     {"anotacoes", "TextFiltroMarcadores", "ClaroDia"},
+    {"anotacoes", "TextFiltroHistorico", "ClaroDia"}, {"anotacoes", "TextFiltroCortodas", "ClaroDia"},
+    {"anotacoes", "TextButtonExportar", "ClaroDia"},  {"anotacoes", "TextButtonImportar", "ClaroDia"},
+    {"anotacoes", "TextButtonDesfazer", "ClaroDia"},
 };
 
 void paint(eng::Object& o, Part part, eng::Color c) {
@@ -109,6 +140,11 @@ void paintDesignInks(eng::Engine& e, const Theme& t) {
     if (!o) continue;
     const eng::Color c = !t.recolours ? ink.design : ink.slot ? t.*ink.slot : kUnderMaterial;
     paint(*o, ink.part, c);
+  }
+  for (const Material& m : kMaterials) {
+    if (m.page != page) continue;
+    if (eng::Object* o = e.tryFind(m.object))
+      if (auto* label = o->tryGet<eng::RichText>()) label->setFontMaterial(t.recolours ? kNeutral : m.design);
   }
 }
 
