@@ -120,7 +120,11 @@ App::App(AppOptions options) : options_(std::move(options)) {
 
   prefs_ = options_.prefsStorage ? std::make_unique<eng::Preferences>(options_.prefsStorage(), kPrefsFormat)
                                  : std::make_unique<eng::Preferences>(prefsPath, kPrefsFormat);
-  fonts_ = std::make_unique<eng::text::Fonts>(std::vector<std::string>{envOr("JOSUE_FONTS", ENG_DEFAULT_FONT_DIR)});
+  // JOSUE_FONTS names the one folder holding every face (the web's packed one).
+  const char* fontDir = std::getenv("JOSUE_FONTS");
+  fonts_ = std::make_unique<eng::text::Fonts>(
+      fontDir && *fontDir ? std::vector<std::string>{fontDir}
+                          : std::vector<std::string>{ENG_DEFAULT_FONT_DIR, JOSUE_DYSLEXIC_FONT_DIR});
   registerScripts(registry_);
 
   eng::Platform platform;
@@ -176,6 +180,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
   try {
     engine_->assets().load(readJson(pages / "assets.json"), (pages / "assets.json").string());
     engine_->assets().loadFaces(*fonts_);
+    comfort::keepFontAtHand(*engine_);
     for (const auto& entry : std::filesystem::directory_iterator(pages)) {
       if (entry.path().extension() != ".json" || entry.path().filename() == "assets.json") continue;
       if (options_.designsWhenShown) {

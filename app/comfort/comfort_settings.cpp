@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/comfort/reading_look.h"
 #include "app/reader_settings/reader_settings.h"
 #include "app/state/state.h"
 #include "app/theme/themes.h"
@@ -25,8 +26,8 @@ const SettingKey<std::string> kDayTheme{"theme.day", "claro", [](const SettingJs
 const SettingKey<std::string> kNightTheme{"theme.night", "noturno",
                                           [](const SettingJson& s) { return themeFor(s, true); }};
 
-constexpr const char* kFonts[] = {"serif", "sans"};
-constexpr const char* kSpacings[] = {"compact", "normal", "wide"};
+constexpr const char* kFontKeys[] = {"serif", "sans", "dyslexic"};
+constexpr const char* kSpacingKeys[] = {"compact", "normal", "wide"};
 
 template <size_t N>
 std::optional<std::string> oneOf(const SettingJson& stored, const char* const (&names)[N]) {
@@ -43,9 +44,9 @@ int32_t indexOf(const std::string& v, const char* const (&names)[N]) {
   return 0;
 }
 
-const SettingKey<std::string> kFont{"font", "serif", [](const SettingJson& s) { return oneOf(s, kFonts); }};
+const SettingKey<std::string> kFont{"font", "serif", [](const SettingJson& s) { return oneOf(s, kFontKeys); }};
 const SettingKey<std::string> kSpacing{"lineSpacing", "normal",
-                                       [](const SettingJson& s) { return oneOf(s, kSpacings); }};
+                                       [](const SettingJson& s) { return oneOf(s, kSpacingKeys); }};
 const SettingKey<bool> kScreenOn{"keepScreenOn", true, acceptBool};
 const SettingKey<bool> kChosen{"lookChosen", false, acceptBool};
 
@@ -76,8 +77,8 @@ void loadLook(eng::Engine& e) {
   const ReaderSettings& s = e.service<ReaderSettings>();
   state::leitura::temaDia = theme::byKey(s.get(kDayTheme)).value_or(theme::Id::Claro);
   state::leitura::temaNoite = theme::byKey(s.get(kNightTheme)).value_or(theme::Id::Noturno);
-  state::leitura::letra = indexOf(s.get(kFont), kFonts);
-  state::leitura::espaco = indexOf(s.get(kSpacing), kSpacings);
+  state::leitura::letra = indexOf(s.get(kFont), kFontKeys);
+  state::leitura::espaco = indexOf(s.get(kSpacing), kSpacingKeys);
   state::leitura::telaLigada = s.get(kScreenOn);
   state::leitura::escolhido = s.get(kChosen);
   state::leitura::lugares.clear();
@@ -86,14 +87,21 @@ void loadLook(eng::Engine& e) {
     state::leitura::lugares[*eng::parseInt32(key) - 1] = {place[0].get<int32_t>(), place[1].get<float>()};
 }
 
+void keepFontAtHand(eng::Engine& e) {
+  if (fontAvailable(e, state::leitura::letra)) return;
+  e.diagnostics().write(std::string("settings: font \"") + kFontKeys[state::leitura::letra] +
+                        "\" is not at hand here; the serif is used");
+  state::leitura::letra = kSerif;
+}
+
 void saveLook(eng::Engine& e) {
   ReaderSettings& s = e.service<ReaderSettings>();
   report(e, s.set(kDayTheme, std::string(theme::get(state::leitura::temaDia).key)));
   report(e, s.set(kNightTheme, std::string(theme::get(state::leitura::temaNoite).key)));
-  const int32_t letra = state::leitura::letra == 1 ? 1 : 0;
-  report(e, s.set(kFont, std::string(kFonts[letra])));
+  const int32_t letra = state::leitura::letra >= 0 && state::leitura::letra < kFontCount ? state::leitura::letra : 0;
+  report(e, s.set(kFont, std::string(kFontKeys[letra])));
   const int32_t step = state::leitura::espaco;
-  report(e, s.set(kSpacing, std::string(kSpacings[step >= 0 && step <= 2 ? step : 1])));
+  report(e, s.set(kSpacing, std::string(kSpacingKeys[step >= 0 && step <= 2 ? step : 1])));
   report(e, s.set(kScreenOn, state::leitura::telaLigada));
   report(e, s.set(kChosen, state::leitura::escolhido));
 }

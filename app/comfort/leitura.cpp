@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/comfort/comfort_settings.h"
+#include "app/comfort/reading_look.h"
 #include "app/state/state.h"
 #include "app/theme/themes.h"
 #include "engine/core/components.h"
@@ -18,7 +19,9 @@ struct Tile {
   const char* button;
   int32_t value;
 };
-constexpr Tile kFonts[] = {{"ButtonLetraSerifa", 0}, {"ButtonLetraSemSerifa", 1}};
+constexpr Tile kFonts[] = {{"ButtonLetraSerifa", comfort::kSerif},
+                           {"ButtonLetraSemSerifa", comfort::kSans},
+                           {"ButtonLetraDislexia", comfort::kDyslexic}};
 constexpr Tile kSpacings[] = {{"ButtonEspacoCompacto", 0}, {"ButtonEspacoNormal", 1}, {"ButtonEspacoAmplo", 2}};
 
 std::string themeButton(const theme::Theme& t) {
@@ -82,6 +85,12 @@ void leitura::start() {
   }
   for (const Tile& f : kFonts) {
     const int32_t v = f.value;
+    if (!comfort::fontAvailable(e, v)) {
+      e.find(f.button).setActive(false);
+      continue;
+    }
+    // Each caption in its own font.
+    if (v == comfort::kDyslexic) e.find(f.button).getInChildren<eng::Text>().setFont(comfort::kDyslexicFont);
     e.find(f.button).get<eng::Button>().addListener([&e, v] {
       chooseFont(v);
       comfort::saveLook(e);
@@ -116,7 +125,8 @@ void leitura::update() {
   placeMark(e, "Marcatema", themeButton(shown), shown.titleInk);
   for (const Tile& f : kFonts) paintTile(e, f.button, shown.surface, shown.ink);
   for (const Tile& s : kSpacings) paintTile(e, s.button, shown.surface, shown.ink);
-  placeMark(e, "Marcaletra", kFonts[state::leitura::letra == 1 ? 1 : 0].button, shown.titleInk);
+  const int32_t letra = state::leitura::letra;
+  placeMark(e, "Marcaletra", kFonts[letra >= 0 && letra < comfort::kFontCount ? letra : 0].button, shown.titleInk);
   const int32_t step = state::leitura::espaco;
   placeMark(e, "Marcaespaco", kSpacings[step >= 0 && step <= 2 ? step : 1].button, shown.titleInk);
   paintTile(e, "ButtonTelaLigada", shown.surface, shown.ink);

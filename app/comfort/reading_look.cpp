@@ -1,11 +1,29 @@
 #include "app/comfort/reading_look.h"
 
+#include <stdexcept>
+
 #include "app/state/state.h"
 
 namespace app::comfort {
 
 std::string readingFont(const std::string& design) {
-  return state::leitura::letra == kSans ? std::string(kSansFont) : design;
+  switch (state::leitura::letra) {
+    case kSans: return kSansFont;
+    case kDyslexic: return kDyslexicFont;
+    default: return design;
+  }
+}
+
+bool fontAvailable(const eng::Engine& e, int32_t letra) {
+  if (letra != kDyslexic) return letra == kSerif || letra == kSans;
+  const eng::FontAsset* asset = e.assets().font(kDyslexicFont);
+  if (!asset) return false;
+  try {
+    e.fonts().face(asset->family, asset->style);
+    return true;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
 }
 
 float readingSpacing() {

@@ -68,7 +68,7 @@ struct ligado {
 struct leitura {
   static inline theme::Id temaDia = theme::Id::Claro;      // shown while the switch is off
   static inline theme::Id temaNoite = theme::Id::Noturno;  // shown while it is on
-  static inline int32_t letra = 0;                         // 0 the serif, 1 the sans serif
+  static inline int32_t letra = 0;                         // 0 the serif, 1 the sans serif, 2 OpenDyslexic
   static inline int32_t espaco = 1;                        // line spacing step: 0 compact, 1 normal, 2 wide
   static inline bool telaLigada = true;                    // keep the screen on while reading
   static inline bool escolhido = false;  // the reader chose a look: the system's is no longer followed

@@ -47,6 +47,7 @@ void Assets::loadFaces(text::Fonts& fonts) const {
       throw std::runtime_error(std::string("the default font: ") + e.what());
     }
     for (const auto& [name, asset] : fonts_) {
+      if (asset.optional) continue;
       try {
         (void)labelFace(fonts, &asset, style);
       } catch (const std::exception& e) {
@@ -79,7 +80,9 @@ void Assets::load(const Json& j, const std::string& where) {
     for (auto& [name, f] : j["fonts"].items()) {
       std::string w = where + ": font \"" + name + "\"";
       if (!f.contains("family") || !f["family"].is_string()) fail(w, "needs a \"family\"");
-      fonts_[name] = FontAsset{f["family"].get<std::string>(), parseFontStyle(f.value("style", "normal"), w)};
+      if (f.contains("optional") && !f["optional"].is_boolean()) fail(w, "\"optional\" is true or false");
+      fonts_[name] = FontAsset{f["family"].get<std::string>(), parseFontStyle(f.value("style", "normal"), w),
+                               f.value("optional", false)};
     }
   }
   if (j.contains("materials")) {

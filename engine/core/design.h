@@ -18,6 +18,9 @@ using Json = nlohmann::ordered_json;
 struct FontAsset {
   std::string family;  // e.g. "DejaVuSerif"
   text::Style style = text::Style::Normal;
+  // A face a host may lack (it is not loaded up front): whoever shows it
+  // checks that it loads first.
+  bool optional = false;
 };
 
 // A small text style of our own: face colour (multiplies the label colour),
@@ -43,7 +46,7 @@ class Assets {
 
   const FontAsset* font(const std::string& name) const;
   // Loads every face a label can ask for (the default family and each font
-  // asset's, in every style), so that a missing or broken font file is a
+  // asset's but the optional ones, in every style), so that a missing or broken font file is a
   // start-up error rather than a fault in the middle of a frame. Throws
   // std::runtime_error naming the asset and the file.
   void loadFaces(text::Fonts& fonts) const;

@@ -31,15 +31,18 @@ struct Fonts::Impl {
 
 namespace {
 
+// The regular face of a family that names it ("OpenDyslexic-Regular.otf").
+constexpr std::string_view kRegular = "-Regular";
+
 // File name suffixes to try for a style, nearest first.
 std::vector<std::string_view> suffixes(Style style) {
   switch (style) {
-    case Style::Normal: return {""};
-    case Style::Bold: return {"-Bold", ""};
-    case Style::Italic: return {"-Italic", "-Oblique", ""};
-    case Style::BoldItalic: return {"-BoldItalic", "-BoldOblique", "-Bold", "-Italic", "-Oblique", ""};
+    case Style::Normal: return {"", kRegular};
+    case Style::Bold: return {"-Bold", "", kRegular};
+    case Style::Italic: return {"-Italic", "-Oblique", "", kRegular};
+    case Style::BoldItalic: return {"-BoldItalic", "-BoldOblique", "-Bold", "-Italic", "-Oblique", "", kRegular};
   }
-  return {""};
+  return {"", kRegular};
 }
 
 // The largest line width in font units whose scaled width does not exceed
@@ -99,11 +102,16 @@ FaceId Fonts::face(std::string_view family, Style style) {
     throw std::runtime_error("invalid font family name \"" + std::string(family) + "\"");
   const auto candidates = suffixes(style);
   for (std::string_view suffix : candidates) {
-    const std::string file = std::string(family) + std::string(suffix) + ".ttf";
     for (const std::string& dir : impl_->dirs) {
-      const std::string path = (std::filesystem::path(dir) / file).string();
+      // TrueType outlines, or OpenType's CFF ones (stb_truetype reads both).
+      std::string path;
       std::error_code ec;
-      if (!std::filesystem::is_regular_file(path, ec)) continue;
+      for (const char* extension : {".ttf", ".otf"}) {
+        path = (std::filesystem::path(dir) / (std::string(family) + std::string(suffix) + extension)).string();
+        if (std::filesystem::is_regular_file(path, ec)) break;
+        path.clear();
+      }
+      if (path.empty()) continue;
       FaceId id;
       if (auto it = impl_->byPath.find(path); it != impl_->byPath.end()) {
         id = it->second;
@@ -113,7 +121,7 @@ FaceId Fonts::face(std::string_view family, Style style) {
         impl_->faces.push_back(std::make_unique<Face>(path));  // throws naming the file
         id.v = static_cast<uint16_t>(impl_->faces.size());
         impl_->byPath.emplace(path, id);
-        if (!suffix.empty()) {
+        if (!suffix.empty() && suffix != kRegular) {
           Face& styled = *impl_->faces.back();
           try {
             styled.adoptVerticalMetrics(impl_->get(face(family, Style::Normal)));

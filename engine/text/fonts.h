@@ -50,7 +50,7 @@ struct Layout {
 
 class Fonts {
  public:
-  // Directories searched for "<Family>.ttf" / "<Family>-Bold.ttf" ...
+  // Directories searched for "<Family>.ttf" / "<Family>-Bold.ttf" ... (or .otf)
   explicit Fonts(std::vector<std::string> searchDirs);
   ~Fonts();
   Fonts(const Fonts&) = delete;

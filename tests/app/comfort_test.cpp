@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "app/annotations/annotations.h"
 #include "app/theme/themes.h"
 #include "tests/support/app_run.h"
+#include "tests/support/env_override.h"
 #include "tests/support/in_process_app.h"
 
 namespace {
@@ -35,9 +37,10 @@ TEST(Leitura, EachChoiceShowsAtOnceAndIsKeptForTheNextRun) {
     json stored;
   };
   const Case cases[] = {
-      {"ButtonTemaSepia", "theme.day", "sepia"},          {"ButtonTemaPreto", "theme.night", "preto"},
-      {"ButtonLetraSemSerifa", "font", "sans"},           {"ButtonEspacoAmplo", "lineSpacing", "wide"},
-      {"ButtonEspacoCompacto", "lineSpacing", "compact"}, {"ButtonTelaLigada", "keepScreenOn", false},
+      {"ButtonTemaSepia", "theme.day", "sepia"},   {"ButtonTemaPreto", "theme.night", "preto"},
+      {"ButtonLetraSemSerifa", "font", "sans"},    {"ButtonEspacoAmplo", "lineSpacing", "wide"},
+      {"ButtonLetraDislexia", "font", "dyslexic"}, {"ButtonEspacoCompacto", "lineSpacing", "compact"},
+      {"ButtonTelaLigada", "keepScreenOn", false},
   };
   for (const Case& c : cases) {
     AppSandbox box;
@@ -86,6 +89,28 @@ TEST(Leitura, DamagedOrUnknownValuesFallBackToTheirDefaultsWithADiagnostic) {
     for (const std::string& line : r.diag)
       told = told || line.find(std::string("\"") + key + "\"") != std::string::npos;
     EXPECT_TRUE(told) << key << " refused without a diagnostic";
+  }
+}
+
+// OpenDyslexic reaches the verse rows where its face is at hand; a host
+// whose fonts lack it (one folder of DejaVu faces) does not offer it, and a
+// stored choice of it reads in the serif, with a diagnostic.
+TEST(Leitura, TheDyslexicFontIsOfferedWhereItsFaceIsAndFallsBackWhereNot) {
+  const std::string script = kOpen5 + "dump Textcomp3\nback\nframes 2\n" + kToLeitura + "dump ButtonLetraDislexia\n";
+  for (const bool atHand : {true, false}) {
+    SCOPED_TRACE(atHand ? "with the face" : "without it");
+    std::optional<EnvOverride> fonts;
+    if (!atHand) fonts.emplace("JOSUE_FONTS", ENG_DEFAULT_FONT_DIR);
+    AppSandbox box;
+    std::filesystem::create_directories(box.prefsFile().parent_path());
+    std::ofstream(box.prefsFile().parent_path() / "settings.json") << R"({"font": "dyslexic"})";
+    RunResult r = box.run(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.object("Textcomp3")["font"], atHand ? "LeituraDislexia" : "Leitura");
+    EXPECT_EQ(r.object("ButtonLetraDislexia")["active"], atHand);
+    bool told = false;
+    for (const std::string& line : r.diag) told = told || line.find("\"dyslexic\" is not at hand") != std::string::npos;
+    EXPECT_EQ(told, !atHand);
   }
 }
 

@@ -61,6 +61,10 @@ def faces(repo):
     assets = json.load(open(os.path.join(repo, "app/pages/assets.json"), encoding="utf-8"))
     names = {"DejaVuSans.ttf"}
     for font in assets.get("fonts", {}).values():
+        # A face the designs mark optional is left out of the package: the
+        # app offers it only where its file is at hand.
+        if font.get("optional"):
+            continue
         family = font["family"]
         names.add(family + STYLE_SUFFIX[font.get("style", "normal").lower()] + ".ttf")
         names.add(family + ".ttf")
