@@ -16,11 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
+#include "app/comfort/reading_look.h"
+#include "app/state/state.h"
 #include "bench/bench_support.h"
 #include "content/book.h"
 #include "content/formats.h"
+#include "engine/render/renderer.h"
 #include "engine/text/fonts.h"
 #include "engine/text/utf8.h"
+#include "tests/support/in_process_app.h"
 
 #ifdef JOSUE_HAVE_PANGO
 #include <pango/pangoft2.h>
@@ -263,5 +268,45 @@ void BM_PangoAllRows(benchmark::State& state) {
 }
 BENCHMARK(BM_PangoAllRows)->Unit(benchmark::kMicrosecond);
 #endif
+
+// The reader's first frame that shows its verse rows (the frame of the
+// build that lays them out, and its draw) in each reading font, each from a
+// fresh app: the glyphs of a font not yet drawn are rasterised in that frame,
+// as after a font switch. Per font: median ms, and its ratio to the serif.
+void BM_FirstReaderFrameByFont(benchmark::State& state) {
+  const int32_t letra = static_cast<int32_t>(state.range(0));
+  static constexpr const char* kNames[] = {"serif (default)", "sans serif", "OpenDyslexic"};
+  auto firstShown = [](int32_t font) {
+    testsupport::InProcessApp app;
+    app.start(app::App::kFirstPage);
+    app.frames(2);
+    app::state::leitura::letra = font;
+    app.e().loadPage("pagina1");
+    eng::render::Renderer r;
+    eng::render::Framebuffer fb;
+    const eng::render::DrawOptions opts{1.0f};
+    for (int i = 0; i < 20; ++i) {
+      const double t = bench::Clock::now();
+      app.e().frame(testsupport::kFrameSeconds);
+      r.drawIfChanged(app.e(), fb, opts);
+      const double s = bench::secondsSince(t);
+      const eng::Object* row = app.e().tryFind("Textcomp1");
+      if (row && row->activeInHierarchy() && row->get<eng::Text>().color().a > 0) return s;
+    }
+    return -1.0;
+  };
+  std::vector<double> serif, font;
+  for (auto _ : state) {
+    serif.push_back(firstShown(app::comfort::kSerif));
+    font.push_back(firstShown(letra));
+  }
+  if (std::min(*std::min_element(serif.begin(), serif.end()), *std::min_element(font.begin(), font.end())) < 0)
+    state.SkipWithError("the reader never showed its rows");
+  state.SetLabel(kNames[letra]);
+  state.counters["serif_ms"] = bench::median(serif) * 1e3;
+  state.counters["font_ms"] = bench::median(font) * 1e3;
+  state.counters["x_serif"] = bench::median(font) / bench::median(serif);
+}
+BENCHMARK(BM_FirstReaderFrameByFont)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace

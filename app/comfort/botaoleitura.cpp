@@ -9,6 +9,7 @@ namespace app {
 void botaoleitura::start() {
   eng::Engine& e = engine();
   e.find("ButtonLeitura").get<eng::Button>().addListener([&e] { leitura::open(e); });
+  update();  // the page's first frame in the theme shown
 }
 
 void botaoleitura::update() {

@@ -1,6 +1,7 @@
 #include "app/theme/mudarcor.h"
 
 #include "app/state/state.h"
+#include "app/theme/design_inks.h"
 #include "app/theme/palette.h"
 #include "engine/core/engine.h"
 
@@ -20,6 +21,11 @@ constexpr Row kImages[] = {
     {"Buttonhino", palette::kAccent},      {"Buttoncompartilhar", palette::kAccent},
 };
 }  // namespace
+
+void mudarcor::start() {
+  update();
+  theme::paintDesignInks(engine(), theme::shown());
+}
 
 void mudarcor::update() {
   aciona = state::ligado::acion;

@@ -7,6 +7,9 @@ namespace app {
 
 class mudarcor : public eng::Script {
  public:
+  // Paints the page as its first tick will, so that the frame drawn between
+  // the page's start and that tick is already in the theme shown.
+  void start() override;
   void update() override;
 
   bool aciona = false;  // this tick's copy of the applied night flag
