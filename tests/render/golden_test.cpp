@@ -8,7 +8,8 @@
 // selection) came: those controls sit in places the pages left free, and the
 // comparison leaves out only their boxes (with their shadows), so a new
 // control can never move or recolour anything else. What the controls
-// themselves look like is kept in the "_controls" images, compared whole.
+// themselves look like is kept in the "_controls" images, compared whole,
+// and the themes on the pages in the "theme_" images.
 //
 // After an intended change of the look, refresh them on purpose with
 // tools/refresh-goldens.sh (it sets JOSUE_REFRESH_GOLDENS=1 for this test)
@@ -76,6 +77,15 @@ const std::vector<Box> kReaderShare = {kReaderTopBand};
 
 const char* const kParallel = R"({"parallel": true, "parallelWith": "ALM1911"})";
 
+// The themes beside the day and night looks, and the pages of the reader's
+// own controls, each theme on each page (night themes through the switch).
+const char* const kSepia = R"({"theme.day": "sepia", "lookChosen": true})";
+const char* const kPreto = R"({"theme.night": "preto", "lookChosen": true})";
+const std::string kToLeitura = "tap ButtonMenu\nframes 25\ntap ButtonLeituramenu\nframes 3\n";
+const std::string kToGrid = "tap ButtonCapitulos\nframes 3\n";
+const std::string kToSearch =
+    "tap ButtonMenu\nframes 25\ntap ButtonBuscar\nframes 3\ntype InputFieldbusca teste\nframes 3\n";
+
 const Case kCases[] = {
     {"home_day", "frames 5\n", 1280, kHome},
     {"home_night", kNightOn, 1280, kHome},
@@ -124,6 +134,22 @@ const Case kCases[] = {
      true,
      kParallel,
      std::pair{915, 412}},
+    {"theme_sepia_home", "frames 5\n", 1280, {}, true, false, kSepia},
+    {"theme_sepia_reader", kOpen15, 1280, {}, true, false, kSepia},
+    {"theme_sepia_leitura", kToLeitura, 1280, {}, true, false, kSepia},
+    {"theme_sepia_capitulos", kToGrid, 1280, {}, true, false, kSepia},
+    {"theme_sepia_busca", kToSearch, 1280, {}, true, false, kSepia},
+    {"theme_preto_home", kNightOn, 1280, {}, true, false, kPreto},
+    {"theme_preto_reader", kNightOn + kOpen15, 1280, {}, true, false, kPreto},
+    {"theme_preto_leitura", kNightOn + kToLeitura, 1280, {}, true, false, kPreto},
+    {"theme_preto_capitulos", kNightOn + kToGrid, 1280, {}, true, false, kPreto},
+    {"theme_preto_busca", kNightOn + kToSearch, 1280, {}, true, false, kPreto},
+    {"theme_claro_leitura", kToLeitura, 1280, {}, true},
+    {"theme_claro_capitulos", kToGrid, 1280, {}, true},
+    {"theme_claro_busca", kToSearch, 1280, {}, true},
+    {"theme_noturno_leitura", kNightOn + kToLeitura, 1280, {}, true},
+    {"theme_noturno_capitulos", kNightOn + kToGrid, 1280, {}, true},
+    {"theme_noturno_busca", kNightOn + kToSearch, 1280, {}, true},
     {"reader_parallel_night",
      kNightOn + "type InputFieldprocurar 2\ntap Button1\nframes 8\n",
      1280,
