@@ -348,18 +348,43 @@ Raster::Opacities Raster::softRoundRect(const FRect& rect, const RoundRectStyle&
   return o;
 }
 
-void Raster::blendOpacities(const Opacities& o, Rgba c) {
+void Raster::blendOpacities(const Opacities& o, Rgba c, const IRect (&covered)[2]) {
   if (o.area.empty()) return;
   const IRect area = o.area.intersect(clip_);
   if (area.empty()) return;
   settleClear();
   if (trace_) trace_->roundRect(o.rect, o.style, c, clip_);
   const size_t pitch = static_cast<size_t>(o.area.x1 - o.area.x0);
-  for (int y = area.y0; y < area.y1; ++y)
-    blendCoverage(
-        fb_.pixels() + static_cast<size_t>(y) * static_cast<size_t>(fb_.width()) + area.x0,
-        o.alpha.data() + static_cast<size_t>(y - o.area.y0) * pitch + static_cast<size_t>(area.x0 - o.area.x0),
-        area.x1 - area.x0, c);
+  auto run = [&](int y, int x0, int x1) {
+    if (x0 >= x1) return;
+    blendCoverage(fb_.pixels() + static_cast<size_t>(y) * static_cast<size_t>(fb_.width()) + x0,
+                  o.alpha.data() + static_cast<size_t>(y - o.area.y0) * pitch + static_cast<size_t>(x0 - o.area.x0),
+                  x1 - x0, c);
+  };
+  for (int y = area.y0; y < area.y1; ++y) {
+    // The row's covered columns: the two rectangles' spans there, in order.
+    int from[2], to[2], n = 0;
+    for (const IRect& k : covered) {
+      if (k.empty() || y < k.y0 || y >= k.y1) continue;
+      from[n] = std::max(k.x0, area.x0);
+      to[n] = std::min(k.x1, area.x1);
+      if (from[n] < to[n]) ++n;
+    }
+    if (n == 2 && from[1] < from[0]) {
+      std::swap(from[0], from[1]);
+      std::swap(to[0], to[1]);
+    }
+    if (n == 2 && from[1] <= to[0]) {  // overlapping: one span
+      to[0] = std::max(to[0], to[1]);
+      n = 1;
+    }
+    int x = area.x0;
+    for (int i = 0; i < n; ++i) {
+      run(y, x, from[i]);
+      x = std::max(x, to[i]);
+    }
+    run(y, x, area.x1);
+  }
 }
 
 void Raster::blitMask(const uint8_t* coverage, int width, int height, int pitch, int x, int y, Rgba c) {

@@ -72,7 +72,10 @@ class Raster {
     RoundRectStyle style;  // as clamped, for the trace
   };
   static Opacities softRoundRect(const FRect& r, const RoundRectStyle& style, uint8_t alpha);
-  void blendOpacities(const Opacities& o, Rgba c);
+  // The same, leaving alone the pixels of `covered` (up to two rectangles
+  // that what is drawn next paints opaquely anyway).
+  void blendOpacities(const Opacities& o, Rgba c, const IRect (&covered)[2] = kNothingCovered);
+  static constexpr IRect kNothingCovered[2] = {};
   // Blends c through a coverage mask whose top-left pixel lands at (x, y).
   void blitMask(const uint8_t* coverage, int width, int height, int pitch, int x, int y, Rgba c);
   void blitMask(const Mask& m, int x, int y, Rgba c) {

@@ -225,6 +225,22 @@ Mask rasterizeIcon(Icon icon, float sizePx, float weight) {
   return m;
 }
 
+void faceInterior(const FRect& r, float radius, float feather, IRect (&out)[2]) {
+  // Pixels whose centres lie past the soft edge (feather / 2) and past the
+  // corners' arcs get the opaque face's full coverage; two pixels more of
+  // margin keep the bound safe from rounding. A band across between the
+  // corners and one down between them.
+  const float side = feather + 2, corner = std::max(radius, feather) + 2;
+  auto px = [](float x0, float y0, float x1, float y1) {
+    return IRect{pixelCoord(std::ceil(x0)), pixelCoord(std::ceil(y0)), pixelCoord(std::floor(x1)),
+                 pixelCoord(std::floor(y1))};
+  };
+  out[0] = px(r.x0 + side, r.y0 + corner, r.x1 - side, r.y1 - corner);
+  out[1] = px(r.x0 + corner, r.y0 + side, r.x1 - corner, r.y1 - side);
+  for (IRect& k : out)
+    if (k.empty()) k = IRect{};
+}
+
 const Mask& SpritePainter::iconMask(Icon icon, int size4, int weight100) {
   Key key{icon, size4, weight100};
   auto it = masks_.find(key);
@@ -238,7 +254,8 @@ const Mask& SpritePainter::iconMask(Icon icon, int size4, int weight100) {
   return it->second.mask;
 }
 
-void SpritePainter::drawShadow(Raster& raster, const FRect& r, const RoundRectStyle& style, Rgba c) {
+void SpritePainter::drawShadow(Raster& raster, const FRect& r, const RoundRectStyle& style, Rgba c,
+                               const IRect (&covered)[2]) {
   if (c.a == 0) return;
   if (!(style.feather > 1)) return raster.fillRoundRect(r, style, c);
   const ShadowKey key{r.x0, r.y0, r.x1, r.y1, style.radius, style.feather, c.a};
@@ -246,7 +263,7 @@ void SpritePainter::drawShadow(Raster& raster, const FRect& r, const RoundRectSt
   if (it == shadows_.end())
     it = shadows_.emplace(key, CachedShadow{Raster::softRoundRect(r, style, c.a), CacheUse{draws_}}).first;
   it->second.use.at = draws_;
-  raster.blendOpacities(it->second.opacities, c);
+  raster.blendOpacities(it->second.opacities, c, covered);
 }
 
 void SpritePainter::endFrame() {
@@ -292,8 +309,10 @@ void SpritePainter::draw(Raster& raster, const SpriteShape& shape, const FRect& 
       const sprite::Elevation& sh = *s->shadow;
       const float blur = std::max(1.0f, sh.blur * scale);
       const float ox = sh.offset.x * scale, oy = sh.offset.y * scale;
+      IRect covered[2] = {};
+      if (tint.a == 255 && !(s->stroke > 0)) faceInterior(rect, radius, std::max(1.0f, s->feather * scale), covered);
       drawShadow(raster, FRect{rect.x0 + ox, rect.y0 - oy, rect.x1 + ox, rect.y1 - oy},
-                 RoundRectStyle{radius + blur * 0.25f, blur, 0}, fade(rgba(sh.color), tint.a));
+                 RoundRectStyle{radius + blur * 0.25f, blur, 0}, fade(rgba(sh.color), tint.a), covered);
     }
     raster.fillRoundRect(rect, RoundRectStyle{radius, std::max(1.0f, s->feather * scale), s->stroke * scale}, tint);
     drawBorder(raster, *s, rect, radius, scale, tint.a);

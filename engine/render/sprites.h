@@ -32,7 +32,8 @@ class SpritePainter {
     CacheUse use;
   };
   using ShadowKey = std::tuple<float, float, float, float, float, float, uint8_t>;
-  void drawShadow(Raster& raster, const FRect& r, const RoundRectStyle& style, Rgba c);
+  // covered: what the card's opaque face paints over it next, left alone.
+  void drawShadow(Raster& raster, const FRect& r, const RoundRectStyle& style, Rgba c, const IRect (&covered)[2]);
   std::map<ShadowKey, CachedShadow> shadows_;
 
   struct Cached {
@@ -48,6 +49,11 @@ class SpritePainter {
 
 // The largest icon drawn, in pixels: beyond it an icon is left out.
 inline constexpr float kMaxIconPx = 4096;
+
+// The pixels an opaque rounded face (rect in device pixels, its corner
+// radius and soft edge in pixels) surely paints whole, as two rectangles
+// (empty when none): what lies under them is painted over.
+void faceInterior(const FRect& rect, float radius, float feather, IRect (&out)[2]);
 
 // Rasterises an icon into a square mask of about `sizePx` pixels (exposed for
 // tests); an unknown name, or a size beyond 1..kMaxIconPx, gives an empty mask.

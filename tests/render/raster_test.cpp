@@ -226,6 +226,43 @@ TEST(Raster, MaskBlitScalesCoverageByColourAlpha) {
   EXPECT_NEAR(fb.at(2, 0).r, 64, 1);
 }
 
+// What a card's shadow leaves alone under its opaque face is painted
+// whole by the face, whatever its place, size, corner and softness; and it
+// is most of the face, or nothing is saved.
+TEST(Sprites, TheFaceInteriorIsPaintedWholeByTheFace) {
+  struct Case {
+    FRect r;
+    float radius, feather;
+  } cases[] = {
+      {{20.25f, 10.65f, 168.75f, 159.15f}, 32.4f, 1},                           // a bar button at 1.35
+      {{10.3f, 7.6f, 90.2f, 61.9f}, 14, 1},           {{4, 4, 96, 30}, 13, 1},  // a pill
+      {{12.5f, 14.5f, 80.5f, 66.5f}, 6, 9},                                     // a soft edge
+      {{30.5f, 20.5f, 34.5f, 60.5f}, 2, 1},                                     // too thin for a hole
+  };
+  const Rgba face{250, 183, 72, 255};
+  for (const Case& c : cases) {
+    IRect covered[2];
+    eng::render::faceInterior(c.r, c.radius, c.feather, covered);
+    Framebuffer fb(180, 170);
+    fb.clear(Rgba{9, 9, 9, 255});
+    Raster r(fb);
+    r.fillRoundRect(c.r, RoundRectStyle{c.radius, c.feather, 0}, face);
+    int64_t area = 0;
+    for (const IRect& k : covered) {
+      if (k.empty()) continue;
+      area += static_cast<int64_t>(k.x1 - k.x0) * (k.y1 - k.y0);
+      for (int y = k.y0; y < k.y1; ++y)
+        for (int x = k.x0; x < k.x1; ++x) ASSERT_EQ(fb.at(x, y), face) << x << "," << y;
+    }
+    const IRect both = covered[0].intersect(covered[1]);
+    area -= static_cast<int64_t>(both.x1 - both.x0) * (both.y1 - both.y0);
+    const float w = c.r.x1 - c.r.x0, h = c.r.y1 - c.r.y0;
+    if (c.feather <= 1 && w > 40 && h > 40) {  // a crisp card of some size
+      EXPECT_GT(static_cast<float>(area), 0.5f * w * h) << c.r.x0;
+    }
+  }
+}
+
 TEST(Sprites, EveryIconDrawsItsOwnShape) {
   std::vector<Mask> masks;
   for (std::string_view n : eng::iconNames()) {
