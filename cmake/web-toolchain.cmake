@@ -10,6 +10,9 @@ include("${JOSUE_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake")
 # No run-time type information: nothing asks a type its name (the engine
 # keys its services by address), and its names were ~35 KB of the wasm. The
 # thrown types keep theirs, for catch.
-set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -msimd128 -fno-rtti")
-set(CMAKE_C_FLAGS_INIT "-fwasm-exceptions")
+# Bulk memory makes each memcpy, memmove and memset one wasm instruction: the
+# size-optimised C library would otherwise copy a byte at a time, and a
+# scroll moves megabytes of rows each frame.
+set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -msimd128 -fno-rtti -mbulk-memory")
+set(CMAKE_C_FLAGS_INIT "-fwasm-exceptions -mbulk-memory")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions")

@@ -217,14 +217,37 @@ if (wanted(3)) {
   const runs = [];
   for (let k = 0; k < 3; k++) {
     await takeFrames(page);
-    // A flick up: 300 CSS pixels in 60 ms, then the text glides on.
-    const x = 206, y0 = 700, y1 = 400;
-    await page.mouse.move(x, y0);
-    await page.mouse.down();
-    for (let i = 1; i <= 6; i++) { await page.mouse.move(x, y0 + (y1 - y0) * i / 6); await page.waitForTimeout(10); }
-    await page.mouse.up();
-    await page.waitForTimeout(2000);
-    runs.push(await takeFrames(page));
+    // A flick up: 300 CSS pixels over six animation frames, let go while
+    // moving, as a finger does; then the text glides on. The events are the
+    // page's own, one a frame (driven from outside, the release came a
+    // round trip after the last move, and the app saw a finger that had
+    // stopped: no glide).
+    const travelled = await page.evaluate(() => new Promise((done) => {
+      const c = document.getElementById("canvas"), top = Module._josue_scroll_top();
+      const send = (type, y) => c.dispatchEvent(new PointerEvent(type, {
+        pointerId: 1, pointerType: "mouse", isPrimary: true, button: 0, buttons: type === "pointerup" ? 0 : 1,
+        clientX: 206, clientY: y, bubbles: true, cancelable: true }));
+      const ys = [700, 650, 600, 550, 500, 450, 400];
+      let i = 0;
+      send("pointerdown", ys[0]);
+      const next = () => {
+        send("pointermove", ys[++i]);
+        if (i < ys.length - 1) return requestAnimationFrame(next);
+        send("pointerup", ys[i]);
+        // The glide has ended when the text has rested for half a second.
+        let last = NaN, still = 0;
+        const watch = () => {
+          const now = Module._josue_scroll_top();
+          still = now === last ? still + 1 : 0;
+          last = now;
+          if (still < 30) requestAnimationFrame(watch);
+          else done(now - top);
+        };
+        requestAnimationFrame(watch);
+      };
+      requestAnimationFrame(next);
+    }));
+    runs.push({ ...(await takeFrames(page)), travelled });
     await page.keyboard.press("Home");
     await page.waitForTimeout(1500);
   }
@@ -235,7 +258,8 @@ if (wanted(3)) {
   const rest = await takeFrames(page);
   const ms = (x) => `${x.toFixed(1)} ms`;
   console.log(`3. fling at 412x915 x 2.625 (${Math.round(412 * 2.625)}x${Math.round(915 * 2.625)} device pixels), 4x CPU:` +
-              `\n    frames drawn ${drawn} in 3 flings; the page's work per frame p50 ${ms(pct(work, 0.5))}, p95 ${ms(pct(work, 0.95))}` +
+              `\n    frames drawn ${drawn} in 3 flings (the text went ${runs.map((r) => r.travelled.toFixed(0)).join(", ")} units)` +
+              `; the page's work per frame p50 ${ms(pct(work, 0.5))}, p95 ${ms(pct(work, 0.95))}` +
               `\n    browser frame intervals p50 ${ms(pct(intervals, 0.5))}, p95 ${ms(pct(intervals, 0.95))} (goal: p95 16.7 ms)` +
               `\n    at rest for 3 s after: ${rest.drawn} frames drawn, ${rest.bytes.length} puts on the canvas (goal 0)`);
   await app.context.close();
