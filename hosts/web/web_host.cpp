@@ -99,6 +99,15 @@ void WebHost::resize(int width, int height) {
   lastFocus_.clear();     // and so does the HTML input
 }
 
+bool WebHost::refit() {
+  const bool wide = session_->wideCanvas();
+  if (wide == wide_) return false;
+  wide_ = wide;
+  if (host::shapeFor(width_, height_, wide_).canvas == shape_.canvas) return false;  // a portrait screen
+  resize(width_, height_);
+  return true;
+}
+
 eng::Vec2 WebHost::toCanvas(float x, float y) const { return host::toCanvas(shape_, x, y); }
 
 eng::render::Rgba WebHost::surround() const { return session_->pageBackground(); }
@@ -260,6 +269,10 @@ int WebHost::step(double now) {
   last_ = now;
   input_ = {};
   session_->frame(static_cast<float>(elapsed), in, static_cast<float>(hasInput ? kMaxFrame : kIdleTick * 2));
+  // A page that reads across a wide screen came or went: it is laid out on
+  // its own canvas before it is shown. Input that comes after this frame is
+  // mapped onto the new shape.
+  if (refit()) session_->frame(0, {});
   // The caret where the page's text box has it, once the text it sent is in.
   if (const int caret = std::exchange(pendingCaret_, -1); caret >= 0) {
     if (eng::InputField* f = engine.focusedField()) {

@@ -117,6 +117,8 @@ class WebHost {
     double until = 0;
   };
   eng::Vec2 toCanvas(float x, float y) const;
+  // The canvas takes the shape the page shown asks for; whether it changed.
+  bool refit();
   std::string focusKey() const;
   void showToast(const std::string& message);
   void deliverStroke();
@@ -136,8 +138,8 @@ class WebHost {
   int width_ = 800, height_ = 1280;
   host::Shape shape_;
   bool resized_ = true;
-  // The page keeps the centred column on a wide screen for now: the wide
-  // reading canvas of the window is not yet given to it.
+  // The page shown reads across a screen wider than tall (the reader and
+  // its siblings); the others keep the centred column.
   bool wide_ = false;
   bool pointerHeld_ = false;
   double last_ = -1;

@@ -13,6 +13,11 @@ const phone20x9 = { viewport: { width: 432, height: 960 }, deviceScaleFactor: 2.
 
 async function settle(page, ms = 400) { await page.waitForTimeout(ms); }
 
+// The width of the first verse's row, in CSS pixels.
+async function rowWidth(page) {
+  return (await mirror(page)).items.find((i) => i.name === "Textcomp1")?.rect.width;
+}
+
 async function header(page) {
   return (await mirror(page)).items.find((i) => i.name === "Textcomp0")?.text.trim();
 }
@@ -60,16 +65,30 @@ test("20:9 phone: the app fills the screen, the bottom bar on its bottom edge, a
   await page.touchscreen.tap(730 * f.unit, phone20x9.viewport.height - 70 * f.unit);
   await page.waitForFunction(() => document.querySelector('#mirror [data-name="Textcomp0"]')?.textContent.trim() === "Josué 4");
 
-  // Turned on its side the column is centred with bars; turned back, the
-  // layout is as it was.
+  // Turned on its side the reader reads across the whole screen, its text
+  // column wider than in portrait and capped at a comfortable line; the
+  // home page keeps its centred column; turned back, the layout is as it was.
+  const portraitRow = await rowWidth(page);
   await page.setViewportSize({ width: 960, height: 432 });
   await settle(page);
   const side = await frame(page);
-  assert.ok(side.x > 0 && side.y === 0 && side.h === side.ch, "landscape: the column between bars");
+  assert.deepEqual([side.x, side.y, side.w, side.h], [0, 0, side.cw, side.ch], "landscape reader: no bars");
   assert.equal(await header(page), "Josué 4");
   const m = await mirror(page);
   const right = m.items.find((i) => i.name === "Buttonright");
   assert.ok(right.rect.y + right.rect.height <= 432 + 1, "inside the screen");
+  const text = m.items.find((i) => i.name === "PanelScroolView");
+  assert.ok(text.rect.width > 960 - 2, `the text's scroll view spans the wide screen (${text.rect.width})`);
+  const wideRow = await rowWidth(page);
+  assert.ok(wideRow > portraitRow * 1.1, `the text column widens (${portraitRow} -> ${wideRow} CSS px)`);
+  assert.ok(wideRow < 960 * 0.75, `and stops at a comfortable line (${wideRow} of 960 CSS px)`);
+  await page.keyboard.press("Escape");
+  await waitPage(page, "inicio");
+  await settle(page);
+  const home = await frame(page);
+  assert.ok(home.x > 0 && home.h === home.ch, "landscape home: the centred column between bars");
+  await openChapter(page, 4);
+  await settle(page);
   await page.setViewportSize(phone20x9.viewport);
   await settle(page);
   const back = await frame(page);
