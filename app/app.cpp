@@ -156,6 +156,8 @@ App::App(AppOptions options) : options_(std::move(options)) {
   engine_->provide<Settings>(&options_.settings);
   notices_.show = options_.notice;
   engine_->provide<Notices>(&notices_);
+  offline_.copy = options_.offline;
+  engine_->provide<OfflineTexts>(&offline_);
   store_ = options_.annotationStore ? options_.annotationStore(prefsPath) : nullptr;
   if (!store_) store_ = std::make_unique<eng::MemoryAnnotationStore>();
   annotations_ = std::make_unique<Annotations>(*store_, options_.clock);

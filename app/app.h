@@ -9,6 +9,7 @@
 
 #include "app/annotations/annotations.h"
 #include "app/notices.h"
+#include "app/offline/guardartodas.h"
 #include "app/settings.h"
 #include "app/state/texts.h"
 #include "app/translation/translations.h"
@@ -71,6 +72,9 @@ struct AppOptions {
   eng::SpeechService* speech = nullptr;
   // Shows a short message for the user (a toast); empty: none is shown.
   std::function<void(const std::string& message)> notice;
+  // Not owned; the host's offline copy, which keeps every translation when
+  // the reader asks (the web page's); null where every text is on disk.
+  eng::OfflineCopy* offline = nullptr;
 };
 
 class App {
@@ -93,6 +97,7 @@ class App {
  private:
   AppOptions options_;
   Notices notices_;
+  OfflineTexts offline_;
   Texts texts_;
   std::unique_ptr<ReaderSettings> readerSettings_;
   std::unique_ptr<Translations> translations_;

@@ -19,6 +19,7 @@
 #include "app/comfort/tamanho.h"
 #include "app/compare/comparar.h"
 #include "app/listen/ouvir.h"
+#include "app/offline/guardartodas.h"
 #include "app/parallel/paralela.h"
 #include "app/reader/buttonscap.h"
 #include "app/reader/pagina2.h"
@@ -76,6 +77,7 @@ void registerScripts(eng::ScriptRegistry& r) {
   r.add<marcarversiculo>("marcarversiculo");
   r.add<marcasnota>("marcasnota");
   r.add<traducao>("traducao");
+  r.add<guardartodas>("guardartodas");
   r.add<comparar>("comparar");
   r.add<paralela>("paralela");
   r.add<ouvir>("ouvir");

@@ -83,6 +83,9 @@ EMSCRIPTEN_KEEPALIVE void josue_enter() { theHost->enter(); }
 EMSCRIPTEN_KEEPALIVE void josue_translation_arrived(const char* version, const char* problem) {
   theHost->translationArrived(version, problem ? problem : "");
 }
+// The service worker's answer to keeping every translation: empty when all
+// are kept, else what failed.
+EMSCRIPTEN_KEEPALIVE void josue_offline_kept(const char* problem) { theHost->offlineKept(problem ? problem : ""); }
 // The browser's voice: kind 0 start, 1 word (bytes [begin, end) of the
 // utterance's text), 2 end, 3 failed (problem says why).
 EMSCRIPTEN_KEEPALIVE void josue_speech_event(int kind, int id, int begin, int end, const char* problem) {

@@ -77,6 +77,8 @@ constexpr Named kButtonNames[] = {
     {"ButtonExportar", "Exportar anotações"},
     {"ButtonImportar", "Importar anotações"},
     {"ButtonDesfazer", "Desfazer"},
+    // Under the menu's choice of translation (app/offline/guardartodas.cpp).
+    {"ButtonGuardarTodas", "Guardar todas as traduções para ler offline"},
 };
 
 // The chapter grid's tiles show a bare number: "Capitulo7" is "Capítulo 7".

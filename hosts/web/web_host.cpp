@@ -61,6 +61,8 @@ WebHost::WebHost(const std::string& startPage, const host::Environment& env)
     store_ = store.get();
     return store;
   };
+  // The service worker keeps every translation when the reader asks.
+  o.app.offline = &offline_;
   o.app.indexAtFirstSearch = true;
   o.app.designsWhenShown = true;
   o.app.siblingsWhenShown = true;
@@ -165,6 +167,11 @@ void WebHost::enter() {
 void WebHost::translationArrived(const std::string& version, const std::string& problem) {
   if (auto diagnostic = session_->app().translations().arrived(version, problem))
     session_->engine().diagnostics().write(*diagnostic);
+  lastChange_ = now_;
+}
+
+void WebHost::offlineKept(const std::string& problem) {
+  offline_.kept(problem);
   lastChange_ = now_;
 }
 

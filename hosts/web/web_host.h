@@ -16,6 +16,7 @@
 #include "hosts/session/shape.h"
 #include "hosts/web/annotation_store.h"
 #include "hosts/web/file_transfer.h"
+#include "hosts/web/offline_copy.h"
 #include "hosts/web/services.h"
 #include "hosts/web/speech.h"
 
@@ -58,6 +59,9 @@ class WebHost {
   // The texts of a translation asked for are in the file system (or, with
   // a problem, could not be fetched).
   void translationArrived(const std::string& version, const std::string& problem);
+  // The page's offline copy answered the ask to keep every translation
+  // (empty: all kept; else what failed).
+  void offlineKept(const std::string& problem);
   // The browser's voice reported an event of an utterance, or what the
   // device lacks to read aloud.
   void speechEvent(const eng::SpeechEvent& event);
@@ -128,6 +132,7 @@ class WebHost {
   BrowserClipboard clipboard_;
   BrowserFileTransfer files_;
   BrowserSpeech speech_;                       // before the session: the app's scripts hold it
+  BrowserOfflineCopy offline_;                 // likewise
   IndexedDbAnnotationStore* store_ = nullptr;  // the app's, made at its start
   std::unique_ptr<host::HostSession> session_;
   host::Presenter presenter_;  // the app drawn by damage, with the overlays

@@ -69,3 +69,73 @@ test("phone: the Almeida 1911 is fetched only when chosen, then read offline", a
   await context.setOffline(false);
   await done(app);
 });
+
+// "Guardar todas offline", under the menu's choice of translation: offline
+// it says it could not; online it keeps every translation, and an offline
+// start can then switch to each of them.
+test("phone: the menu's \"Guardar todas offline\" keeps every translation for an offline start", async () => {
+  const asked = [];
+  const app = await openApp(env.browser, env.server.url, phone);
+  const { page, context } = app;
+  context.on("request", (r) => { if (new URL(r.url()).pathname.includes("/texts/")) asked.push(new URL(r.url()).pathname); });
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
+  });
+  const said = () => page.evaluate(() => document.getElementById("live").textContent);
+  const waitSaid = (text) => page.waitForFunction((t) => document.getElementById("live").textContent === t, text,
+                                                  { timeout: 15000 });
+  const keptTexts = () => page.evaluate(async () => {
+    const urls = [];
+    for (const k of await caches.keys()) for (const r of await (await caches.open(k)).keys()) urls.push(r.url);
+    return urls.filter((u) => u.includes("/texts/")).length;
+  });
+  const openChoices = async () => {
+    await tap(page, "ButtonMenu");
+    await page.waitForFunction(() => document.querySelector('#mirror [data-name="ButtonTraducao"]'));
+    await page.waitForTimeout(600);  // the menu slides in
+    await tap(page, "ButtonTraducao");
+    await page.waitForFunction(() => document.querySelector('#mirror [data-name="ButtonGuardarTodas"]'));
+  };
+  await openChoices();
+  const button = page.locator('#mirror [data-name="ButtonGuardarTodas"]');
+  assert.equal(await button.getAttribute("aria-label") ?? await button.textContent(),
+               "Guardar todas as traduções para ler offline");
+
+  await context.setOffline(true);
+  await tap(page, "ButtonGuardarTodas");
+  await waitSaid("Traduções não guardadas: verifique a conexão");
+  assert.equal(await keptTexts(), 0, "offline nothing was kept");
+  assert.deepEqual(app.errors.filter((e) => !e.includes("net::")), []);
+  app.errors.length = 0;  // the browser's own report of the failed fetches
+
+  await context.setOffline(false);
+  await tap(page, "ButtonGuardarTodas");
+  await waitSaid("Traduções guardadas para ler offline");
+  assert.ok(asked.some((p) => p.includes("/texts/TB/")) && asked.some((p) => p.includes("/texts/ALM1911/")),
+            "both other translations fetched");
+  const kept = await keptTexts();
+  assert.ok(kept >= 2, `their texts are in the offline copy (${kept})`);
+  assert.notEqual(await said(), "");
+  await page.getByRole("button", { name: "Fechar menu", exact: true }).dispatchEvent("click");
+  await openChapter(page, 1);
+  const livre = await text(page, "Textcomp1");
+  await page.keyboard.press("Escape");
+  await waitPage(page, "inicio");
+
+  await context.setOffline(true);
+  await page.reload();
+  await waitReady(page);
+  await waitPage(page, "inicio");
+  for (const [version, credit] of [["TB", "Tradução Brasileira"], ["ALM1911", "Almeida 1911 (domínio público)"]]) {
+    await chooseInMenu(page, version);
+    await waitText(page, "Autor", credit);
+    await openChapter(page, 1);
+    const verse = await text(page, "Textcomp1");
+    assert.ok(verse.startsWith("1 ") && verse !== livre, `${version} read offline`);
+    await page.keyboard.press("Escape");
+    await waitPage(page, "inicio");
+  }
+  await context.setOffline(false);
+  await done(app);
+});

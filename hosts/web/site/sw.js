@@ -52,6 +52,19 @@ self.addEventListener("message", (event) => {
   if (event.data === "update") self.skipWaiting();
 });
 
+// The reader asked to keep every translation now: what the cache lacks is
+// fetched (all or none kept); the answer on the message's port says so.
+self.addEventListener("message", (event) => {
+  if (event.data?.keep !== "all") return;
+  const port = event.ports[0];
+  event.waitUntil((async () => {
+    const c = await caches.open(CACHE);
+    const missing = [];
+    for (const url of Object.keys(LATER).sort().flatMap(textsOf)) if (!(await c.match(url))) missing.push(url);
+    await c.addAll(missing);
+  })().then(() => port?.postMessage({}), (e) => port?.postMessage({ problem: String(e?.message || e) })));
+});
+
 // The cached copy first: the site's files change only with a new build,
 // which comes with a new cache. A translation's texts are kept once fetched.
 self.addEventListener("fetch", (event) => {

@@ -1,7 +1,8 @@
 // The offline copy: the service worker (sw.js) is registered after the first
 // frame, not in its way. A new build's worker waits until the reader takes
 // the update ("Nova versão disponível — Atualizar"); the page then reloads
-// once the new worker is in charge, so the new build runs whole.
+// once the new worker is in charge, so the new build runs whole. Asked, the
+// worker keeps every translation for reading offline.
 import { shell } from "./shell.js";
 
 function offer(reg) {
@@ -25,6 +26,8 @@ function watch(reg) {
   });
 }
 
+let registered = null;  // the worker's registration, once asked for
+
 function keepOffline() {
   if (!("serviceWorker" in navigator) || location.protocol === "file:") return;
   // The first install takes over a page that ran without it: nothing to
@@ -35,9 +38,28 @@ function keepOffline() {
     if (controlled) location.reload();
     controlled = true;
   });
-  navigator.serviceWorker.register("sw.js").then(watch, (e) => console.warn("josue: no offline copy: " + e));
+  registered = navigator.serviceWorker.register("sw.js");
+  registered.then(watch, (e) => console.warn("josue: no offline copy: " + e));
+}
+
+// Every translation kept for reading offline, when the reader asks: the
+// worker fetches what its cache lacks and answers; the app hears whether
+// all are kept, or what failed.
+function keepAllTranslations() {
+  const answer = (problem) => {
+    if (!shell.M) return;
+    shell.withString(problem, (p) => shell.M._josue_offline_kept(p));
+    shell.requestFrame();
+  };
+  if (!registered) return answer("this page keeps no offline copy");
+  registered.then(() => navigator.serviceWorker.ready).then((reg) => new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = (e) => resolve(e.data?.problem ?? "");
+    reg.active.postMessage({ keep: "all" }, [channel.port2]);
+  })).then(answer, (e) => answer(String(e?.message || e)));
 }
 
 export function install() {
+  shell.services.keepAllTranslations = keepAllTranslations;
   shell.on("first-frame", () => setTimeout(keepOffline, 0));
 }
