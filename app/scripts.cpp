@@ -12,6 +12,7 @@
 #include "app/comfort/abrircapitulos.h"
 #include "app/comfort/botaoleitura.h"
 #include "app/comfort/capitulos.h"
+#include "app/comfort/escala.h"
 #include "app/comfort/largura.h"
 #include "app/comfort/leitura.h"
 #include "app/comfort/lugar.h"
@@ -88,6 +89,7 @@ void registerScripts(eng::ScriptRegistry& r) {
   r.add<abrircapitulos>("abrircapitulos");
   r.add<lugar>("lugar");
   r.add<largura>("largura");
+  r.add<escala>("escala");
   r.add<tamanho>("tamanho");
   r.add<sistema>("sistema");
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/comfort/escala.h"
 #include "app/comfort/wide.h"
 #include "app/reader/verse_row.h"
 #include "app/state/state.h"
@@ -40,7 +41,7 @@ eng::Color hidden(eng::Color c) {
 std::vector<float> singleHeights(eng::Engine& e) {
   const int32_t n = state::pagina2::valores;
   std::vector<float> heights;
-  const float single = comfort::rowWidth(e, comfort::kPortraitRow, state::pagina2::fonte);
+  const float single = comfort::rowWidth(e, comfort::kPortraitRow, escala::shownSize(e, state::pagina2::fonte));
   for (int32_t i = 0; i < n; ++i) {
     const eng::Object& row = e.find(verse_row::name(i));
     const eng::Text& t = row.get<eng::Text>();

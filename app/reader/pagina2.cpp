@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/comfort/escala.h"
 #include "app/comfort/reading_look.h"
 #include "app/comfort/wide.h"
 #include "app/parallel/parallel_reading.h"
@@ -78,6 +79,8 @@ void pagina2::stage2() {
   eng::Engine& e = engine();
   const state::ChapterList& list = *state::pagina2::atualist;
   bool night = state::ligado::acion;
+  // The rows' size: the reader's, as the system's text size scales it.
+  const int32_t size = escala::shownSize(e, state::pagina2::fonte);
   parallel::beginBuild(e);
   for (int32_t i = 0; i < state::pagina2::valores; ++i) {
     eng::Object& row = e.create(verse_row::name(i));
@@ -96,14 +99,14 @@ void pagina2::stage2() {
     label.setText(list.at(static_cast<size_t>(i)));
     row.setScale({1, 1, 1});
     row.setAnchoredPosition({0, 0, 0});
-    row.setSize({parallel::rowWidth(e, comfort::rowWidth(e, kRowWidth, state::pagina2::fonte)), 30});
+    row.setSize({parallel::rowWidth(e, comfort::rowWidth(e, kRowWidth, size)), 30});
     label.setFont(arial);
     comfort::applyReadingLook(label, arial);
-    label.setFontSize(state::pagina2::fonte);
+    label.setFontSize(size);
     label.setAlignment(eng::Align::MiddleLeft);
     label.setAlignByGeometry(true);
     button.addListener([this, i] { bt(i); });
-    parallel::addCompanion(e, row, i, state::pagina2::fonte, night, [this, i] { bt(i); });
+    parallel::addCompanion(e, row, i, size, night, [this, i] { bt(i); });
   }
   e.find("PanelScroolView").get<eng::ScrollView>().setEnabled(false);
 }

@@ -136,6 +136,10 @@ class Engine {
   // it cannot tell).
   bool prefersDark() const { return prefersDark_; }
   void setPrefersDark(bool on) { prefersDark_ = on; }
+  // The system's text size over its usual one (a browser's font-size
+  // setting; 1 where the host cannot tell): reading text follows it.
+  float textScale() const { return textScale_; }
+  void setTextScale(float scale) { textScale_ = scale; }
 
   // --- platform ----------------------------------------------------------------
   Preferences& prefs() const;
@@ -259,6 +263,7 @@ class Engine {
   bool quit_ = false;
   bool reducedMotion_ = false;
   bool prefersDark_ = false;
+  float textScale_ = 1;
   float dt_ = 0;
   double time_ = 0;
   uint64_t frameCount_ = 0;

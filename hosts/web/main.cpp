@@ -71,6 +71,9 @@ EMSCRIPTEN_KEEPALIVE void josue_zoom(float steps, int reset) { theHost->zoom(ste
 EMSCRIPTEN_KEEPALIVE void josue_system_look(int dark, int reducedMotion) {
   theHost->systemLook(dark != 0, reducedMotion != 0);
 }
+// The browser's text size over its usual 16 CSS pixels (its font-size
+// setting): the reader's text follows it.
+EMSCRIPTEN_KEEPALIVE void josue_text_scale(double scale) { theHost->textScale(static_cast<float>(scale)); }
 
 // The engine's keys by their number in eng::Key (site/js/shell.js keeps the same list).
 EMSCRIPTEN_KEEPALIVE void josue_key(int k) {

@@ -139,6 +139,14 @@ void WebHost::systemLook(bool dark, bool reducedMotion) {
   session_->engine().setReducedMotion(reducedMotion);
 }
 
+void WebHost::textScale(float scale) {
+  // A reading of nothing (a hidden page) says nothing; the reader's range
+  // keeps any other in bounds.
+  if (!std::isfinite(scale) || !(scale > 0)) return;
+  session_->engine().setTextScale(scale);
+  lastChange_ = now_;
+}
+
 // As in the desktop window, every key goes to the engine, which gives it to a
 // focused field first and otherwise steps chapters or scrolls.
 void WebHost::key(eng::Key k) { input_.keys.push_back(k); }

@@ -48,6 +48,8 @@ class WebHost {
   void zoom(float steps, bool reset);
   // The page's media queries: a dark look preferred, less motion asked for.
   void systemLook(bool dark, bool reducedMotion);
+  // The browser's text size over its usual one (its font-size setting).
+  void textScale(float scale);
   void key(eng::Key k);
   void typed(const std::string& utf8);
   // The HTML input now holds text: the field follows, as typing would.

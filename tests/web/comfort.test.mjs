@@ -102,3 +102,63 @@ test("desktop: Ctrl + plus and minus size the reader's text, Ctrl + zero gives i
   assert.equal(await page.evaluate(() => window.visualViewport.scale), 1, "the browser did not zoom the page");
   await done(app);
 });
+
+// A browser that refuses the screen wake lock (no permission, a power
+// saver) is asked once while the reader shows, not again at every frame;
+// it is asked again when a reading page comes back.
+test("phone: a refused screen wake lock is not asked for again at every frame", async () => {
+  const app = await open(phone, { init: [() => {
+    window.__lockRequests = 0;
+    Object.defineProperty(navigator, "wakeLock", { configurable: true, value: { request: () => {
+      window.__lockRequests++;
+      return Promise.reject(new DOMException("refused", "NotAllowedError"));
+    } } });
+  }] });
+  const { page } = app;
+  const asked = () => page.evaluate(() => window.__lockRequests);
+  assert.equal(await asked(), 0, "not on the home page");
+  await openChapter(page, 3);
+  // Frames run: the text scrolls a while.
+  for (let i = 0; i < 6; i++) { await page.keyboard.press("ArrowDown"); await settle(page, 150); }
+  await settle(page);
+  assert.equal(await asked(), 1, "asked once on the reader");
+  await page.keyboard.press("Escape");
+  await waitPage(page, "inicio");
+  await settle(page);
+  await openChapter(page, 4);
+  await settle(page);
+  assert.equal(await asked(), 2, "asked again when the reader came back");
+  await done(app);
+});
+
+// The browser's font-size setting (Chromium's "Font size", set here through
+// the DevTools protocol as a reader sets it) scales the reader's text within
+// the text size's range; the page itself keeps its size.
+test("phone: the browser's font size scales the reader's text, not the page", async () => {
+  const app = await open(phone);
+  const { page } = app;
+  await openChapter(page, 3);
+  await settle(page);
+  const cdp = await page.context().newCDPSession(page);
+  const fontSize = async (px) => {
+    await cdp.send("Page.setFontSizes", { fontSizes: { standard: px, fixed: 13 } });
+    await settle(page, 900);
+  };
+  const bar = async () => (await mirror(page)).items.find((i) => i.name === "Buttonright").rect;
+  const usual = await rowHeight(page), usualBar = await bar();
+  await fontSize(24);  // 1.5 times the usual 16
+  const larger = await rowHeight(page);
+  assert.ok(larger > usual * 1.3, `the text is larger (${usual} -> ${larger})`);
+  assert.deepEqual(await bar(), usualBar, "the buttons keep their size");
+  assert.equal(await page.evaluate(() => window.visualViewport.scale), 1, "the page is not zoomed");
+  assert.equal(await header(page), "Josué 3");
+  // Past the largest size the text stops there.
+  await fontSize(32);
+  const twice = await rowHeight(page);
+  await fontSize(48);
+  assert.equal(await rowHeight(page), twice, "twice and three times the usual both give the largest size");
+  assert.ok(twice > larger);
+  await fontSize(16);
+  assert.equal(await rowHeight(page), usual, "the usual size again");
+  await done(app);
+});
