@@ -147,7 +147,10 @@ int32_t ouvir::current() const {
 void ouvir::fill() {
   const Texts& t = engine().service<Texts>();
   const int32_t n = entries();
-  while (static_cast<int>(given_.size()) < kAhead && next_ < n && !timer_.expired()) {
+  // Once the sleep timer's minutes are up only the verse heard is given:
+  // reading stops at its end.
+  const size_t ahead = timer_.expired() ? 1 : static_cast<size_t>(kAhead);
+  while (given_.size() < ahead && next_ < n) {
     Piece p;
     p.id = nextId_++;
     p.index = next_;
@@ -251,7 +254,15 @@ void ouvir::update() {
   }
   if (mode_ == Mode::Reading && !held_) {
     timer_.tick(e.deltaTime());
-    if (timer_.expired() && voice_) voice_->setVolume(timer_.volume());
+    if (timer_.expired() && voice_) {
+      voice_->setVolume(timer_.volume());
+      // The verse given ahead must not begin as the one heard ends.
+      if (given_.size() > 1) {
+        voice_->stopAfterCurrent();
+        given_.resize(1);
+        next_ = given_.front().index + 1;
+      }
+    }
   }
   const bool built = state::pagina2::fram == 4 && state::pagina2::atualcap == chapter_;
   if (mode_ != Mode::Idle && heard_ >= 0) lit_.show(e, built ? heard_ : -1, word_, state::ligado::acion, built);

@@ -47,6 +47,11 @@ class SpeechService {
   virtual void resume() = 0;
   // Drops everything queued and playing; no event of it comes afterwards.
   virtual void stop() = 0;
+  // Keeps the utterance being heard (the first given that has not ended)
+  // and drops those given after it: nothing of them is heard and no event
+  // of them comes. A reading that ends with this utterance asks it, so the
+  // one given ahead does not begin in the moment this one ends.
+  virtual void stopAfterCurrent() = 0;
   // The volume of what is heard from now on (a fade), 0 to 1. A voice that
   // cannot change it mid-utterance uses it from the next one.
   virtual void setVolume(float volume) = 0;

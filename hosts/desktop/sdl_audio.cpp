@@ -1,5 +1,7 @@
 #include "hosts/desktop/sdl_audio.h"
 
+#include <vector>
+
 namespace desktop {
 
 namespace {
@@ -32,8 +34,12 @@ std::string SdlAudio::open(int sampleRate) {
 }
 
 void SdlAudio::queue(std::span<const int16_t> samples) {
-  if (device_ && !samples.empty())
-    SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(int16_t)));
+  if (!device_ || samples.empty()) return;
+  SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(int16_t)));
+  queuedCopy_.insert(queuedCopy_.end(), samples.begin(), samples.end());
+  const size_t still = queued();
+  if (queuedCopy_.size() > still)
+    queuedCopy_.erase(queuedCopy_.begin(), queuedCopy_.end() - static_cast<std::ptrdiff_t>(still));
 }
 
 size_t SdlAudio::queued() const { return device_ ? SDL_GetQueuedAudioSize(device_) / sizeof(int16_t) : 0; }
@@ -44,6 +50,22 @@ void SdlAudio::pause(bool paused) {
 
 void SdlAudio::clear() {
   if (device_) SDL_ClearQueuedAudio(device_);
+  queuedCopy_.clear();
+}
+
+void SdlAudio::keep(size_t samples) {
+  if (!device_) return;
+  // Locked, the device plays nothing while its queue is cut and put back.
+  SDL_LockAudioDevice(device_);
+  const size_t still = queued();
+  if (samples < still && still <= queuedCopy_.size()) {
+    const auto from = queuedCopy_.end() - static_cast<std::ptrdiff_t>(still);
+    const std::vector<int16_t> kept(from, from + static_cast<std::ptrdiff_t>(samples));
+    SDL_ClearQueuedAudio(device_);
+    if (!kept.empty()) SDL_QueueAudio(device_, kept.data(), static_cast<Uint32>(kept.size() * sizeof(int16_t)));
+    queuedCopy_.assign(kept.begin(), kept.end());
+  }
+  SDL_UnlockAudioDevice(device_);
 }
 
 }  // namespace desktop

@@ -4,6 +4,8 @@
 // cannot be opened says so; the voice then reports it and the app goes on.
 #include <SDL.h>
 
+#include <deque>
+
 #include "hosts/speech/audio_out.h"
 
 namespace desktop {
@@ -20,9 +22,13 @@ class SdlAudio : public speech::AudioOut {
   size_t queued() const override;
   void pause(bool paused) override;
   void clear() override;
+  void keep(size_t samples) override;
 
  private:
   SDL_AudioDeviceID device_ = 0;
+  // A copy of what SDL holds queued (its queue only grows or empties), so a
+  // part of it can be queued again.
+  std::deque<int16_t> queuedCopy_;
   bool subsystem_ = false;
 };
 

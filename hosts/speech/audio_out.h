@@ -21,6 +21,10 @@ class AudioOut {
   virtual void pause(bool paused) = 0;
   // Drops what is queued and not yet heard.
   virtual void clear() = 0;
+  // Keeps the first `samples` of what is queued and not yet heard and drops
+  // the rest, with its marks: what was queued after the end of the last
+  // utterance to be heard.
+  virtual void keep(size_t samples) = 0;
   // Something is being read: a gap in what is queued is heard as silence.
   virtual void setActive(bool active) { (void)active; }
   // A line for the record, at the sample that will be heard `ahead` samples

@@ -109,6 +109,28 @@ void EspeakSpeech::stop() {
   out_.setActive(false);
 }
 
+void EspeakSpeech::stopAfterCurrent() {
+  if (clips_.size() < 2) return;
+  // What of the later ones is queued follows the current one's last sample:
+  // the output keeps what comes before it. (The worker may still make their
+  // sound; with their clips gone it is passed over.)
+  if (clips_[1].started) {
+    const Clip& current = clips_.front();
+    const uint64_t heard = queuedTotal_ - std::min<uint64_t>(queuedTotal_, out_.queued());
+    const uint64_t end = current.start + current.samples.size();
+    const size_t keep = end > heard ? static_cast<size_t>(end - heard) : 0;
+    const size_t before = out_.queued();
+    out_.keep(keep);
+    queuedTotal_ -= before - out_.queued();
+  }
+  std::vector<int> dropped;
+  for (auto it = clips_.begin() + 1; it != clips_.end(); ++it) dropped.push_back(it->id);
+  clips_.erase(clips_.begin() + 1, clips_.end());
+  std::erase_if(pending_, [&](const eng::SpeechEvent& ev) {
+    return std::find(dropped.begin(), dropped.end(), ev.id) != dropped.end();
+  });
+}
+
 void EspeakSpeech::setVolume(float volume) { volume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1; }
 
 std::vector<eng::SpeechEvent> EspeakSpeech::poll() {

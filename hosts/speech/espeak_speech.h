@@ -40,6 +40,7 @@ class EspeakSpeech : public eng::SpeechService {
   void pause() override;
   void resume() override;
   void stop() override;
+  void stopAfterCurrent() override;
   void setVolume(float volume) override;
   std::vector<eng::SpeechEvent> poll() override;
 

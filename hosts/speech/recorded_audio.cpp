@@ -77,9 +77,11 @@ void RecordedAudio::queue(std::span<const int16_t> samples) {
   queuedTotal_ += samples.size();
 }
 
-void RecordedAudio::clear() {
-  queuedTotal_ -= queue_.size();
-  queue_.clear();
+void RecordedAudio::keep(size_t samples) {
+  if (samples < queue_.size()) {
+    queuedTotal_ -= queue_.size() - samples;
+    queue_.resize(samples);
+  }
   // Marks of what will not be heard go with it.
   while (!pendingMarks_.empty() && pendingMarks_.back().at >= queuedTotal_) pendingMarks_.pop_back();
 }

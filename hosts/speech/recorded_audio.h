@@ -26,7 +26,8 @@ class RecordedAudio : public AudioOut {
   void queue(std::span<const int16_t> samples) override;
   size_t queued() const override { return queue_.size(); }
   void pause(bool paused) override { paused_ = paused; }
-  void clear() override;
+  void clear() override { keep(0); }
+  void keep(size_t samples) override;
   void setActive(bool active) override { active_ = active; }
   void mark(size_t ahead, const std::string& line) override;
 

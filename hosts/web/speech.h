@@ -6,6 +6,7 @@
 // the app's next frame polls them. A device with no Portuguese voice says
 // so through problem() and fails what it is given, rather than read
 // Portuguese in another language's voice.
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class BrowserSpeech : public eng::SpeechService {
   void pause() override;
   void resume() override;
   void stop() override;
+  void stopAfterCurrent() override;
   void setVolume(float volume) override;
   std::vector<eng::SpeechEvent> poll() override;
 
@@ -30,6 +32,7 @@ class BrowserSpeech : public eng::SpeechService {
 
  private:
   std::vector<eng::SpeechEvent> events_;
+  std::deque<int> given_;  // the ids given and not yet ended, in order
   std::string problem_;
 };
 

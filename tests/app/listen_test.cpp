@@ -33,6 +33,7 @@ class StandInVoice : public eng::SpeechService {
   std::string missing;
   bool paused = false;
   int stops = 0;
+  int keptCurrent = 0;  // stopAfterCurrent() calls
   float volume = 1;
 
   std::string problem() const override { return missing; }
@@ -49,6 +50,10 @@ class StandInVoice : public eng::SpeechService {
     ++stops;
     waiting.clear();
     events.clear();
+  }
+  void stopAfterCurrent() override {
+    ++keptCurrent;
+    if (waiting.size() > 1) waiting.resize(1);
   }
   void setVolume(float v) override { volume = v; }
   std::vector<SpeechEvent> poll() override { return std::exchange(events, {}); }
@@ -260,15 +265,42 @@ TEST_F(Listening, TheSleepTimerFadesAndStopsAtTheEndOfAVerse) {
   }
   controller().timer().setRemaining(0.05f);
   voice.start();
+  ASSERT_EQ(voice.waiting.size(), 2u) << "the one heard and the next";
   app.frames(30);
   EXPECT_LT(voice.volume, 1.0f) << "fading";
   EXPECT_EQ(controller().mode(), Mode::Reading) << "the verse heard goes on";
+  // The voice is told at once that the verse given ahead is not to begin.
+  EXPECT_EQ(voice.keptCurrent, 1);
+  EXPECT_EQ(voice.waiting.size(), 1u);
   const size_t given = voice.said.size();
-  voice.end();  // the verse ends; the one given ahead is not read
+  voice.end();
   app.frames(1);
   EXPECT_EQ(voice.said.size(), given);
   EXPECT_EQ(controller().mode(), Mode::Idle);
   EXPECT_EQ(voice.volume, 1.0f);
+}
+
+// A step while the voice fades reads the verse stepped to, alone, and stops
+// at its end, rather than waiting for a verse it never gives.
+TEST_F(Listening, AStepDuringTheFadeReadsThatVerseAndStops) {
+  app.tap("Buttonouvir");
+  app.frames(1);
+  for (int i = 0; i < 2; ++i) {
+    app.tap("Buttondormir");
+    app.frames(1);
+  }
+  controller().timer().setRemaining(0.05f);
+  voice.start();
+  app.frames(10);
+  ASSERT_TRUE(controller().timer().expired());
+  app.tap("Buttonseguinte");
+  app.frames(1);
+  ASSERT_EQ(voice.waiting.size(), 1u) << "only the verse stepped to";
+  EXPECT_EQ(voice.waiting[0].tag, "1:1");
+  EXPECT_EQ(controller().mode(), Mode::Reading);
+  hearOne();
+  EXPECT_EQ(controller().mode(), Mode::Idle);
+  EXPECT_EQ(label("Buttonouvir"), "Ouvir");
 }
 
 TEST_F(Listening, TheLitVerseIsFollowedUntilTheReaderMovesTheText) {

@@ -1,11 +1,16 @@
 // Reading aloud with the real eSpeak NG on the headless host: the verse lit
 // at every frame is the verse being heard, the recording holds the verses
-// in order, and a voice without its data says so on the button.
+// in order, the sleep timer stops at the end of the verse heard, and a
+// voice without its data says so on the button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "app/listen/ouvir.h"
 #include "app/reader/verse_row.h"
 #include "hosts/headless/recorders.h"
 #include "hosts/headless/script_player.h"
@@ -14,6 +19,7 @@
 #include "hosts/speech/recorded_audio.h"
 #include "tests/support/app_run.h"
 #include "tests/support/env_override.h"
+#include "tests/support/test_book.h"
 
 namespace {
 
@@ -30,29 +36,49 @@ int litRow(const eng::Engine& e) {
   }
 }
 
-TEST(ListeningWithTheRealVoice, TheVerseLitIsTheVerseHeardAtEveryFrame) {
+// The reader on a host session in this process with the real voice, its
+// sound recorded (marks only) and a script player at 30 frames a second.
+struct RealVoiceRun {
+  RealVoiceRun() {
+    host::SessionOptions so;
+    so.app.contentDir = box.contentDir().string();
+    so.app.prefsPath = box.prefsFile().string();
+    so.startPage = "pagina1";
+    host::HostServices services;
+    services.share = &share;
+    services.urls = &urls;
+    services.speech = &voice;
+    services.soundClock = [this](double seconds) {
+      voice.makeAhead(seconds);
+      sound.advance(seconds);
+    };
+    session = std::make_unique<host::HostSession>(std::move(so), std::move(services));
+    player = std::make_unique<headless::ScriptPlayer>(*session, 30, out);
+  }
+  app::ouvir& controller() {
+    for (const auto& c : session->engine().find("Ouvinte").components())
+      if (auto* s = dynamic_cast<app::ouvir*>(c.get())) return *s;
+    throw std::runtime_error("no controller");
+  }
+
   AppSandbox box;
   headless::LineFile nowhere;
   headless::RecordingShareSheet share{nowhere};
   headless::RecordingUrlOpener urls{nowhere};
-  const auto marks = box.root() / "speech.txt";
-  speech::RecordedAudio sound("", marks.string());
-  speech::EspeakSpeech voice(sound);
-  host::SessionOptions so;
-  so.app.contentDir = box.contentDir().string();
-  so.app.prefsPath = box.prefsFile().string();
-  so.startPage = "pagina1";
-  host::HostServices services;
-  services.share = &share;
-  services.urls = &urls;
-  services.speech = &voice;
-  services.soundClock = [&](double seconds) {
-    voice.makeAhead(seconds);
-    sound.advance(seconds);
-  };
-  host::HostSession session(std::move(so), std::move(services));
+  std::filesystem::path marks = box.root() / "speech.txt";
+  speech::RecordedAudio sound{"", marks.string()};
+  speech::EspeakSpeech voice{sound};
   std::ostringstream out;
-  headless::ScriptPlayer player(session, 30, out);
+  std::unique_ptr<host::HostSession> session;
+  std::unique_ptr<headless::ScriptPlayer> player;
+};
+
+TEST(ListeningWithTheRealVoice, TheVerseLitIsTheVerseHeardAtEveryFrame) {
+  RealVoiceRun run;
+  auto& sound = run.sound;
+  auto& session = *run.session;
+  auto& player = *run.player;
+  const auto& marks = run.marks;
   struct Seen {
     double at;  // seconds of sound heard when the frame began
     int row;
@@ -89,6 +115,55 @@ TEST(ListeningWithTheRealVoice, TheVerseLitIsTheVerseHeardAtEveryFrame) {
     ++checked;
   }
   EXPECT_GT(checked, 300);
+}
+
+// The sleep timer's minutes run out while a verse is heard: that verse is
+// heard to its last word and nothing is heard after it.
+TEST(ListeningWithTheRealVoice, TheSleepTimerStopsAtTheEndOfTheVerseHeard) {
+  RealVoiceRun run;
+  for (const char* line : {"frames 6", "tap Buttonouvir", "wait 4", "tap Buttondormir", "tap Buttondormir"})
+    run.player->command(line);
+  ASSERT_EQ(run.controller().timer().label(), "15 min");
+  run.controller().timer().setRemaining(0.2f);
+  run.player->command("wait 40");
+  run.sound.flush();
+  EXPECT_EQ(run.controller().mode(), app::ouvir::Mode::Idle);
+
+  std::string last;  // the tag of the last verse that started
+  std::string lastWord;
+  double lastWordAt = 0;
+  std::string heardLines;
+  for (const std::string& l : readLines(run.marks)) {
+    heardLines += l + "\n";
+    std::istringstream in(l);
+    double at = 0;
+    std::string kind, tag;
+    in >> at >> kind >> tag;
+    if (kind == "verse") {
+      last = tag;
+      lastWord.clear();
+    } else if (kind == "word" && tag == last) {
+      lastWord = l.substr(l.find('"') + 1);
+      lastWord.pop_back();
+      lastWordAt = at;
+    }
+  }
+  ASSERT_EQ(last.rfind("1:", 0), 0u) << "a verse of chapter 1 was the last";
+  const int verse = std::stoi(last.substr(2));
+  ASSERT_GT(verse, 0) << "the title alone was read";
+  const auto trimmed = [](std::string t) {
+    while (!t.empty() && std::ispunct(static_cast<unsigned char>(t.back()))) t.pop_back();
+    return t;
+  };
+  const std::string text = trimmed(verseText("BLIVRE", "JOS", 1, verse));
+  lastWord = trimmed(lastWord);
+  ASSERT_FALSE(lastWord.empty());
+  EXPECT_EQ(text.substr(text.size() - std::min(text.size(), lastWord.size())), lastWord)
+      << "verse " << verse << " heard to its last word; heard:\n"
+      << heardLines;
+  const double seconds = static_cast<double>(run.sound.heard()) / run.sound.sampleRate();
+  EXPECT_GT(seconds, lastWordAt);
+  EXPECT_LT(seconds, lastWordAt + 3) << "nothing after the verse";
 }
 
 TEST(ListeningWithTheRealVoice, WithoutTheVoiceDataTheButtonSaysWhatIsMissing) {

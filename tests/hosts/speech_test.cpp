@@ -184,6 +184,46 @@ TEST(NativeVoice, StopDropsEverythingAndTheNextUtteranceIsHeardAlone) {
   EXPECT_EQ(h.end.count(3), 1u);
 }
 
+// Told to stop after the utterance heard while the next one's first sound
+// is already queued behind it (its last 0.3 s): that one is heard to its
+// end, and nothing of the next, not even its first sample.
+TEST(NativeVoice, StopAfterCurrentHearsTheCurrentToItsEndAndNothingOfTheNext) {
+  const std::string first = "Uma frase de ensaio que se ouve até ao fim.";
+  const auto length = [&] {
+    speech::RecordedAudio sound("", "");
+    speech::EspeakSpeech voice(sound);
+    voice.speak(say(1, first));
+    const Heard h = play(voice, sound, 1);
+    return h.end.at(1);
+  };
+  const double whole = length();
+  ASSERT_GT(whole, 1.0);
+  ScopedTempDir dir;
+  const auto marks = dir.path() / "speech.txt";
+  speech::RecordedAudio sound("", marks.string());
+  speech::EspeakSpeech voice(sound);
+  voice.speak(say(1, first));
+  voice.speak(say(2, "A frase seguinte, que não deve começar."));
+  std::vector<SpeechEvent> events;
+  // Frames as the headless host makes them: the sound ahead made first.
+  const auto frames = [&](double seconds) {
+    for (double t = 0; t < seconds; t += kFrame) {
+      for (const SpeechEvent& e : voice.poll()) events.push_back(e);
+      voice.makeAhead(kFrame);
+      sound.advance(kFrame);
+    }
+  };
+  frames(whole - 0.3);
+  voice.makeAhead(0.6);  // the next one's start is queued
+  voice.stopAfterCurrent();
+  frames(2.0);
+  ASSERT_FALSE(events.empty());
+  for (const SpeechEvent& e : events) EXPECT_EQ(e.id, 1) << "no event of the one dropped";
+  EXPECT_EQ(events.back().kind, K::End);
+  EXPECT_NEAR(static_cast<double>(sound.heard()) / sound.sampleRate(), whole, 2 * kFrame);
+  for (const std::string& l : testsupport::readLines(marks)) EXPECT_EQ(l.find(" 1:2"), std::string::npos) << l;
+}
+
 TEST(NativeVoice, UnusualTextIsSpokenWithoutAFault) {
   const std::vector<std::string> texts = {
       "“Aspas” ‘simples’ — travessão – meia-risca … reticências «guillemets»",

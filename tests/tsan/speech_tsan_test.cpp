@@ -1,6 +1,7 @@
 // The native voice's worker and the frame share nothing but the two queues:
-// speaking, stopping in the middle of a long synthesis, pausing and going
-// away with work still queued, under ThreadSanitizer.
+// speaking, stopping in the middle of a long synthesis, dropping what
+// follows the utterance heard, pausing and going away with work still
+// queued, under ThreadSanitizer.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,6 +26,7 @@ TEST(NativeVoiceThreads, SpeakStopPauseAndLeaveWithWorkQueued) {
       voice.speak(eng::Utterance{++id, "Curta.", 1, 1, "short"});
       for (int f = 0; f < 30; ++f) {
         for (const eng::SpeechEvent& e : voice.poll()) ended += e.kind == eng::SpeechEvent::Kind::End;
+        if (f == 5 && round % 2 == 1) voice.stopAfterCurrent();  // the short one goes
         if (f == 10) voice.pause();
         if (f == 15) voice.resume();
         sound.advance(1.0 / 60);

@@ -5,7 +5,7 @@
 // way; the lit verse is read off the canvas.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { siteAndBrowser, done, openApp, phone, mirror, tap, openChapter } from "./harness.mjs";
+import { siteAndBrowser, done, openApp, phone, mirror, tap, openChapter, passAdInterval } from "./harness.mjs";
 
 const env = siteAndBrowser();
 
@@ -68,6 +68,7 @@ function standIn({ voices, refuse, absent }) {
   window.__speech = {
     spoken, media,
     get current() { return current?.text ?? null; },
+    get queued() { return queue.map((u) => u.text); },
     get locks() { return locks; },
     // A word of the current utterance starts (UTF-16 units, as browsers count).
     word(charIndex, charLength) { fire(current, "boundary", { name: "word", charIndex, charLength }); },
@@ -84,8 +85,8 @@ const VOICES = {
   brazil: { name: "Luciana", lang: "pt_BR", localService: true },
 };
 
-async function openReading(voices, faults = {}) {
-  const app = await openApp(env.browser, env.server.url, phone, { init: [standIn, { voices, ...faults }] });
+async function openReading(voices, faults = {}, query = undefined) {
+  const app = await openApp(env.browser, env.server.url, phone, { init: [standIn, { voices, ...faults }], query });
   await openChapter(app.page, 2);
   return app;
 }
@@ -276,5 +277,71 @@ test("a hidden page reads on: each verse's end gives the next at once, and the n
   const title = given.indexOf("Josué, capítulo 3");
   assert.ok(title > 0, "the next chapter's title is given as the last verse ends");
   assert.equal(title, verses - 1, "one verse given as each ended, the title after the chapter's last");
+  await done(app);
+});
+
+const waitLabel = (page, name, text) =>
+  page.waitForFunction(([n, t]) => document.querySelector(`#mirror [data-name="${n}"]`)?.textContent === t, [name, text]);
+
+test("the sleep timer: the verse heard is the last one, the verse given ahead never begins", async () => {
+  const app = await openReading([VOICES.brazil]);
+  const { page } = app;
+  await tap(page, "Buttonouvir");
+  await waitHeard(page);
+  await page.evaluate(() => window.__speech.finish());  // the title heard: verse 1 now, verse 2 given ahead
+  await waitSpoken(page, 3);
+  await waitHeard(page);
+  const verse = (await spoken(page))[1].text;
+  assert.equal(await page.evaluate(() => window.__speech.current), verse);
+  assert.equal((await page.evaluate(() => window.__speech.queued)).length, 1, "the next verse waits in the browser's queue");
+  for (const label of ["Fim do cap.", "15 min"]) {
+    await tap(page, "Buttondormir");
+    await waitLabel(page, "Buttondormir", label);
+  }
+  // Fifteen minutes of reading in a moment: frames back to back, each half
+  // a second of the page's clock, which stays ahead afterwards.
+  await page.evaluate(() => {
+    const real = performance.now.bind(performance);
+    let skip = 0;
+    performance.now = () => real() + skip;
+    for (let i = 0; i < 1900; i++) {
+      skip += 500;
+      window.Module._josue_step(performance.now() / 1000);
+    }
+  });
+  await waitHeard(page);
+  assert.deepEqual(await page.evaluate(() => [window.__speech.current, window.__speech.queued]), [verse, []],
+                   "the verse heard goes on alone: nothing else waits in the browser's queue");
+  const n = (await spoken(page)).length;
+  await page.evaluate(() => window.__speech.finish());
+  await waitLabel(page, "Buttonouvir", "Ouvir");
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => window.__speech.current), null, "nothing after the verse");
+  assert.equal((await spoken(page)).length, n);
+  await done(app);
+});
+
+test("the interstitial pauses the reading while it shows; closed, the reading goes on", async () => {
+  const app = await openReading([VOICES.brazil], {}, "?JOSUE_ADS_FAIL=banner&JOSUE_ADS_DELAY=0");
+  const { page } = app;
+  await tap(page, "Buttonouvir");
+  await waitHeard(page);
+  await page.evaluate(() => window.__speech.finish());
+  await waitHeard(page);
+  await passAdInterval(page);
+  await tap(page, "Buttonright");
+  const close = page.getByRole("button", { name: "Fechar anúncio", exact: true });
+  await close.waitFor({ timeout: 10000 });
+  await page.waitForFunction(() => navigator.mediaSession.playbackState === "paused");
+  await page.waitForTimeout(400);
+  assert.equal(await page.evaluate(() => window.__speech.current), null, "nothing is heard over the interstitial");
+  const n = (await spoken(page)).length;
+  await close.focus();
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => navigator.mediaSession.playbackState === "playing");
+  await waitHeard(page);
+  // The chapter changed behind the interstitial: its reading starts at its title.
+  assert.equal(await page.evaluate(() => window.__speech.current), "Josué, capítulo 3");
+  assert.ok((await spoken(page)).length > n);
   await done(app);
 });

@@ -198,9 +198,27 @@ function speechStop() {
   tellState();
 }
 
+// Only the utterance being heard is kept (the reading ends with it). A
+// browser's queue cannot lose one utterance: when a later one was handed
+// to it, all are cancelled and the one heard is said again from its last
+// word.
+function speechKeepCurrent() {
+  const [current, ...later] = live.values();
+  if (!current || later.length === 0) return;
+  for (const item of later) live.delete(item.id);
+  if (synth && later.some((item) => item.u)) {
+    current.u = null;
+    synth.cancel();
+    sayGiven();
+  }
+  tellState();
+}
+
 // The volume comes with each utterance; a browser cannot change one that
-// is playing.
-function speechVolume() {}
+// is playing, so it holds for those said from now on (again, after a pause).
+function speechVolume(volume) {
+  for (const item of live.values()) item.volume = volume;
+}
 
 function chooseVoice() {
   const voices = synth.getVoices();
@@ -212,7 +230,7 @@ function chooseVoice() {
 }
 
 export function install() {
-  Object.assign(shell.services, { speak, speechPause, speechResume, speechStop, speechVolume });
+  Object.assign(shell.services, { speak, speechPause, speechResume, speechStop, speechKeepCurrent, speechVolume });
   shell.on("start", tellProblem);
   shell.on("quit", speechStop);
   if (!synth) return;
