@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace app {
 
@@ -63,6 +64,11 @@ Settings Settings::fromEnvironment() {
   override(s.bannerAdUnit, "JOSUE_BANNER_AD_UNIT");
   override(s.interstitialAdUnit, "JOSUE_INTERSTITIAL_AD_UNIT");
   return s;
+}
+
+std::string Settings::filePath(const std::string& typed) const {
+  if (filesDir.empty() || typed.empty() || std::filesystem::path(typed).is_absolute()) return typed;
+  return (std::filesystem::path(filesDir) / typed).string();
 }
 
 }  // namespace app

@@ -12,6 +12,13 @@ struct Settings {
   std::string storeHost = "play.google.com";      // the store's web host for the share link
   std::string bannerAdUnit = "test-banner";       // ad-unit identifiers of the ad service
   std::string interstitialAdUnit = "test-interstitial";
+  // Where a relative path typed on the page "Anotações" is taken from;
+  // empty: the working folder. A run that types at random (the monkey)
+  // keeps its files in a scratch folder this way.
+  std::string filesDir;
+
+  // `typed` as the app opens it: taken from filesDir when it is relative.
+  std::string filePath(const std::string& typed) const;
 
   // Values from the environment that were refused, for the diagnostics.
   std::vector<std::string> problems;

@@ -8,6 +8,7 @@
 #include "app/annotations/highlight_colours.h"
 #include "app/annotations/historico.h"
 #include "app/notices.h"
+#include "app/settings.h"
 #include "app/shell/card_label.h"
 #include "app/shell/scape.h"
 #include "app/state/state.h"
@@ -162,7 +163,7 @@ void anotacoes::Clickexportar() {
                                  : "Exportação falhou: o arquivo não pôde ser oferecido");
     return;
   }
-  const std::string& path = e.find("InputFieldarquivo").get<eng::InputField>().text();
+  const std::string path = e.service<Settings>().filePath(e.find("InputFieldarquivo").get<eng::InputField>().text());
   e.service<Notices>()(exchange::exportTo(notes, path));
 }
 
@@ -179,7 +180,7 @@ void anotacoes::Clickimportar() {
     if (!asked) e.service<Notices>()(exchange::refusedMessage("não há como escolher um arquivo aqui"));
     return;
   }
-  const std::string& path = e.find("InputFieldarquivo").get<eng::InputField>().text();
+  const std::string path = e.service<Settings>().filePath(e.find("InputFieldarquivo").get<eng::InputField>().text());
   e.service<Notices>()(exchange::importFrom(e.service<Annotations>(), path, exchange::boundsOf(e.service<Texts>())));
 }
 

@@ -257,6 +257,7 @@ bool InputRouter::click(Object& o) {
 }
 
 void InputRouter::runListeners(const Button& b) {
+  if (clickWatch_) clickWatch_(b.object());
   // Listeners may add listeners or destroy the button: run a copy.
   auto listeners = b.listeners();
   for (auto& fn : listeners) engine_.runStep("click handler", nullptr, fn);

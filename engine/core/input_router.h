@@ -7,6 +7,7 @@
 //
 // Everything it keeps about objects is a handle, so an object destroyed
 // between two events simply reads as gone.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ class InputRouter {
   // Runs the button's listeners, each as a step, if the object is active and
   // the button enabled and interactable. Returns whether it clicked.
   bool click(Object& buttonObject);
+  // Told of every click, as its listeners are about to run (a tool that
+  // records what a run pressed); empty: nobody is.
+  void watchClicks(std::function<void(const Object&)> watch) { clickWatch_ = std::move(watch); }
   // Moves a scroll view's content by canvas units (positive shows what lies
   // below), through its vertical scrollbar; clamped to the ends.
   void scrollBy(ScrollView& sv, float canvasUnits);
@@ -116,6 +120,7 @@ class InputRouter {
   void shiftSideways(ScrollView& sv, float shift);
   void releaseSideways(ScrollView& sv, const Press& pr, Vec2 p);
   void runListeners(const Button& b);
+  std::function<void(const Object&)> clickWatch_;
   bool isUnder(Object& target, Vec2 p) const;
 
   Engine& engine_;

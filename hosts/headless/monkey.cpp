@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include "app/annotations/anotacoes.h"
 #include "app/annotations/exchange_file.h"
 #include "app/annotations/highlight_colours.h"
+#include "app/state/texts.h"
 #include "engine/core/scroll_glide.h"
 #include "engine/render/framebuffer.h"
 #include "engine/text/utf8.h"
@@ -93,6 +96,39 @@ const eng::Key kKeys[] = {eng::Key::Back,  eng::Key::Backspace,  eng::Key::Left,
 const char* const kKeyNames[] = {"Back",     "Backspace", "Left", "Right", "Up",         "Down", "PageUp",
                                  "PageDown", "Home",      "End",  "Space", "ShiftSpace", "Enter"};
 
+// The run's own folder for the files it makes (an export to a name typed at
+// random lands here, never in the working folder); removed with what it holds.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "josue-monkey-files-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make the monkey's scratch folder: " + pattern);
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// What a reader sees on a button: its caption, else (none, or a text too
+// long for one, as a verse row's) its object's name.
+std::string caption(const eng::Object& button) {
+  constexpr size_t kLongest = 40;
+  std::string text;
+  if (const eng::Text* t = button.tryGetInChildren<eng::Text>())
+    text = t->text();
+  else if (const eng::RichText* r = button.tryGetInChildren<eng::RichText>())
+    text = r->text();
+  return text.empty() || text.size() > kLongest ? button.name() : text;
+}
+
 class Monkey;
 const Monkey* dying = nullptr;  // the run a sanitizer may end, for its last words
 
@@ -141,6 +177,8 @@ class Monkey {
   void tapAnywhere();
   void rawPointer();
   void stroke(bool fling);
+  void swipe();
+  void pinch();
   void wheel();
   void key();
   void back();
@@ -159,6 +197,7 @@ class Monkey {
 
   const MonkeyOptions& o_;
   const SessionMaker& make_;
+  ScratchFolder scratch_;
   std::ostream& out_;
   Rng rng_;
   float dt_;
@@ -191,7 +230,8 @@ void Monkey::start() {
       [this](const std::string& line) {
         if (!diagnosticIsExpected(line, stageBefore_)) abandoned_.push_back(line);
       },
-      shuffle);
+      shuffle, scratch_.path().string());
+  session_->engine().inputRouter().watchClicks([this](const eng::Object& b) { ++report_.pressed[caption(b)]; });
   check();
 }
 
@@ -212,11 +252,24 @@ void Monkey::restart() {
 
 // The reader's annotations changed as the pages that make them do: a
 // highlight put or taken away, a note written or emptied, a verse bookmark,
-// one deleted and put back by undo. Then the store must hold exactly what
-// the app shows.
+// one deleted and put back by undo; on a verse the book shown has, in text
+// a field lets through (no control character but a note's line breaks).
+// Then the store must hold exactly what the app shows.
 void Monkey::annotate() {
   app::Annotations& a = session_->app().annotations();
-  const eng::VerseRef verse{app::Annotations::kBook, rng_.between(1, 24), rng_.between(1, 30)};
+  const auto& chapters = session_->engine().service<app::Texts>().joshua;
+  if (chapters.empty()) return frames();
+  const int chapter = rng_.between(1, static_cast<int>(chapters.size()));
+  const int verses = static_cast<int>(chapters[static_cast<size_t>(chapter - 1)].size()) - 1;  // the header first
+  if (verses < 1) return frames();
+  const eng::VerseRef verse{app::Annotations::kBook, chapter, rng_.between(1, verses)};
+  const auto typed = [](std::string text, bool lines) {
+    std::erase_if(text, [&](char c) {
+      const auto b = static_cast<unsigned char>(c);
+      return (b < 0x20 && !(lines && c == '\n')) || b == 0x7F;
+    });
+    return text;
+  };
   switch (rng_.below(6)) {
     case 0: {
       const std::string colour = rng_.chance(20) ? "" : app::kHighlightColours[static_cast<size_t>(rng_.below(5))];
@@ -225,14 +278,14 @@ void Monkey::annotate() {
       break;
     }
     case 1: {
-      const std::string text = rng_.chance(25) ? "" : textUnit() + "\n" + textUnit();
+      const std::string text = rng_.chance(25) ? "" : typed(textUnit() + "\n" + textUnit(), true);
       say("note on " + std::to_string(verse.chapter) + ":" + std::to_string(verse.verse) + " " + escaped(text));
       a.setNote(verse, text);
       break;
     }
     case 2:
       say("bookmark " + std::to_string(verse.chapter) + ":" + std::to_string(verse.verse));
-      a.setBookmark(verse, rng_.chance(50) ? "" : textUnit());
+      a.setBookmark(verse, rng_.chance(50) ? "" : typed(textUnit(), false));
       break;
     case 3:
     case 4: {
@@ -283,9 +336,7 @@ void Monkey::annotationsPage() {
       if (!c->destroyed()) names.push_back(c->name());
     return names;
   };
-  const std::string file = (std::filesystem::temp_directory_path() /
-                            ("josue-monkey-" + std::to_string(o_.seed) + "-" + std::to_string(::getpid()) + ".json"))
-                               .string();
+  const std::string file = (scratch_.path() / "monkey-exchange.json").string();
   switch (rng_.below(6)) {
     case 0: {
       static const char* const kFilters[] = {"FiltroTodas",      "FiltroDestaques", "FiltroNotas",
@@ -564,6 +615,75 @@ void Monkey::stroke(bool fling) {
       [this] { frame(); });
 }
 
+// Across the text, as a finger swipes between chapters: mostly sideways,
+// quick or slow, lifted while moving or at rest.
+void Monkey::swipe() {
+  const std::vector<eng::WorldRect> scrollables =
+      targets(eng::ComponentKind::ScrollView, eng::ComponentKind::ScrollView);
+  const eng::Vec2 a = !scrollables.empty() && rng_.chance(85)
+                          ? pointIn(scrollables[static_cast<size_t>(rng_.below(static_cast<int>(scrollables.size())))])
+                          : anywhere();
+  const float across = (rng_.chance(50) ? 1.0f : -1.0f) * rng_.uniform(30, 750);
+  const eng::Vec2 b{a.x + across, a.y + rng_.uniform(-90, 90)};
+  const float seconds = rng_.uniform(0.03, 0.6);
+  const bool fling = rng_.chance(60);
+  say(std::string(fling ? "swipe (lifted moving) " : "swipe ") + number(a.x) + " " + number(a.y) + " " + number(b.x) +
+      " " + number(b.y) + " " + number(seconds));
+  strokeFinger(
+      a, b, seconds, dt_, fling, [this](eng::PointerEvent::Kind k, eng::Vec2 at) { pointer(k, at); },
+      [this] { frame(); });
+}
+
+// Two fingers: the second comes down while the first is held, they move
+// apart or together (sometimes one stays put), and lift in either order.
+void Monkey::pinch() {
+  using K = eng::PointerEvent::Kind;
+  const std::vector<eng::WorldRect> scrollables =
+      targets(eng::ComponentKind::ScrollView, eng::ComponentKind::ScrollView);
+  const eng::Vec2 centre =
+      !scrollables.empty() && rng_.chance(80)
+          ? pointIn(scrollables[static_cast<size_t>(rng_.below(static_cast<int>(scrollables.size())))])
+          : anywhere();
+  const float from = rng_.uniform(0, 500);
+  const float to = rng_.chance(3) ? wild() : rng_.uniform(0, 900);
+  const float angle = rng_.uniform(0, 3.14159265);
+  const bool firstStill = rng_.chance(20);
+  const bool secondLiftsFirst = rng_.chance(50);
+  const int steps = rng_.between(1, 30);
+  say("pinch at " + number(centre.x) + " " + number(centre.y) + " from " + number(from) + " apart to " + number(to) +
+      " at angle " + number(angle) + " in " + std::to_string(steps) + " moves" +
+      (firstStill ? ", one finger still" : "") + (secondLiftsFirst ? ", the second lifted first" : ""));
+  const eng::Vec2 along{std::cos(angle) * 0.5f, std::sin(angle) * 0.5f};
+  const auto at = [&](float apart, bool second) {
+    const float side = second ? apart : -apart;
+    return eng::Vec2{centre.x + along.x * side, centre.y + along.y * side};
+  };
+  const auto once = [this](std::initializer_list<eng::PointerEvent> events) {
+    eng::FrameInput fi;
+    fi.pointer.assign(events);
+    frame(fi);
+  };
+  once({{K::Down, at(from, false), 0}});
+  once({{K::Down, at(from, true), 1}});
+  eng::Vec2 first = at(from, false), second = at(from, true);
+  for (int i = 1; i <= steps; ++i) {
+    const float apart = from + (to - from) * static_cast<float>(i) / static_cast<float>(steps);
+    if (!firstStill) first = at(apart, false);
+    second = at(apart, true);
+    if (firstStill)
+      once({{K::Move, second, 1}});
+    else
+      once({{K::Move, first, 0}, {K::Move, second, 1}});
+  }
+  if (secondLiftsFirst) {
+    once({{K::Up, second, 1}});
+    once({{K::Up, first, 0}});
+  } else {
+    once({{K::Up, first, 0}});
+    once({{K::Up, second, 1}});
+  }
+}
+
 void Monkey::wheel() {
   const std::vector<eng::WorldRect> scrollables =
       targets(eng::ComponentKind::ScrollView, eng::ComponentKind::ScrollView);
@@ -698,6 +818,7 @@ void Monkey::event() {
       {70, &Monkey::key},        {60, &Monkey::wheel},        {90, &Monkey::type},       {20, &Monkey::paste},
       {15, &Monkey::back},       {25, &Monkey::waitForAds},   {4, &Monkey::waitLong},    {8, &Monkey::draw},
       {20, &Monkey::hostAction}, {3, &Monkey::reshape},       {30, &Monkey::annotate},   {15, &Monkey::annotationsPage},
+      {40, &Monkey::swipe},      {25, &Monkey::pinch},
   };
   int total = 120 + 2;  // drags and flings (60 each), restarts (2)
   for (const Kind& k : kKinds) total += k.weight;

@@ -177,9 +177,10 @@ int playMonkey(const Options& o, host::SessionOptions so, const host::HostServic
   mo.trace = o.trace;
   mo.fps = o.fps;
   mo.replay = replayPrefix(o);
-  const SessionMaker make = [&](host::LineSink tap, uint32_t shuffle) {
+  const SessionMaker make = [&](host::LineSink tap, uint32_t shuffle, const std::string& files) {
     host::SessionOptions each = so;
     each.app.shuffleSeed = shuffle;
+    each.app.settings.filesDir = files;
     host::HostServices with = services;
     with.diagnostics = [own = services.diagnostics, tap = std::move(tap)](const std::string& line) {
       if (own) own(line);

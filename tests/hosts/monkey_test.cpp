@@ -1,16 +1,21 @@
 // The monkey driver: its invariants catch broken states, a fault is reported
 // with its seed and event index and replays to the same event, and a short
-// run holds on every page the app can start on.
+// run holds on every page the app can start on, presses the buttons of
+// reading aloud and the menu's, and keeps its files out of the working folder.
 #include "hosts/headless/monkey.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
 #include "app/reader/verse_row.h"
+#include "app/settings.h"
 #include "app/state/state.h"
 #include "engine/core/engine.h"
+#include "engine/platform/speech.h"
 #include "hosts/headless/invariants.h"
 #include "hosts/headless/recorders.h"
 #include "hosts/headless/runner.h"
@@ -31,17 +36,20 @@ struct Takers {
 };
 
 std::unique_ptr<host::HostSession> session(const AppSandbox& box, const std::string& page,
-                                           host::LineSink diagnostics = {}, uint32_t shuffle = 0) {
+                                           host::LineSink diagnostics = {}, uint32_t shuffle = 0,
+                                           const std::string& files = {}, eng::SpeechService* voice = nullptr) {
   static Takers takers;
   host::SessionOptions so;
   so.app.contentDir = box.contentDir().string();
   so.app.prefsPath = box.prefsFile().string();
   so.app.shuffleSeed = shuffle;
+  so.app.settings.filesDir = files;
   so.startPage = page;
   host::HostServices services;
   services.share = &takers.share;
   services.urls = &takers.urls;
   services.diagnostics = std::move(diagnostics);
+  services.speech = voice;
   return std::make_unique<host::HostSession>(std::move(so), std::move(services));
 }
 
@@ -239,8 +247,8 @@ TEST(Monkey, APlantedBreakIsReportedWithItsSeedAndEventAndReplays) {
     if (s.engine().currentPage() == "pagina1") return std::string("planted: the reader page is shown");
     return std::nullopt;
   };
-  const headless::SessionMaker make = [&](host::LineSink diag, uint32_t shuffle) {
-    return session(box, "inicio", std::move(diag), shuffle);
+  const headless::SessionMaker make = [&](host::LineSink diag, uint32_t shuffle, const std::string& files) {
+    return session(box, "inicio", std::move(diag), shuffle, files);
   };
   std::ostringstream first;
   const headless::MonkeyReport r = headless::runMonkey(o, make, first);
@@ -291,14 +299,83 @@ TEST(MonkeyDeathTest, ARunASanitizerEndsStillNamesItsEvent) {
     delete gone;
     return std::to_string(*gone);
   };
-  const headless::SessionMaker make = [&](host::LineSink diag, uint32_t shuffle) {
-    return session(box, "inicio", std::move(diag), shuffle);
+  const headless::SessionMaker make = [&](host::LineSink diag, uint32_t shuffle, const std::string& files) {
+    return session(box, "inicio", std::move(diag), shuffle, files);
   };
   std::ostringstream out;
   EXPECT_DEATH(headless::runMonkey(o, make, out),
                "monkey: seed 4, event [0-9]+ \\(.*\\) ended the process; replay with: josue --monkey 4 --events");
 }
 #endif
+
+// A voice that takes every utterance and is never heard: reading aloud
+// starts and stays on, so "Pausar", "Continuar" and the rest are shown.
+class MuteVoice : public eng::SpeechService {
+ public:
+  std::string problem() const override { return {}; }
+  void speak(const eng::Utterance&) override {}
+  void pause() override {}
+  void resume() override {}
+  void stop() override {}
+  void stopAfterCurrent() override {}
+  void setVolume(float) override {}
+  std::vector<eng::SpeechEvent> poll() override { return {}; }
+};
+
+// A seeded run on the reader presses the buttons of reading aloud and those
+// the reader's pages gained lately, by what they say when pressed.
+TEST(Monkey, ReachesTheListeningButtonsAndTheNewerOnes) {
+  AppSandbox box;
+  MuteVoice voice;
+  headless::MonkeyOptions o;
+  o.seed = 4;
+  o.events = 1500;
+  const headless::SessionMaker make = [&](host::LineSink diag, uint32_t shuffle, const std::string& files) {
+    return session(box, "pagina1", std::move(diag), shuffle, files, &voice);
+  };
+  std::ostringstream out;
+  const headless::MonkeyReport r = headless::runMonkey(o, make, out);
+  ASSERT_FALSE(r.failure.has_value()) << out.str();
+  std::string pressed;
+  for (const auto& [what, n] : r.pressed) pressed += what + " " + std::to_string(n) + "\n";
+  for (const char* caption : {"Ouvir", "Pausar", "Parar", "Anterior", "Seguinte", "Destacar", "Capítulos", "Leitura",
+                              "Anotações", "Exportar"})
+    EXPECT_GT(r.pressed.count(caption), 0u) << caption << " never pressed; pressed:\n" << pressed;
+}
+
+// The files a run makes (exports to names typed at random on "Anotações")
+// go to its scratch folder, never to the working folder, and the folder
+// goes with the run.
+TEST(Monkey, KeepsTheFilesItMakesInAScratchFolderOfItsOwn) {
+  AppSandbox box;
+  ScopedTempDir work;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(work.path());
+  headless::MonkeyOptions o;
+  o.seed = 5;
+  o.events = 1500;
+  std::string scratch;
+  size_t most = 0;  // the most files seen in it after a frame
+  o.extraCheck = [&](host::HostSession& s) -> std::optional<std::string> {
+    scratch = s.engine().service<app::Settings>().filesDir;
+    std::error_code ec;
+    const auto files = std::distance(std::filesystem::directory_iterator(scratch, ec), {});
+    most = std::max(most, static_cast<size_t>(files));
+    return std::nullopt;
+  };
+  const headless::SessionMaker make = [&](host::LineSink diag, uint32_t shuffle, const std::string& files) {
+    return session(box, "anotacoes", std::move(diag), shuffle, files);
+  };
+  std::ostringstream out;
+  const headless::MonkeyReport r = headless::runMonkey(o, make, out);
+  std::filesystem::current_path(before);
+  ASSERT_FALSE(r.failure.has_value()) << out.str();
+  ASSERT_GT(r.pressed.count("Exportar"), 0u) << "the run exports";
+  EXPECT_GT(most, 0u) << "what it exported is in its folder";
+  EXPECT_TRUE(std::filesystem::is_empty(work.path())) << "nothing in the working folder";
+  ASSERT_FALSE(scratch.empty());
+  EXPECT_FALSE(std::filesystem::exists(scratch)) << "the folder goes with the run";
+}
 
 // The command line: a short run from every page the app can start on holds
 // every invariant (the sanitizers watching), and says so.
