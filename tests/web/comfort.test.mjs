@@ -162,3 +162,64 @@ test("phone: the browser's font size scales the reader's text, not the page", as
   assert.equal(await rowHeight(page), usual, "the usual size again");
   await done(app);
 });
+
+// A stand-in screen wake lock (Chromium here grants none without a user's
+// permission): it counts the locks held, and drops them all when the page
+// is hidden, as browsers do.
+function wakeLockStandIn() {
+  const held = new Set();
+  Object.defineProperty(navigator, "wakeLock", { configurable: true, value: { request: () => {
+    const l = new EventTarget();
+    held.add(l);
+    l.release = () => {
+      if (held.delete(l)) l.dispatchEvent(new Event("release"));
+      return Promise.resolve();
+    };
+    return Promise.resolve(l);
+  } } });
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "hidden") for (const l of [...held]) l.release();
+  }, true);
+  window.__locks = () => held.size;
+}
+
+test("\"keep the screen on\": held on the reader while visible, let go elsewhere, when hidden or switched off", async () => {
+  const app = await open(phone, { init: [wakeLockStandIn] });
+  const { page } = app;
+  const locks = (n, why) => page.waitForFunction((k) => window.__locks() === k, n, { timeout: 5000 })
+    .catch(async () => assert.equal(await page.evaluate(() => window.__locks()), n, why));
+  const showing = (state) => page.evaluate((s) => {
+    Object.defineProperty(document, "visibilityState", { value: s, configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, state);
+  await settle(page);
+  await locks(0, "the home page lets the screen sleep");
+  await openChapter(page, 2);
+  await locks(1, "the reader keeps it on");
+  await showing("hidden");
+  await locks(0, "a hidden page holds none");
+  await showing("visible");
+  await locks(1, "taken again on return");
+  await page.keyboard.press("Escape");
+  await waitPage(page, "inicio");
+  await locks(0, "off the reader");
+
+  // Switched off on "Leitura": the reader no longer keeps it; on again, it does.
+  for (const [label, held] of [["Manter a tela ligada: não", 0], ["Manter a tela ligada: sim", 1]]) {
+    await tap(page, "ButtonMenu");
+    await settle(page, 700);
+    await tap(page, "ButtonLeituramenu");
+    await waitPage(page, "leitura");
+    await tap(page, "ButtonTelaLigada");
+    await page.waitForFunction((t) => document.querySelector('#mirror [data-name="ButtonTelaLigada"]')?.textContent === t,
+                               label);
+    await tap(page, "Buttonvoltarleitura");
+    await waitPage(page, "inicio");
+    await openChapter(page, 2);
+    await settle(page);
+    await locks(held, label);
+    await page.keyboard.press("Escape");
+    await waitPage(page, "inicio");
+  }
+  await done(app);
+});
