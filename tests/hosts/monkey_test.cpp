@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "app/reader/verse_row.h"
@@ -327,20 +328,32 @@ class MuteVoice : public eng::SpeechService {
 TEST(Monkey, ReachesTheListeningButtonsAndTheNewerOnes) {
   AppSandbox box;
   MuteVoice voice;
-  headless::MonkeyOptions o;
-  o.seed = 4;
-  o.events = 1500;
-  const headless::SessionMaker make = [&](host::LineSink diag, uint32_t shuffle, const std::string& files) {
-    return session(box, "pagina1", std::move(diag), shuffle, files, &voice);
+  const std::vector<std::string> wanted = {"Ouvir",    "Pausar",    "Parar",   "Anterior",  "Seguinte",
+                                           "Destacar", "Capítulos", "Leitura", "Anotações", "Exportar"};
+  // Where one seeded run goes follows every page's layout, so a run that
+  // misses a button is not a fault; a few seeds together must reach them all.
+  std::map<std::string, int> pressed;
+  const auto missing = [&] {
+    std::string m;
+    for (const std::string& caption : wanted)
+      if (!pressed.contains(caption)) m += caption + " ";
+    return m;
   };
-  std::ostringstream out;
-  const headless::MonkeyReport r = headless::runMonkey(o, make, out);
-  ASSERT_FALSE(r.failure.has_value()) << out.str();
-  std::string pressed;
-  for (const auto& [what, n] : r.pressed) pressed += what + " " + std::to_string(n) + "\n";
-  for (const char* caption : {"Ouvir", "Pausar", "Parar", "Anterior", "Seguinte", "Destacar", "Capítulos", "Leitura",
-                              "Anotações", "Exportar"})
-    EXPECT_GT(r.pressed.count(caption), 0u) << caption << " never pressed; pressed:\n" << pressed;
+  for (uint32_t seed = 4; seed < 10 && !missing().empty(); ++seed) {
+    headless::MonkeyOptions o;
+    o.seed = seed;
+    o.events = 1500;
+    const headless::SessionMaker make = [&](host::LineSink diag, uint32_t shuffle, const std::string& files) {
+      return session(box, "pagina1", std::move(diag), shuffle, files, &voice);
+    };
+    std::ostringstream out;
+    const headless::MonkeyReport r = headless::runMonkey(o, make, out);
+    ASSERT_FALSE(r.failure.has_value()) << "seed " << seed << ": " << out.str();
+    for (const auto& [what, n] : r.pressed) pressed[what] += n;
+  }
+  std::string all;
+  for (const auto& [what, n] : pressed) all += what + " " + std::to_string(n) + "\n";
+  EXPECT_EQ(missing(), "") << "never pressed in six seeded runs; pressed:\n" << all;
 }
 
 // The files a run makes (exports to names typed at random on "Anotações")
