@@ -11,7 +11,8 @@ namespace app::exchange {
 
 namespace {
 
-using nlohmann::json;
+// The one JSON type of the app (kept in order), so the web build carries one copy of the library.
+using json = nlohmann::ordered_json;
 
 // No date before 1970 nor after the year 9999 is a time an app stamped.
 constexpr int64_t kLatestTime = 253402300799999;

@@ -21,7 +21,8 @@ namespace web {
 
 namespace {
 
-using json = nlohmann::json;
+// The app's one JSON type, so the web build carries one copy of the library.
+using json = nlohmann::ordered_json;
 
 json keyJson(const eng::AnnotationKey& k) {
   return {{"book", k.verse.book},
