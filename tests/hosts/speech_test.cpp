@@ -189,12 +189,19 @@ TEST(NativeVoice, StopDropsEverythingAndTheNextUtteranceIsHeardAlone) {
 // end, and nothing of the next, not even its first sample.
 TEST(NativeVoice, StopAfterCurrentHearsTheCurrentToItsEndAndNothingOfTheNext) {
   const std::string first = "Uma frase de ensaio que se ouve até ao fim.";
+  // Its length heard alone, in frames made the same way as below (the sound
+  // ahead made first), so no frame waits on a busy worker and pads silence.
   const auto length = [&] {
     speech::RecordedAudio sound("", "");
     speech::EspeakSpeech voice(sound);
     voice.speak(say(1, first));
-    const Heard h = play(voice, sound, 1);
-    return h.end.at(1);
+    for (double t = 0; t < 60; t += kFrame) {
+      for (const SpeechEvent& e : voice.poll())
+        if (e.kind == K::End) return static_cast<double>(sound.heard()) / sound.sampleRate();
+      voice.makeAhead(kFrame);
+      sound.advance(kFrame);
+    }
+    return 0.0;
   };
   const double whole = length();
   ASSERT_GT(whole, 1.0);
