@@ -9,10 +9,9 @@ import { repo } from "./harness.mjs";
 
 // The site builder's own reading of a source's text: its characters, sorted.
 function escaped(text) {
-  const script = "import importlib.util, json, sys\n" +
-    "spec = importlib.util.spec_from_file_location('b', sys.argv[1])\n" +
-    "b = importlib.util.module_from_spec(spec); spec.loader.exec_module(b)\n" +
-    "print(json.dumps(sorted(b.escaped_characters(sys.stdin.read()))))";
+  const script = "import json, runpy, sys\n" +
+    "builder = runpy.run_path(sys.argv[1])\n" +
+    "print(json.dumps(sorted(builder['escaped_characters'](sys.stdin.read()))))";
   return JSON.parse(execFileSync("python3", ["-c", script, path.join(repo, "tools/web/build-site.py")], { input: text }));
 }
 
