@@ -130,19 +130,24 @@ BENCHMARK(BM_AnnotatedChapterBesideBare)->Arg(0)->Arg(1)->Unit(benchmark::kMilli
 // From nothing to the reader's first drawn frame, with 1,000 annotations in
 // the store beside none (wall time: the store's thread included), and to
 // the frame that shows the chapter's annotations.
+
+// A store of 1,000 annotations of the three kinds, written by an app that
+// is then closed, in `dir`.
+void storeAThousand(const std::filesystem::path& dir) {
+  testsupport::InProcessApp filler(sqliteIn(dir));
+  app::Annotations& a = filler.app().annotations();
+  for (int i = 0; i < 1000; ++i) {
+    const eng::VerseRef v{app::Annotations::kBook, 1 + i % 24, 1 + (i / 24) % 50};
+    if (i % 3 == 0) a.highlight({v}, "rosa");
+    if (i % 3 == 1) a.setNote(v, "uma nota de teste " + std::to_string(i));
+    if (i % 3 == 2) a.setBookmark(v, "marca " + std::to_string(i));
+  }
+  a.store().settle();
+}
+
 void BM_FirstFrameWith1000Annotations(benchmark::State& state) {
   testsupport::ScopedTempDir empty, full;
-  {
-    testsupport::InProcessApp filler(sqliteIn(full.path()));
-    app::Annotations& a = filler.app().annotations();
-    for (int i = 0; i < 1000; ++i) {
-      const eng::VerseRef v{app::Annotations::kBook, 1 + i % 24, 1 + (i / 24) % 50};
-      if (i % 3 == 0) a.highlight({v}, "rosa");
-      if (i % 3 == 1) a.setNote(v, "uma nota de teste " + std::to_string(i));
-      if (i % 3 == 2) a.setBookmark(v, "marca " + std::to_string(i));
-    }
-    a.store().settle();
-  }
+  storeAThousand(full.path());
   // The first frame, and then the frame that shows the chapter built with
   // its annotations (frames back to back, where a phone would leave 16 ms
   // between them): the store's read, begun after the first frame, may
@@ -194,17 +199,7 @@ BENCHMARK(BM_FirstFrameWith1000Annotations)->Unit(benchmark::kMillisecond)->Iter
 // start waited for before its first frame when it read the store there).
 void BM_StoreReadOf1000(benchmark::State& state) {
   testsupport::ScopedTempDir full;
-  {
-    testsupport::InProcessApp filler(sqliteIn(full.path()));
-    app::Annotations& a = filler.app().annotations();
-    for (int i = 0; i < 1000; ++i) {
-      const eng::VerseRef v{app::Annotations::kBook, 1 + i % 24, 1 + (i / 24) % 50};
-      if (i % 3 == 0) a.highlight({v}, "rosa");
-      if (i % 3 == 1) a.setNote(v, "uma nota de teste " + std::to_string(i));
-      if (i % 3 == 2) a.setBookmark(v, "marca " + std::to_string(i));
-    }
-    a.store().settle();
-  }
+  storeAThousand(full.path());
   std::vector<double> samples;
   size_t loaded = 0;
   for (auto _ : state) {
