@@ -95,7 +95,12 @@ export async function waitPage(page, name) {
 }
 
 // Centre of a mirrored element, in CSS pixels: where a finger taps it.
+// A control that an action just brought (the reader's listening buttons
+// after "Ouvir") reaches the mirror a frame or two later: wait for it, as a
+// finger waits to see it, before saying it is not there.
 export async function centreOf(page, objectName) {
+  await page.waitForFunction((n) => [...document.querySelectorAll("#mirror [data-name]")]
+    .some((e) => e.dataset.name === n && e.dataset.kind !== "row"), objectName, { timeout: 5000 }).catch(() => {});
   const m = await mirror(page);
   const it = m.items.find((i) => i.name === objectName);
   if (!it) throw new Error(`${objectName} is not on screen (${m.items.map((i) => i.name).join(", ")})`);
