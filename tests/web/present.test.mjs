@@ -51,8 +51,18 @@ for (const c of CASES) {
     const app = await openApp(env.browser, env.server.url, phone);
     const { page } = app;
     await openChapter(page, 2);
-    await page.waitForTimeout(1200);  // the chapter's arrival has come to rest
+    // The page has come to rest: the wait for the device's voices is over
+    // ("Ouvir" then says this Chromium has none, a change of its own), and
+    // half a second has passed without a put (a fixed wait was too short on
+    // a loaded machine).
+    await page.waitForFunction(() => document.querySelector('#mirror [data-name="Buttonouvir"]')
+      ?.getAttribute("aria-label") !== "Ouvir", null, { timeout: 5000 }).catch(() => {});
     await recordPuts(page);
+    for (let i = 0; i < 40; i++) {
+      await takePuts(page);
+      await page.waitForTimeout(500);
+      if ((await takePuts(page)).length === 0) break;
+    }
     await c.act(page);
     await page.waitForTimeout(1200);
     const puts = await takePuts(page);
