@@ -96,11 +96,17 @@ export async function waitPage(page, name) {
 
 // Centre of a mirrored element, in CSS pixels: where a finger taps it.
 // A control that an action just brought (the reader's listening buttons
-// after "Ouvir") reaches the mirror a frame or two later: wait for it, as a
-// finger waits to see it, before saying it is not there.
+// after "Ouvir") reaches the mirror a frame or two later, and one on a
+// sliding panel moves until it settles: wait until it is there and in the
+// same place at two looks a tenth of a second apart, as a finger waits to
+// see it, before saying it is not there.
 export async function centreOf(page, objectName) {
-  await page.waitForFunction((n) => [...document.querySelectorAll("#mirror [data-name]")]
-    .some((e) => e.dataset.name === n && e.dataset.kind !== "row"), objectName, { timeout: 5000 }).catch(() => {});
+  await page.waitForFunction((n) => {
+    const e = [...document.querySelectorAll("#mirror [data-name]")].find((x) => x.dataset.name === n && x.dataset.kind !== "row");
+    const was = window.__tapAt, now = e ? `${n} ${JSON.stringify(e.getBoundingClientRect())}` : null;
+    window.__tapAt = now;
+    return now !== null && now === was;
+  }, objectName, { polling: 100, timeout: 5000 }).catch(() => {});
   const m = await mirror(page);
   const it = m.items.find((i) => i.name === objectName);
   if (!it) throw new Error(`${objectName} is not on screen (${m.items.map((i) => i.name).join(", ")})`);
