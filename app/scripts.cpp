@@ -16,6 +16,9 @@
 #include "app/comfort/largura.h"
 #include "app/comfort/leitura.h"
 #include "app/comfort/lugar.h"
+#include "app/comfort/menucapitulos.h"
+#include "app/comfort/progresso.h"
+#include "app/comfort/recentes.h"
 #include "app/comfort/sistema.h"
 #include "app/comfort/tamanho.h"
 #include "app/compare/comparar.h"
@@ -92,6 +95,9 @@ void registerScripts(eng::ScriptRegistry& r) {
   r.add<escala>("escala");
   r.add<tamanho>("tamanho");
   r.add<sistema>("sistema");
+  r.add<progresso>("progresso");
+  r.add<recentes>("recentes");
+  r.add<menucapitulos>("menucapitulos");
 }
 
 }  // namespace app

@@ -160,8 +160,23 @@ void openMenu(InProcessApp& a) {
   a.frames(25);
 }
 
+// The home page of the tallest phone, a chapter read: its bands filled.
+void tallHome(InProcessApp& a) {
+  a.e().setCanvasSize({800, 1867});
+  openReader(a);
+  a.e().loadPage("inicio");
+  a.frames(5);
+}
+
 const Screen kScreens[] = {
     {"home", [](InProcessApp& a) { a.frames(5); }},
+    {"home on the tallest phone", tallHome},
+    {"menu on the tallest phone",
+     [](InProcessApp& a) {
+       tallHome(a);
+       openMenu(a);
+     },
+     kMenuShade},
     {"reader", openReader},
     {"reader with a verse selected", select, kSharePanel},
     {"menu", openMenu, kMenuShade},
