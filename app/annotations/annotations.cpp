@@ -4,16 +4,9 @@
 #include <chrono>
 
 #include "app/annotations/exchange.h"
-#include "engine/text/utf8.h"
+#include "app/annotations/kept_text.h"
 
 namespace app {
-
-namespace {
-
-// Only valid UTF-8 is kept: what the reader typed, as typed.
-std::string cleanText(const std::string& s) { return eng::text::utf8::valid(s); }
-
-}  // namespace
 
 int64_t nowMillis() {
   using namespace std::chrono;
@@ -102,7 +95,7 @@ void Annotations::highlight(const std::vector<eng::VerseRef>& verses, const std:
 void Annotations::setNote(const eng::VerseRef& verse, const std::string& text) {
   const eng::AnnotationKey key{verse, eng::AnnotationKind::Note};
   const eng::Annotation* old = find(key);
-  const std::string clean = cleanText(text);
+  const std::string clean = keptText(text);
   eng::AnnotationChange change;
   if (clean.empty()) {
     if (old) change.remove.push_back(key);
@@ -116,7 +109,7 @@ void Annotations::setNote(const eng::VerseRef& verse, const std::string& text) {
 void Annotations::setBookmark(const eng::VerseRef& verse, const std::string& label) {
   const eng::AnnotationKey key{verse, eng::AnnotationKind::Bookmark};
   const eng::Annotation* old = find(key);
-  const std::string clean = cleanText(label);
+  const std::string clean = keptText(label);
   if (old && old->text == clean) return;
   const int64_t now = clock_();
   commit({{{key, "", clean, old ? old->created : now, now}}, {}, {}});

@@ -158,8 +158,9 @@ void anotacoes::Clickexportar() {
   eng::Engine& e = engine();
   const Annotations& notes = e.service<Annotations>();
   if (eng::FileTransfer* files = e.files()) {
-    const bool offered = files->offer(kExportName, kExportType, exchange::write(notes.all()));
-    e.service<Notices>()(offered ? exchange::exportedMessage(notes.all().size())
+    size_t written = 0;
+    const bool offered = files->offer(kExportName, kExportType, exchange::write(notes.all(), &written));
+    e.service<Notices>()(offered ? exchange::exportedMessage(written)
                                  : "Exportação falhou: o arquivo não pôde ser oferecido");
     return;
   }

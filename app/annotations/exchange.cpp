@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/annotations/highlight_colours.h"
+#include "app/annotations/kept_text.h"
 
 namespace app::exchange {
 
@@ -19,6 +20,8 @@ constexpr int64_t kLatestTime = 253402300799999;
 // The file's shape is three levels deep (file, list, annotation); anything
 // deeper is refused while it is read, before it can cost memory.
 constexpr int kMaxDepth = 3;
+// No book has a chapter or a verse past this: a larger number is not a place.
+constexpr int64_t kMaxPlace = 1000;
 
 struct Refusal {
   std::string why;
@@ -42,15 +45,6 @@ const char* textMember(eng::AnnotationKind k) {
   return "";
 }
 
-// Text a reader could have typed: tabs and line breaks, but no other
-// control character (a NUL would cut the text short in other programs).
-bool typeable(const std::string& s) {
-  return std::none_of(s.begin(), s.end(), [](char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return (b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F;
-  });
-}
-
 int64_t whole(const json& v, const std::string& where, const char* name, int64_t lo, int64_t hi) {
   if (!v.is_number_integer()) throw Refusal{where + "\"" + name + "\" não é um número inteiro"};
   // Unsigned values above int64's range read as out of range, not wrapped.
@@ -69,7 +63,9 @@ std::string text(const json& v, const std::string& where, const char* name) {
   return s;
 }
 
-eng::Annotation annotation(const json& o, size_t index, const Bounds& bounds) {
+// One annotation of the list, as the format has it; whether the book has its
+// verse is the caller's to ask.
+eng::Annotation annotation(const json& o, size_t index, const std::string& book) {
   const std::string where = "anotação " + std::to_string(index + 1) + ": ";
   if (!o.is_object()) throw Refusal{where + "não é um objeto"};
   const auto member = [&](const char* name) -> const json& {
@@ -88,14 +84,9 @@ eng::Annotation annotation(const json& o, size_t index, const Bounds& bounds) {
       throw Refusal{where + "campo \"" + name + "\" inesperado num(a) " + kindWord(*k)};
   }
   a.key.verse.book = text(member("book"), where, "book");
-  if (a.key.verse.book != bounds.book) throw Refusal{where + "livro \"" + a.key.verse.book + "\" desconhecido"};
-  a.key.verse.chapter = static_cast<int32_t>(whole(member("chapter"), where, "chapter", 1, 1000));
-  const int32_t verses = bounds.verses ? bounds.verses(a.key.verse.chapter) : 0;
-  if (verses <= 0) throw Refusal{where + "capítulo " + std::to_string(a.key.verse.chapter) + " não existe"};
-  a.key.verse.verse = static_cast<int32_t>(whole(member("verse"), where, "verse", 1, 1000));
-  if (a.key.verse.verse > verses)
-    throw Refusal{where + "versículo " + std::to_string(a.key.verse.chapter) + ":" + std::to_string(a.key.verse.verse) +
-                  " não existe"};
+  if (a.key.verse.book != book) throw Refusal{where + "livro \"" + a.key.verse.book + "\" desconhecido"};
+  a.key.verse.chapter = static_cast<int32_t>(whole(member("chapter"), where, "chapter", 1, kMaxPlace));
+  a.key.verse.verse = static_cast<int32_t>(whole(member("verse"), where, "verse", 1, kMaxPlace));
   a.created = whole(member("created"), where, "created", 0, kLatestTime);
   a.changed = whole(member("changed"), where, "changed", 0, kLatestTime);
   switch (*k) {
@@ -146,21 +137,32 @@ json parse(std::string_view bytes) {
 
 }  // namespace
 
-std::string write(const std::vector<eng::Annotation>& annotations) {
+std::string write(const std::vector<eng::Annotation>& annotations, size_t* written) {
   // Members in a fixed order (the format's name and version first), for a
   // person who opens the file.
   using ordered = nlohmann::ordered_json;
   ordered list = ordered::array();
+  const std::string book = Bounds().book;
   for (const eng::Annotation& a : annotations) {
+    // A text kept before control characters were dropped as typed is
+    // written as a field now keeps it, so the file always reads back.
     ordered o = {{"book", a.key.verse.book},
                  {"chapter", a.key.verse.chapter},
                  {"verse", a.key.verse.verse},
                  {"kind", std::string(eng::kindName(a.key.kind))}};
-    o[textMember(a.key.kind)] = a.key.kind == eng::AnnotationKind::Highlight ? a.colour : a.text;
+    o[textMember(a.key.kind)] = a.key.kind == eng::AnnotationKind::Highlight ? a.colour : keptText(a.text);
     o["created"] = a.created;
     o["changed"] = a.changed;
+    // What this reader would refuse (a note left empty by that, say) is
+    // not written: the rest of the file must not be refused with it.
+    try {
+      annotation(o, list.size(), book);
+    } catch (const Refusal&) {
+      continue;
+    }
     list.push_back(std::move(o));
   }
+  if (written) *written = list.size();
   ordered file;
   file["format"] = kFormat;
   file["version"] = kVersion;
@@ -186,7 +188,16 @@ Read read(std::string_view bytes, const Bounds& bounds) {
     const json& list = doc["annotations"];
     if (list.size() > kMaxAnnotations)
       throw Refusal{"anotações demais (mais de " + std::to_string(kMaxAnnotations) + ")"};
-    for (size_t i = 0; i < list.size(); ++i) out.annotations.push_back(annotation(list[i], i, bounds));
+    for (size_t i = 0; i < list.size(); ++i) {
+      eng::Annotation a = annotation(list[i], i, bounds.book);
+      // A verse this book lacks (the file of a text with more verses) is
+      // left out and counted, not a reason to refuse the rest.
+      const int32_t verses = bounds.verses ? bounds.verses(a.key.verse.chapter) : 0;
+      if (a.key.verse.verse > verses)
+        ++out.skipped;
+      else
+        out.annotations.push_back(std::move(a));
+    }
     std::stable_sort(out.annotations.begin(), out.annotations.end(),
                      [](const eng::Annotation& a, const eng::Annotation& b) { return a.key < b.key; });
     const auto twice =
@@ -197,6 +208,7 @@ Read read(std::string_view bytes, const Bounds& bounds) {
                     std::to_string(twice->key.verse.verse) + " aparece duas vezes"};
   } catch (const Refusal& r) {
     out.annotations.clear();
+    out.skipped = 0;
     out.error = r.why;
   }
   return out;
@@ -218,9 +230,12 @@ Merge merge(const std::vector<eng::Annotation>& held, const std::vector<eng::Ann
   return m;
 }
 
-std::string importedMessage(size_t added, size_t changed) {
+std::string importedMessage(size_t added, size_t changed, size_t skipped) {
   std::string s = std::to_string(added) + (added == 1 ? " anotação importada" : " anotações importadas");
   if (changed > 0) s += ", " + std::to_string(changed) + (changed == 1 ? " alterada" : " alteradas");
+  if (skipped > 0)
+    s += ", " + std::to_string(skipped) +
+         (skipped == 1 ? " ignorada (versículo que o livro não tem)" : " ignoradas (versículos que o livro não tem)");
   return s;
 }
 

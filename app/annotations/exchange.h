@@ -10,7 +10,9 @@
 // A highlight carries "colour" (one of the five names), a note "note" (its
 // text), a bookmark "label" (may be empty); times are milliseconds since
 // 1970 (UTC). Reading is strict: a file that is not exactly this is refused
-// whole, with what is wrong, so an import never half-happens.
+// whole, with what is wrong, so an import never half-happens. Only an
+// annotation on a verse the book lacks (made where the text has more
+// verses) is left out, and counted. Writing gives only what reading takes.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -37,11 +39,14 @@ struct Bounds {
   std::function<int32_t(int32_t chapter)> verses;
 };
 
-// The whole file for these annotations, in the order given.
-std::string write(const std::vector<eng::Annotation>& annotations);
+// The whole file for these annotations, in the order given; `written`
+// gets how many it holds (an annotation reading would refuse, such as a
+// note of nothing but control characters kept long ago, is left out).
+std::string write(const std::vector<eng::Annotation>& annotations, size_t* written = nullptr);
 
 struct Read {
   std::vector<eng::Annotation> annotations;  // in key order, each key once
+  size_t skipped = 0;                        // on verses the book lacks, left out
   std::string error;                         // what is wrong (Portuguese, for the reader); "" when read
   bool ok() const { return error.empty(); }
 };
@@ -57,8 +62,9 @@ struct Merge {
 };
 Merge merge(const std::vector<eng::Annotation>& held, const std::vector<eng::Annotation>& incoming);
 
-// "3 anotações importadas", "1 anotação importada, 2 alteradas".
-std::string importedMessage(size_t added, size_t changed);
+// "3 anotações importadas", "1 anotação importada, 2 alteradas", and with
+// ", 1 ignorada (versículo que o livro não tem)" for those left out.
+std::string importedMessage(size_t added, size_t changed, size_t skipped = 0);
 // What the reader is told of a refused file: "Arquivo recusado: WHY".
 std::string refusedMessage(const std::string& why);
 // "12 anotações exportadas".

@@ -59,8 +59,9 @@ Bounds boundsOf(const Texts& texts) {
 std::string exportTo(const Annotations& annotations, const std::string& path) {
   if (path.empty()) return "Exportação falhou: falta o nome do arquivo";
   std::string error;
-  if (!eng::SmallFile(path).write(write(annotations.all()), error)) return "Exportação falhou: " + error;
-  return exportedMessage(annotations.all().size());
+  size_t written = 0;
+  if (!eng::SmallFile(path).write(write(annotations.all(), &written), error)) return "Exportação falhou: " + error;
+  return exportedMessage(written);
 }
 
 std::string importFrom(Annotations& annotations, const std::string& path, const Bounds& bounds) {
@@ -74,7 +75,7 @@ std::string importBytes(Annotations& annotations, std::string_view bytes, const 
   const Read r = read(bytes, bounds);
   if (!r.ok()) return refusedMessage(r.error);
   const auto [added, changed] = annotations.merge(r.annotations);
-  return importedMessage(added, changed);
+  return importedMessage(added, changed, r.skipped);
 }
 
 }  // namespace app::exchange

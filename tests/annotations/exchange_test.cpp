@@ -4,9 +4,12 @@
 // headless host, export and import by script, refusals changing nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
+#include "app/annotations/annotations.h"
 #include "app/annotations/exchange.h"
+#include "app/annotations/exchange_file.h"
 #include "tests/support/app_run.h"
 
 namespace {
@@ -63,8 +66,28 @@ TEST(Exchange, InvalidUtf8NeverReachesTheFile) {
   EXPECT_EQ(r.annotations.at(0).text, "a\uFFFD\uFFFDb");  // each byte replaced
 }
 
+// One annotation of a file: a bookmark on 1:1 with members replaced or
+// added (raw JSON), and those given as "" left out.
+std::string entry(const std::vector<std::pair<std::string, std::string>>& changes) {
+  std::vector<std::pair<std::string, std::string>> members = {{"book", R"("JOS")"}, {"chapter", "1"},
+                                                              {"verse", "1"},       {"kind", R"("bookmark")"},
+                                                              {"created", "1"},     {"changed", "1"}};
+  for (const auto& [name, value] : changes) {
+    const auto it = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == name; });
+    if (it != members.end())
+      it->second = value;
+    else
+      members.emplace_back(name, value);
+  }
+  std::string out;
+  for (const auto& [name, value] : members)
+    if (!value.empty()) out += (out.empty() ? "{\"" : ",\"") + name + "\":" + value;
+  return out + "}";
+}
+
 TEST(Exchange, RefusesWhatIsNotExactlyTheFormatAndSaysWhy) {
   const std::string deep = std::string(50, '[') + std::string(50, ']');
+  const std::string note = R"("note")";
   const struct {
     const char* what;
     std::string text;
@@ -72,7 +95,7 @@ TEST(Exchange, RefusesWhatIsNotExactlyTheFormatAndSaysWhy) {
   } cases[] = {
       {"empty", "  \n", "vazio"},
       {"not JSON", "anotações", "não é JSON válido"},
-      {"a number no double holds", wrap(R"({"book":"JOS","chapter":1e999,"verse":1})"), "não é JSON válido"},
+      {"a number no double holds", wrap(entry({{"chapter", "1e999"}})), "não é JSON válido"},
       {"truncated", wrap(kNote).substr(0, 60), "truncado"},
       {"another format", R"({"format": "outro", "version": 1, "annotations": []})", "não é um arquivo de anotações"},
       {"a list at the top", "[]", "não é um arquivo de anotações"},
@@ -86,43 +109,22 @@ TEST(Exchange, RefusesWhatIsNotExactlyTheFormatAndSaysWhy) {
        "aparece duas vezes"},
       {"nested too deep", wrap(deep), "aninhado demais"},
       {"not an object", wrap("3"), "anotação 1: não é um objeto"},
-      {"no kind", wrap(R"({"book":"JOS","chapter":1,"verse":1,"created":1,"changed":1})"), "falta \"kind\""},
-      {"an unknown kind", wrap(R"({"book":"JOS","chapter":1,"verse":1,"kind":"x","created":1,"changed":1})"),
-       "tipo \"x\""},
-      {"another book", wrap(R"({"book":"GEN","chapter":1,"verse":1,"kind":"bookmark","created":1,"changed":1})"),
-       "livro \"GEN\""},
-      {"chapter 25", wrap(R"({"book":"JOS","chapter":25,"verse":1,"kind":"bookmark","created":1,"changed":1})"),
-       "capítulo 25 não existe"},
-      {"a verse past the chapter's end",
-       wrap(R"({"book":"JOS","chapter":2,"verse":31,"kind":"bookmark","created":1,"changed":1})"),
-       "versículo 2:31 não existe"},
-      {"verse 0", wrap(R"({"book":"JOS","chapter":2,"verse":0,"kind":"bookmark","created":1,"changed":1})"),
-       "\"verse\" fora do limite"},
-      {"a fraction", wrap(R"({"book":"JOS","chapter":2.5,"verse":1,"kind":"bookmark","created":1,"changed":1})"),
-       "\"chapter\" não é um número inteiro"},
-      {"a huge number",
-       wrap(R"({"book":"JOS","chapter":18446744073709551615,"verse":1,"kind":"bookmark","created":1,"changed":1})"),
-       "\"chapter\" fora do limite"},
-      {"a time before 1970", wrap(R"({"book":"JOS","chapter":1,"verse":1,"kind":"bookmark","created":-1,"changed":1})"),
-       "\"created\" fora do limite"},
-      {"an unknown colour",
-       wrap(R"({"book":"JOS","chapter":1,"verse":1,"kind":"highlight","colour":"preto","created":1,"changed":1})"),
-       "cor \"preto\""},
-      {"a highlight's colour on a note",
-       wrap(R"({"book":"JOS","chapter":1,"verse":1,"kind":"note","note":"a","colour":"azul","created":1,"changed":1})"),
+      {"no kind", wrap(entry({{"kind", ""}})), "falta \"kind\""},
+      {"an unknown kind", wrap(entry({{"kind", R"("x")"}})), "tipo \"x\""},
+      {"another book", wrap(entry({{"book", R"("GEN")"}})), "livro \"GEN\""},
+      {"verse 0", wrap(entry({{"verse", "0"}})), "\"verse\" fora do limite"},
+      {"a chapter no book has", wrap(entry({{"chapter", "1001"}})), "\"chapter\" fora do limite"},
+      {"a fraction", wrap(entry({{"chapter", "2.5"}})), "\"chapter\" não é um número inteiro"},
+      {"a huge number", wrap(entry({{"chapter", "18446744073709551615"}})), "\"chapter\" fora do limite"},
+      {"a time before 1970", wrap(entry({{"created", "-1"}})), "\"created\" fora do limite"},
+      {"an unknown colour", wrap(entry({{"kind", R"("highlight")"}, {"colour", R"("preto")"}})), "cor \"preto\""},
+      {"a highlight's colour on a note", wrap(entry({{"kind", note}, {"note", R"("a")"}, {"colour", R"("azul")"}})),
        "campo \"colour\" inesperado"},
-      {"an empty note", wrap(R"({"book":"JOS","chapter":1,"verse":1,"kind":"note","note":"","created":1,"changed":1})"),
-       "nota vazia"},
-      {"a NUL in a label",
-       wrap(R"({"book":"JOS","chapter":1,"verse":1,"kind":"bookmark","label":"a\u0000b","created":1,"changed":1})"),
-       "caracteres de controle"},
-      {"a note too long",
-       wrap(R"({"book":"JOS","chapter":1,"verse":1,"kind":"note","note":")" + std::string(70000, 'a') +
-            R"(","created":1,"changed":1})"),
+      {"an empty note", wrap(entry({{"kind", note}, {"note", R"("")"}})), "nota vazia"},
+      {"a NUL in a label", wrap(entry({{"label", R"("a\u0000b")"}})), "caracteres de controle"},
+      {"a note too long", wrap(entry({{"kind", note}, {"note", "\"" + std::string(70000, 'a') + "\""}})),
        "\"note\" longo demais"},
-      {"invalid UTF-8",
-       wrap(R"({"book":"JOS","chapter":1,"verse":1,"kind":"note","note":"\xC3","created":1,"changed":1})"),
-       "não é JSON válido"},
+      {"invalid UTF-8", wrap(entry({{"kind", note}, {"note", "\"\xC3\""}})), "não é JSON válido"},
       {"the same annotation twice", wrap(kNote + "," + kNote), "nota de 2:3 aparece duas vezes"},
       {"larger than the limit", std::string(app::exchange::kMaxBytes + 1, ' '), "grande demais"},
   };
@@ -131,6 +133,94 @@ TEST(Exchange, RefusesWhatIsNotExactlyTheFormatAndSaysWhy) {
     EXPECT_FALSE(r.ok()) << c.what;
     EXPECT_NE(r.error.find(c.says), std::string::npos) << c.what << ": " << r.error;
     EXPECT_TRUE(r.annotations.empty()) << c.what;
+  }
+}
+
+// What an export writes always imports: a text is kept as a field holds it
+// (control characters other than tabs and line breaks never stored, and
+// written without them when an older store kept them), and an annotation
+// on a verse the book lacks is left out of the import and counted, the rest
+// of the file taken.
+TEST(Exchange, WhatAnExportWritesAlwaysImports) {
+  const struct {
+    const char* what;
+    Annotation held;       // as a store may hold it
+    const char* imported;  // its text after the round trip; null: not imported
+    size_t skipped;
+    const char* says;
+  } cases[] = {
+      {"a NUL in a note", make(2, 3, AnnotationKind::Note, std::string("a\0b", 3), 1, 2), "ab", 0,
+       "2 anotações importadas"},
+      {"an escape and DEL in a label", make(2, 3, AnnotationKind::Bookmark, "\x1B[1mFim\x7F", 1, 2), "[1mFim", 0,
+       "2 anotações importadas"},
+      {"a pasted CR LF and a lone CR", make(2, 3, AnnotationKind::Note, "um\r\ndois\rtrês", 1, 2), "um\ndois\ntrês", 0,
+       "2 anotações importadas"},
+      {"tabs and line breaks, kept", make(2, 3, AnnotationKind::Note, "\tum\ndois", 1, 2), "\tum\ndois", 0,
+       "2 anotações importadas"},
+      {"a note of control characters only", make(2, 3, AnnotationKind::Note, "\x01\x02", 1, 2), nullptr, 0,
+       "1 anotação importada"},
+      {"a verse past the chapter's end", make(2, 31, AnnotationKind::Highlight, "azul", 1, 2), nullptr, 1,
+       "1 anotação importada, 1 ignorada (versículo que o livro não tem)"},
+      {"a chapter the book lacks", make(25, 1, AnnotationKind::Bookmark, "", 1, 2), nullptr, 1,
+       "1 anotação importada, 1 ignorada (versículo que o livro não tem)"},
+  };
+  const Annotation sound = make(1, 1, AnnotationKind::Highlight, "verde", 1, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Put in the store as it is, past what the app keeps of a typed text.
+    eng::MemoryAnnotationStore from;
+    from.apply({{sound, c.held}, {}, {}});
+    app::Annotations held(from, [] { return int64_t{5}; });
+    held.load();
+    size_t written = 0;
+    const std::string file = app::exchange::write(held.all(), &written);
+    EXPECT_EQ(written, c.imported || c.skipped ? 2u : 1u);
+
+    const app::exchange::Read r = app::exchange::read(file, bounds());
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.skipped, c.skipped);
+    ASSERT_EQ(r.annotations.size(), c.imported ? 2u : 1u);
+    EXPECT_EQ(r.annotations[0], sound);
+    if (c.imported) {
+      EXPECT_EQ(r.annotations[1].text, c.imported);
+    }
+
+    eng::MemoryAnnotationStore to;
+    app::Annotations into(to, [] { return int64_t{5}; });
+    into.setNote({"JOS", 1, 1}, "já aqui");  // an import adds to what is held
+    const std::string message = app::exchange::importBytes(into, file, bounds());
+    EXPECT_EQ(message, c.says);
+    EXPECT_EQ(into.all().size(), r.annotations.size() + 1);
+  }
+}
+
+TEST(Exchange, ANoteOrLabelKeepsNoControlCharacterButTabsAndLineBreaks) {
+  const struct {
+    std::string typed;
+    const char* kept;  // null: nothing kept (a note removed)
+  } cases[] = {
+      {std::string("a\0b", 3), "ab"},     {"linha\r\noutra\rfim", "linha\noutra\nfim"},
+      {"\tcom\ttabs\n", "\tcom\ttabs\n"}, {"\x1B[31mcor\x7F\f", "[31mcor"},
+      {"\x01\x02\x1F", nullptr},
+  };
+  for (const auto& c : cases) {
+    eng::MemoryAnnotationStore store;
+    app::Annotations a(store, [] { return int64_t{5}; });
+    const eng::VerseRef v{"JOS", 2, 3};
+    a.setNote(v, "antes");
+    a.setNote(v, c.typed);
+    a.setBookmark(v, c.typed);
+    const eng::Annotation* note = a.find({v, AnnotationKind::Note});
+    const eng::Annotation* label = a.find({v, AnnotationKind::Bookmark});
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, c.kept ? c.kept : "");
+    if (c.kept) {
+      ASSERT_NE(note, nullptr);
+      EXPECT_EQ(note->text, c.kept);
+    } else {
+      EXPECT_EQ(note, nullptr) << "a note of nothing kept is removed";
+    }
+    EXPECT_EQ(store.load().annotations, a.all());
   }
 }
 
@@ -164,6 +254,8 @@ TEST(Exchange, TheReaderIsToldHowManyWereImportedAndChanged) {
   EXPECT_EQ(app::exchange::importedMessage(1, 0), "1 anotação importada");
   EXPECT_EQ(app::exchange::importedMessage(3, 1), "3 anotações importadas, 1 alterada");
   EXPECT_EQ(app::exchange::importedMessage(0, 2), "0 anotações importadas, 2 alteradas");
+  EXPECT_EQ(app::exchange::importedMessage(1, 0, 2),
+            "1 anotação importada, 2 ignoradas (versículos que o livro não tem)");
   EXPECT_EQ(app::exchange::exportedMessage(1), "1 anotação exportada");
 }
 
@@ -204,13 +296,12 @@ TEST(Exchange, ARefusedFileChangesNothingAndTheReaderIsToldWhy) {
   AppSandbox box;
   const std::filesystem::path bad = box.root() / "bad.json";
   const std::filesystem::path out = box.root() / "out.json";
-  std::ofstream(bad) << wrap(kNote + "," + R"({"book":"JOS","chapter":99,"verse":1,"kind":"bookmark",
-                                                "created":1,"changed":1})");
+  std::ofstream(bad) << wrap(kNote + "," + entry({{"kind", R"("highlight")"}, {"colour", R"("cinza")"}}));
   RunResult r = box.run(kHighlightVerse2 + "import " + bad.string() + "\nimport " + box.root().string() + "\nimport " +
                         (box.root() / "none.json").string() + "\nexport " + out.string() + "\n");
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.notices.size(), 4u);
-  EXPECT_EQ(r.notices[0], "Arquivo recusado: anotação 2: capítulo 99 não existe");
+  EXPECT_EQ(r.notices[0], "Arquivo recusado: anotação 2: cor \"cinza\" desconhecida");
   EXPECT_EQ(r.notices[1], "Arquivo recusado: não é um arquivo comum");
   EXPECT_EQ(r.notices[2], "Arquivo recusado: o arquivo não existe");
   // The note of the refused file's first, sound, entry was not let in.

@@ -1,0 +1,38 @@
+#include "app/annotations/kept_text.h"
+
+#include <algorithm>
+
+#include "engine/text/utf8.h"
+
+namespace app {
+
+namespace {
+
+bool control(unsigned char b) { return b < 0x20 || b == 0x7F; }
+
+}  // namespace
+
+std::string keptText(std::string_view typed) {
+  const std::string valid = eng::text::utf8::valid(typed);
+  std::string out;
+  out.reserve(valid.size());
+  for (size_t i = 0; i < valid.size(); ++i) {
+    const auto b = static_cast<unsigned char>(valid[i]);
+    if (b == '\r') {
+      out += '\n';
+      if (i + 1 < valid.size() && valid[i + 1] == '\n') ++i;
+    } else if (!control(b) || b == '\n' || b == '\t') {
+      out += valid[i];
+    }
+  }
+  return out;
+}
+
+bool typeable(std::string_view s) {
+  return std::none_of(s.begin(), s.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return control(b) && b != '\t' && b != '\n' && b != '\r';
+  });
+}
+
+}  // namespace app
