@@ -194,6 +194,7 @@ class Monkey {
   void annotationsPage();
   void tapObject(const std::string& name);
   void checkStoreAgrees();
+  void confinePath();
 
   const MonkeyOptions& o_;
   const SessionMaker& make_;
@@ -252,9 +253,9 @@ void Monkey::restart() {
 
 // The reader's annotations changed as the pages that make them do: a
 // highlight put or taken away, a note written or emptied, a verse bookmark,
-// one deleted and put back by undo; on a verse the book shown has, in text
-// a field lets through (no control character but a note's line breaks).
-// Then the store must hold exactly what the app shows.
+// one deleted and put back by undo; on a verse the book shown has, in any
+// text at all (what is kept of control characters and broken bytes is the
+// app's to decide). Then the store must hold exactly what the app shows.
 void Monkey::annotate() {
   app::Annotations& a = session_->app().annotations();
   const auto& chapters = session_->engine().service<app::Texts>().joshua;
@@ -263,13 +264,6 @@ void Monkey::annotate() {
   const int verses = static_cast<int>(chapters[static_cast<size_t>(chapter - 1)].size()) - 1;  // the header first
   if (verses < 1) return frames();
   const eng::VerseRef verse{app::Annotations::kBook, chapter, rng_.between(1, verses)};
-  const auto typed = [](std::string text, bool lines) {
-    std::erase_if(text, [&](char c) {
-      const auto b = static_cast<unsigned char>(c);
-      return (b < 0x20 && !(lines && c == '\n')) || b == 0x7F;
-    });
-    return text;
-  };
   switch (rng_.below(6)) {
     case 0: {
       const std::string colour = rng_.chance(20) ? "" : app::kHighlightColours[static_cast<size_t>(rng_.below(5))];
@@ -278,14 +272,14 @@ void Monkey::annotate() {
       break;
     }
     case 1: {
-      const std::string text = rng_.chance(25) ? "" : typed(textUnit() + "\n" + textUnit(), true);
+      const std::string text = rng_.chance(25) ? "" : textUnit() + "\n" + textUnit();
       say("note on " + std::to_string(verse.chapter) + ":" + std::to_string(verse.verse) + " " + escaped(text));
       a.setNote(verse, text);
       break;
     }
     case 2:
       say("bookmark " + std::to_string(verse.chapter) + ":" + std::to_string(verse.verse));
-      a.setBookmark(verse, rng_.chance(50) ? "" : typed(textUnit(), false));
+      a.setBookmark(verse, rng_.chance(50) ? "" : textUnit());
       break;
     case 3:
     case 4: {
@@ -449,6 +443,7 @@ void Monkey::frame(const host::HostInput& input, float dt) {
   // A host's frames are not all alike: none, a hair, a hitch, a stall.
   static const float kUneven[] = {0.0f, 1e-6f, 1.0f / 240, 1.0f / 30, 0.25f, 1.0f};
   if (dt <= 0) dt = uneven_ ? rng_.pick(kUneven) : dt_;
+  confinePath();
   stageBefore_ = readerStage();
   const std::string pageBefore = session_->engine().currentPage();
   session_->frame(dt, input);
@@ -467,6 +462,25 @@ void Monkey::frame(const host::HostInput& input, float dt) {
   }
   if (auto p = watch_.afterFrame(*session_)) throw Broken{*p};
   if (session_->quitRequested()) throw Quitted{};
+}
+
+// What a run types on "Anotações" names a file of its own folder: a name
+// that would lead out of it (a path with a "/", absolute or not, or a
+// "." or ".." alone, as far as the system reads it, up to a NUL) is cut to
+// its last part before the app can take it, as if the rest was never typed.
+void Monkey::confinePath() {
+  eng::Engine& e = session_->engine();
+  if (e.currentPage() != app::anotacoes::kPage) return;
+  eng::Object* o = e.tryFind("InputFieldarquivo");
+  if (!o) return;
+  eng::InputField& field = o->get<eng::InputField>();
+  const std::string& text = field.text();
+  const std::string name = text.substr(0, text.find('\0'));
+  if (name.find('/') == std::string::npos && name != "." && name != "..") return;
+  std::string last = name.substr(name.rfind('/') + 1);
+  if (last == "." || last == "..") last.clear();
+  if (o_.trace) out_ << "monkey: the path " << escaped(text) << " is kept to " << escaped(last) << '\n';
+  field.setText(last);
 }
 
 void Monkey::pointer(eng::PointerEvent::Kind k, eng::Vec2 p) {

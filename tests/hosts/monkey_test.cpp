@@ -12,6 +12,8 @@
 #include <map>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "app/reader/verse_row.h"
 #include "app/settings.h"
 #include "app/state/state.h"
@@ -358,22 +360,28 @@ TEST(Monkey, ReachesTheListeningButtonsAndTheNewerOnes) {
 
 // The files a run makes (exports to names typed at random on "Anotações")
 // go to its scratch folder, never to the working folder, and the folder
-// goes with the run.
+// goes with the run. A path in the field that would lead out of the folder
+// (put there every frame: absolute, or climbing out with "..") never does.
 TEST(Monkey, KeepsTheFilesItMakesInAScratchFolderOfItsOwn) {
   AppSandbox box;
-  ScopedTempDir work;
+  ScopedTempDir work, outside;
+  const std::string climbed = "josue-monkey-climbed-" + std::to_string(::getpid()) + ".json";
+  const std::string planted[] = {(outside.path() / "fora.json").string(), "../" + climbed, "a/../../" + climbed,
+                                 std::string("..\0/x", 5)};
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(work.path());
   headless::MonkeyOptions o;
   o.seed = 5;
   o.events = 1500;
   std::string scratch;
-  size_t most = 0;  // the most files seen in it after a frame
+  size_t most = 0, frames = 0;  // the most files seen in it after a frame
   o.extraCheck = [&](host::HostSession& s) -> std::optional<std::string> {
     scratch = s.engine().service<app::Settings>().filesDir;
     std::error_code ec;
     const auto files = std::distance(std::filesystem::directory_iterator(scratch, ec), {});
     most = std::max(most, static_cast<size_t>(files));
+    if (eng::Object* field = s.engine().tryFind("InputFieldarquivo"); field && field->activeInHierarchy())
+      field->get<eng::InputField>().setText(planted[frames++ % std::size(planted)]);
     return std::nullopt;
   };
   const headless::SessionMaker make = [&](host::LineSink diag, uint32_t shuffle, const std::string& files) {
@@ -386,6 +394,8 @@ TEST(Monkey, KeepsTheFilesItMakesInAScratchFolderOfItsOwn) {
   ASSERT_GT(r.pressed.count("Exportar"), 0u) << "the run exports";
   EXPECT_GT(most, 0u) << "what it exported is in its folder";
   EXPECT_TRUE(std::filesystem::is_empty(work.path())) << "nothing in the working folder";
+  EXPECT_TRUE(std::filesystem::is_empty(outside.path())) << "nothing where an absolute path led";
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / climbed)) << "nothing above it";
   ASSERT_FALSE(scratch.empty());
   EXPECT_FALSE(std::filesystem::exists(scratch)) << "the folder goes with the run";
 }
