@@ -57,6 +57,7 @@ void Renderer::begin(const Engine& engine, Framebuffer& fb, const DrawOptions& o
   raster_ = &raster;
   options_ = options;
   view_ = View{options.scale, engine.canvasSize().y};
+  content_ = nullptr;
   // The frame is the canvas at the scale rounded to whole pixels: its last
   // column and row reach up to half a pixel past the canvas's edge or stop
   // short of it. Edges on the canvas's right and bottom edges (and beyond)
@@ -75,14 +76,28 @@ void Renderer::begin(const Engine& engine, Framebuffer& fb, const DrawOptions& o
   // not depend on the scroll view being enabled: disabling one stops
   // scrolling, it does not uncover what lies outside the viewport.
   contents_.clear();
+  frames_.clear();
   engine.forEachInOrder([&](Object& o) {
     const ScrollView* sv = o.tryGet<ScrollView>();
     if (!sv || !sv->content || !o.activeInHierarchy()) return;
     const FRect viewport = device((sv->viewport ? *sv->viewport : o).worldRect());
-    // On whole rows, a scroll moves the drawn pixels by whole rows.
+    // Whole rows below the viewport's top: a scroll moves the drawn pixels by
+    // whole rows. On the views' grid, as its offsets are (View).
     const float below = device(sv->content->worldRect()).y0 - viewport.y0;
-    contents_[sv->content] = Content{viewport.rounded(), std::round(below) - below};
+    const float top = std::round(viewport.y0 * 256.0f) * (1.0f / 256.0f) + std::round(below);
+    const Object& c = *sv->content;
+    const ContentFrame frame{&c, c.slotId(), c.worldPosition().x, c.size(), c.pivot(), c.worldScale()};
+    const bool same =
+        std::any_of(lastFrames_.begin(), lastFrames_.end(), [&](const ContentFrame& f) { return f.same(frame); });
+    frames_.push_back(frame);
+    const Content entry{&c, viewport.rounded(), top, same};
+    auto it = std::find_if(contents_.begin(), contents_.end(), [&](const Content& x) { return x.object == &c; });
+    if (it != contents_.end())
+      *it = entry;
+    else
+      contents_.push_back(entry);
   });
+  lastFrames_.swap(frames_);
   const InputField* f = engine.focusedField();
   focusLabel_ = f && f->textComponent && f->object().activeInHierarchy() ? &*f->textComponent : nullptr;
 }
@@ -107,7 +122,7 @@ void Renderer::draw(const Engine& engine, Framebuffer& fb, const DrawOptions& op
   begin(engine, fb, options, raster);
   collecting_ = false;
   const IRect all{0, 0, fb.width(), fb.height()};
-  for (const Object* r : engine.roots()) survey(*r, all, true);
+  for (const Object* r : engine.roots()) survey(*r, all, true, true);
   surveyGone();
   drawArea(all);
   damage_.assign(1, all);
@@ -149,7 +164,7 @@ bool Renderer::drawIfChanged(const Engine& engine, Framebuffer& fb, const DrawOp
                                : IRect{m.x0, m.y1 + scroll_.rows, m.x1, m.y1});
   }
   layer_ = Layer::Beneath;
-  for (const Object* r : engine.roots()) survey(*r, all, false);
+  for (const Object* r : engine.roots()) survey(*r, all, false, false);
   surveyGone();
   collecting_ = false;
   const bool moving = scroll_.content && scroll_.seen && !scroll_.failed;
@@ -180,33 +195,77 @@ bool Renderer::drawIfChanged(const Engine& engine, Framebuffer& fb, const DrawOp
   return !damage_.empty();
 }
 
-FRect Renderer::deviceAt(const WorldRect& wr, float down) const {
+FRect Renderer::deviceAt(const WorldRect& wr, const View& v) const {
   // Within the rasteriser's snap of the edge counts as on it.
   constexpr float kOn = 1.0f / 256;
-  View v = view_;
-  v.down = down;
   auto atX = [this](float x) { return x >= edge_.x - kOn ? x + edge_.dx : x; };
   auto atY = [this](float y) { return y >= edge_.y - kOn ? y + edge_.dy : y; };
   return FRect{atX(v.dx(wr.x0)), atY(v.dy(wr.y1)), atX(v.dx(wr.x1)), atY(v.dy(wr.y0))};
 }
 
-FRect Renderer::device(const WorldRect& wr) const { return deviceAt(wr, view_.down); }
+FRect Renderer::device(const WorldRect& wr) const { return deviceAt(wr, view_); }
+
+WorldRect Renderer::rectOf(const Object& o) const {
+  const WorldRect w = o.worldRect();
+  if (!view_.inContent || !content_) return w;
+  // The place below the content's pivot, from each object's own place and
+  // scale down from the content (scrolling moves only the content).
+  constexpr int kDeep = 32;
+  const Object* chain[kDeep];
+  int n = 0;
+  for (const Object* p = &o; p != content_; p = p->parent()) {
+    if (!p->parent() || n == kDeep) return w;
+    chain[n++] = p;
+  }
+  const float contentScale = content_->worldScale().y;
+  float scale = contentScale, y = 0;
+  for (int i = n - 1; i >= 0; --i) {
+    y += scale * chain[i]->localPosition().y;
+    scale *= chain[i]->scale().y;
+  }
+  auto span = [](const Object& x, float s, float at) {
+    const float h = x.size().y * s;
+    const float y0 = at - x.pivot().y * h;
+    return std::pair{std::min(y0, y0 + h), std::max(y0, y0 + h)};
+  };
+  const auto [y0, y1] = span(o, scale, y);
+  const float top = span(*content_, contentScale, 0).second;
+  return WorldRect{w.x0, y0 - top, w.x1, y1 - top};
+}
+
+Renderer::Outer Renderer::enter(const Object& o, IRect& clip) {
+  Outer outer{view_, content_};
+  for (const Content& c : contents_) {
+    if (c.object != &o) continue;
+    clip = clip.intersect(c.clip);
+    view_.inContent = true;
+    view_.top = c.top;
+    content_ = &o;
+    outer.entered = &c;
+    break;
+  }
+  return outer;
+}
+
+void Renderer::leave(const Outer& outer) {
+  view_ = outer.view;
+  content_ = outer.content;
+}
 
 // --- damage ------------------------------------------------------------------------
 
-void Renderer::survey(const Object& o, const IRect& parentClip, bool moved) {
+void Renderer::survey(const Object& o, const IRect& parentClip, bool moved, bool placed) {
   if (!o.activeSelf() || o.destroyed()) return;
   IRect clip = parentClip;
-  const float outerDown = view_.down;
-  if (auto it = contents_.find(&o); it != contents_.end()) {
-    clip = clip.intersect(it->second.clip);
-    view_.down = outerDown + it->second.down;
-  }
+  const Outer outer = enter(o, clip);
   if (clip.empty()) {
-    view_.down = outerDown;
+    leave(outer);
     return;
   }
   moved = moved || o.movedAt() > since_;
+  // Within a content, places are taken from the content: its own move (a
+  // scroll) leaves them as they were.
+  placed = outer.entered ? !outer.entered->sameFrame : placed || o.movedAt() > since_;
   const SlotId id = o.slotId();
   if (id.index >= records_.size()) records_.resize(static_cast<size_t>(id.index) + 1);
   Record& r = records_[id.index];
@@ -214,9 +273,10 @@ void Renderer::survey(const Object& o, const IRect& parentClip, bool moved) {
   const bool known = r.seen == prev && r.generation == id.generation;
   // An object that neither moved nor changed, in the same clip, touches
   // the same pixels as at the last draw: its extent is not measured again.
-  const bool changed = !collecting_ || !known || moved || !(r.clip == clip) || r.down != view_.down || paintChanged(o);
-  const IRect extent = changed ? extentOf(o, clip) : r.extent;
-  const WorldRect world = changed ? o.worldRect() : r.world;
+  const bool changed = !collecting_ || !known || moved || !(r.clip == clip) || !(r.view == view_) || paintChanged(o);
+  const bool replaced = !collecting_ || !known || placed || r.view.inContent != view_.inContent;
+  const WorldRect world = changed && replaced ? rectOf(o) : r.world;
+  const IRect extent = changed ? extentOf(o, world, clip) : r.extent;
   const bool content = scroll_.content == &o;
   if (content) {
     scroll_.seen = true;
@@ -224,7 +284,7 @@ void Renderer::survey(const Object& o, const IRect& parentClip, bool moved) {
     layer_ = Layer::Content;
   }
   if (collecting_ && scroll_.content) {
-    scrollDamage(o, r, known, changed, clip, extent);
+    scrollDamage(o, world, r, known, changed, clip, extent);
   } else if (collecting_) {
     if (r.seen == prev && !known) addDamage(r.extent);  // the slot's object of the last draw is gone
     if (!known) {
@@ -234,11 +294,11 @@ void Renderer::survey(const Object& o, const IRect& parentClip, bool moved) {
       addDamage(extent);
     }
   }
-  r = Record{id.generation, serial_, clip, extent, world, view_.down};
+  r = Record{id.generation, serial_, clip, extent, world, view_};
   visiting_.push_back(id);
-  for (const Object* c : o.children()) survey(*c, clip, moved);
+  for (const Object* c : o.children()) survey(*c, clip, moved, placed);
   if (content) layer_ = Layer::Above;
-  view_.down = outerDown;
+  leave(outer);
 }
 
 // --- scrolling by moving pixels ---------------------------------------------------
@@ -246,7 +306,8 @@ void Renderer::survey(const Object& o, const IRect& parentClip, bool moved) {
 Renderer::Scroll Renderer::findScroll(const IRect& all) const {
   Scroll best;
   const uint32_t prev = serial_ - 1;
-  for (const auto& [content, at] : contents_) {
+  for (const Content& at : contents_) {
+    const Object* content = at.object;
     if (content->movedAt() <= since_ || !content->activeInHierarchy()) continue;
     const SlotId id = content->slotId();
     if (id.index >= records_.size()) continue;
@@ -254,8 +315,8 @@ Renderer::Scroll Renderer::findScroll(const IRect& all) const {
     const IRect clip = at.clip.intersect(all);
     if (r.seen != prev || r.generation != id.generation || !(r.clip == clip)) continue;
     const WorldRect now = content->worldRect();
-    if (now.x0 != r.world.x0 || now.x1 != r.world.x1) continue;
-    const float down = (view_.dy(now.y1) + at.down) - (view_.dy(r.world.y1) + r.down);
+    if (now.x0 != r.world.x0 || now.x1 != r.world.x1 || !r.view.inContent) continue;
+    const float down = at.top - r.view.top;
     const int rows = static_cast<int>(std::lround(down));
     if (rows == 0 || std::abs(rows) >= clip.y1 - clip.y0 || !(std::fabs(down - static_cast<float>(rows)) < 0.5f))
       continue;
@@ -277,7 +338,7 @@ void Renderer::addOld(const IRect& r) {
   addDamage(movedPart(r));
 }
 
-bool Renderer::flatOver(const Object& o, const IRect& area) const {
+bool Renderer::flatOver(const Object& o, const WorldRect& rect, const IRect& area) const {
   bool any = false;
   for (const auto& comp : o.components()) {
     if (!comp->enabled()) continue;
@@ -288,7 +349,7 @@ bool Renderer::flatOver(const Object& o, const IRect& area) const {
         if (c.a == 0) break;
         if (!sc.sprite().empty()) return false;
         // Wholly covered pixels all take the same colour.
-        const FRect r = device(o.worldRect());
+        const FRect r = device(rect);
         if (r.x0 > static_cast<float>(area.x0) || r.y0 > static_cast<float>(area.y0) ||
             r.x1 < static_cast<float>(area.x1) || r.y1 < static_cast<float>(area.y1))
           return false;
@@ -302,9 +363,8 @@ bool Renderer::flatOver(const Object& o, const IRect& area) const {
   return any;
 }
 
-bool Renderer::movesWithScroll(const Object& o, const Record& was, const IRect& clip) {
+bool Renderer::movesWithScroll(const Object& o, const WorldRect& now, const Record& was, const IRect& clip) {
   if (!(clip == scroll_.clip) || !(was.clip == clip) || paintChanged(o)) return false;
-  const WorldRect now = o.worldRect();
   const auto exactly = [this](float from, float to) {
     return static_cast<double>(to) - static_cast<double>(from) == static_cast<double>(scroll_.rows);
   };
@@ -315,25 +375,22 @@ bool Renderer::movesWithScroll(const Object& o, const Record& was, const IRect& 
         const auto& sc = static_cast<const SpriteComponent&>(*comp);
         const Rgba c = comp->kind() == ComponentKind::Image ? buttonTint(o, rgba(sc.color())) : rgba(sc.color());
         if (c.a == 0) break;
-        const FRect a = deviceAt(was.world, was.down), b = device(now);
-        if (sc.sprite().empty() && flatOver(o, clip)) break;
+        const FRect a = deviceAt(was.world, was.view), b = device(now);
+        if (sc.sprite().empty() && flatOver(o, now, clip)) break;
         // Soft edges: only a shift by whole pixels, to the bit, gives the same coverage.
         if (a.x0 != b.x0 || a.x1 != b.x1 || !exactly(a.y0, b.y0) || !exactly(a.y1, b.y1)) return false;
         break;
       }
       case Paint::Label: {
         bool isField = false;
-        const Label label = labelOf(o, *comp, isField);
+        const Label label = labelOf(o, now, *comp, isField);
         if (isField) return false;
         Label before = label;
         before.x0 = was.world.x0;
         before.y0 = was.world.y0;
         before.x1 = was.world.x1;
         before.y1 = was.world.y1;
-        // Canvas y goes up, rows go down.
-        View then = view_;
-        then.down = was.down;
-        if (!text_.movesBy(engine_->fonts(), then, before, view_, label, comp.get(), scroll_.rows)) return false;
+        if (!text_.movesBy(engine_->fonts(), was.view, before, view_, label, comp.get(), scroll_.rows)) return false;
         break;
       }
       case Paint::None: break;
@@ -342,8 +399,8 @@ bool Renderer::movesWithScroll(const Object& o, const Record& was, const IRect& 
   return true;
 }
 
-void Renderer::scrollDamage(const Object& o, const Record& was, bool known, bool changed, const IRect& clip,
-                            const IRect& extent) {
+void Renderer::scrollDamage(const Object& o, const WorldRect& rect, const Record& was, bool known, bool changed,
+                            const IRect& clip, const IRect& extent) {
   const uint32_t prev = serial_ - 1;
   if (layer_ == Layer::Content) {
     // Its old pixels are where the move takes them.
@@ -353,7 +410,7 @@ void Renderer::scrollDamage(const Object& o, const Record& was, bool known, bool
       return;
     }
     if (was.extent.empty() && extent.empty()) return;
-    if (movesWithScroll(o, was, clip)) return;
+    if (movesWithScroll(o, rect, was, clip)) return;
     addOld(was.extent);
     addDamage(extent);
     return;
@@ -371,7 +428,7 @@ void Renderer::scrollDamage(const Object& o, const Record& was, bool known, bool
   // it lay and where it lies are drawn again, unless it is one flat colour
   // under the whole viewport.
   if (was.extent.intersect(scroll_.clip).empty() && extent.intersect(scroll_.clip).empty()) return;
-  if (!changed && layer_ == Layer::Beneath && flatOver(o, scroll_.clip)) return;
+  if (!changed && layer_ == Layer::Beneath && flatOver(o, rect, scroll_.clip)) return;
   addDamage(movedPart(was.extent));
   addDamage(extent.intersect(scroll_.clip));
 }
@@ -431,7 +488,7 @@ void Renderer::mergeDamage() {
   mergeRects(damage_);
 }
 
-IRect Renderer::extentOf(const Object& o, const IRect& clip) {
+IRect Renderer::extentOf(const Object& o, const WorldRect& rect, const IRect& clip) {
   IRect e;
   for (const auto& comp : o.components()) {
     if (!comp->enabled()) continue;
@@ -441,15 +498,15 @@ IRect Renderer::extentOf(const Object& o, const IRect& clip) {
         const Rgba c = comp->kind() == ComponentKind::Image ? buttonTint(o, rgba(sc.color())) : rgba(sc.color());
         if (c.a == 0) break;
         const SpriteAsset* sp = sc.sprite().empty() ? nullptr : engine_->assets().sprite(sc.sprite());
-        e = unite(e, SpritePainter::extent(sp ? &sp->shape : nullptr, device(o.worldRect()), view_.scale));
+        e = unite(e, SpritePainter::extent(sp ? &sp->shape : nullptr, device(rect), view_.scale));
         break;
       }
       case Paint::Label: {
         bool isField = false;
-        const Label label = labelOf(o, *comp, isField);
+        const Label label = labelOf(o, rect, *comp, isField);
         if (label.truncate && !isField) {
           // Rows whose rect lies wholly outside the clip cost no layout at all.
-          const FRect r = device(o.worldRect());
+          const FRect r = device(rect);
           const float reach = 3 * label.size * label.scaleY * view_.scale + 2;
           if (r.y1 + reach < static_cast<float>(clip.y0) || r.y0 - reach > static_cast<float>(clip.y1)) break;
         }
@@ -478,30 +535,26 @@ void Renderer::drawArea(const IRect& area) {
 void Renderer::paint(const Object& o, const IRect& parentClip, const IRect& area) {
   if (!o.activeSelf() || o.destroyed()) return;
   IRect clip = parentClip;
-  const float outerDown = view_.down;
-  if (auto it = contents_.find(&o); it != contents_.end()) {
-    clip = clip.intersect(it->second.clip);
-    view_.down = outerDown + it->second.down;
-  }
+  const Outer outer = enter(o, clip);
   const IRect here = clip.intersect(area);
   if (!here.empty()) {
     if (!records_[o.slotId().index].extent.intersect(here).empty()) {
       ++stats_.objects;
       raster_->setClip(here);
-      drawObject(o);
+      drawObject(o, records_[o.slotId().index].world);  // the survey's, of this draw
     }
     for (const Object* c : o.children()) paint(*c, clip, area);
   }
-  view_.down = outerDown;
+  leave(outer);
 }
 
-void Renderer::drawObject(const Object& o) {
+void Renderer::drawObject(const Object& o, const WorldRect& rect) {
   for (const auto& comp : o.components()) {
     if (!comp->enabled()) continue;
     switch (componentKind(comp->kind()).paint) {
       case Paint::Sprite: {
         const auto& sc = static_cast<const SpriteComponent&>(*comp);
-        const FRect r = device(o.worldRect());
+        const FRect r = device(rect);
         // A button tints its object's image, not a sprite renderer.
         const Rgba c = comp->kind() == ComponentKind::Image ? buttonTint(o, rgba(sc.color())) : rgba(sc.color());
         const SpriteAsset* sp = sc.sprite().empty() ? nullptr : engine_->assets().sprite(sc.sprite());
@@ -512,16 +565,15 @@ void Renderer::drawObject(const Object& o) {
         ++stats_.images;
         break;
       }
-      case Paint::Label: drawLabel(o, *comp); break;
+      case Paint::Label: drawLabel(o, rect, *comp); break;
       case Paint::None: break;
     }
   }
 }
 
-Label Renderer::labelOf(const Object& o, const Component& comp, bool& isField) const {
+Label Renderer::labelOf(const Object& o, const WorldRect& wr, const Component& comp, bool& isField) const {
   text::Fonts& fonts = engine_->fonts();
   const Assets& assets = engine_->assets();
-  const WorldRect wr = o.worldRect();
   const Vec3 ws = o.worldScale();
   Label label;
   label.x0 = wr.x0;
@@ -563,9 +615,9 @@ Label Renderer::labelOf(const Object& o, const Component& comp, bool& isField) c
 
 float Renderer::caretWidth(const Label& label) const { return std::max(1.0f, 2.5f * label.scaleX * view_.scale); }
 
-void Renderer::drawLabel(const Object& o, const Component& comp) {
+void Renderer::drawLabel(const Object& o, const WorldRect& rect, const Component& comp) {
   bool isField = false;
-  const Label label = labelOf(o, comp, isField);
+  const Label label = labelOf(o, rect, comp, isField);
   const CaretSpot spot = text_.draw(*raster_, engine_->fonts(), view_, label, &comp);
   ++stats_.labels;
   if (isField && options_.caretVisible) {

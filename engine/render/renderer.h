@@ -15,7 +15,9 @@
 //
 // Scrolling: a scroll view's content is drawn moved by less than half a
 // pixel, so that its top lies on a whole row below the viewport's top
-// (unmoved when it is there already, as at the top of a text). When the
+// (unmoved when it is there already, as at the top of a text), and its
+// objects are placed from the content's top by their own positions, so
+// that each keeps its fraction of a pixel to the bit (View). When the
 // content moved, the pixels already drawn inside its viewport are moved by
 // the whole rows it went, and only what the move cannot give is drawn: the band that
 // comes into view, content objects whose pixels would not be the moved
@@ -95,13 +97,28 @@ class Renderer {
     uint32_t seen = 0;  // the draw that last visited it
     IRect clip;
     IRect extent;
-    WorldRect world;  // the object's rect then, canvas units
-    float down = 0;   // and its content's move onto whole rows (View::down)
+    WorldRect world;  // the object's rect then, canvas units (rectOf)
+    View view;        // and how it went to device pixels
   };
   // A scroll view's content: drawn within the viewport, on whole rows.
   struct Content {
+    const Object* object = nullptr;
     IRect clip;
-    float down = 0;
+    float top = 0;           // the device row of its top edge (View::top)
+    bool sameFrame = false;  // all but its height on the frame as at the last draw
+  };
+  // What places a content's objects in its coordinates (rectOf), besides
+  // their own places: a content that kept all of it only moved up or down.
+  struct ContentFrame {
+    const Object* object = nullptr;
+    SlotId id;
+    float x = 0;  // its pivot's, world
+    Vec2 size, pivot;
+    Vec3 scale;
+    bool same(const ContentFrame& o) const {
+      return object == o.object && id.index == o.id.index && id.generation == o.id.generation && x == o.x &&
+             size == o.size && pivot == o.pivot && scale == o.scale;
+    }
   };
   // A scroll view's content moved by whole rows this frame.
   struct Scroll {
@@ -115,52 +132,68 @@ class Renderer {
   State stateOf(const Engine& engine, const DrawOptions& options) const;
   void begin(const Engine& engine, Framebuffer& fb, const DrawOptions& options, Raster& raster);
   void finish(const State& now);
-  // A world rect in device pixels, its edges on the canvas's far edges on the frame's.
+  // A rect of rectOf() in device pixels, its edges on the canvas's far edges on the frame's.
   FRect device(const WorldRect& wr) const;
-  // The same for a content moved down by `down` (View::down).
-  FRect deviceAt(const WorldRect& wr, float down) const;
+  // The same through another view (a record's).
+  FRect deviceAt(const WorldRect& wr, const View& view) const;
+  // The object's rect in the coordinates of view_: its world rect, or
+  // within a scroll view's content, with y from the content's top (View).
+  WorldRect rectOf(const Object& o) const;
+  // Enters the subtree of `o` when it is a scroll view's content; returns
+  // what to restore.
+  struct Outer {
+    View view;
+    const Object* content = nullptr;
+    const Content* entered = nullptr;  // o's entry, when o is a content
+  };
+  Outer enter(const Object& o, IRect& clip);
+  void leave(const Outer& outer);
   // Walks the tree: extents and clips now, and the damage since the last draw.
-  void survey(const Object& o, const IRect& parentClip, bool moved);
+  // moved: the object or one above it moved since the last draw; placed:
+  // its rect in view_'s coordinates may differ from its record's.
+  void survey(const Object& o, const IRect& parentClip, bool moved, bool placed);
   void surveyGone();
   // The scroll view whose content moved by whole rows, if any.
   Scroll findScroll(const IRect& all) const;
   // Damage of one object while a scroll moves the viewport's pixels.
-  void scrollDamage(const Object& o, const Record& was, bool known, bool changed, const IRect& clip,
-                    const IRect& extent);
+  void scrollDamage(const Object& o, const WorldRect& rect, const Record& was, bool known, bool changed,
+                    const IRect& clip, const IRect& extent);
   // Whether the object's pixels now are its last draw's moved by the
   // scroll's rows.
-  bool movesWithScroll(const Object& o, const Record& was, const IRect& clip);
+  bool movesWithScroll(const Object& o, const WorldRect& rect, const Record& was, const IRect& clip);
   // Whether the object paints one flat colour over the whole viewport.
-  bool flatOver(const Object& o, const IRect& area) const;
+  bool flatOver(const Object& o, const WorldRect& rect, const IRect& area) const;
   // The part of r within the viewport, where a move takes it.
   IRect movedPart(const IRect& r) const;
   // Damage that covers an old extent wherever its pixels are now.
   void addOld(const IRect& r);
   void moveRows(Framebuffer& fb) const;
   bool paintChanged(const Object& o) const;
-  IRect extentOf(const Object& o, const IRect& clip);
+  IRect extentOf(const Object& o, const WorldRect& rect, const IRect& clip);
   void addDamage(const IRect& r);
   void mergeDamage();
   // Clears `area` of the frame to the background and draws every object
   // clipped to it.
   void drawArea(const IRect& area);
   void paint(const Object& o, const IRect& parentClip, const IRect& area);
-  void drawObject(const Object& o);
+  void drawObject(const Object& o, const WorldRect& rect);
   // The label a Text or RichText component draws; isField: the focused field's.
-  Label labelOf(const Object& o, const Component& c, bool& isField) const;
-  void drawLabel(const Object& o, const Component& c);
+  Label labelOf(const Object& o, const WorldRect& rect, const Component& c, bool& isField) const;
+  void drawLabel(const Object& o, const WorldRect& rect, const Component& c);
   float caretWidth(const Label& label) const;
 
   // Per-draw context.
   const Engine* engine_ = nullptr;
   Raster* raster_ = nullptr;
   View view_;
+  const Object* content_ = nullptr;  // the scroll view's content view_ is inside of
   struct Edge {
     float x = 0, y = 0;    // the canvas's right and bottom edges, device pixels
     float dx = 0, dy = 0;  // the frame's edges less those
   } edge_;
   DrawOptions options_;
-  std::unordered_map<const Object*, Content> contents_;
+  std::vector<Content> contents_;  // a few: found by looking at each
+  std::vector<ContentFrame> frames_, lastFrames_;
   uint64_t since_ = 0;  // changes after this version are damage
   const Object* focusLabel_ = nullptr;
   bool focusChanged_ = false;  // the caret's label, place or phase changed

@@ -2,6 +2,7 @@
 // Draws text labels: the same wrapped lines the engine's layout pass measured
 // (same face, size and width), glyphs rasterised at the device pixel size,
 // and the font material's outline and shadow.
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -19,12 +20,26 @@
 namespace eng::render {
 
 // Canvas (y up) to device pixels (y down).
+//
+// Within a scroll view's content, y is measured from the content's top edge
+// (so from its objects' own positions, which scrolling leaves alone) and
+// the content's top sits at device row `top`, which moves by whole rows as
+// it scrolls. Offsets lie on a 1/256 pixel grid and `top` on the same grid:
+// their sums are exact, so a scroll by whole rows gives every edge within
+// the content the same fraction of a pixel, to the bit, and its soft edges
+// the same coverage. World coordinates far down a long text would not: the
+// content's place in them changes the rounding of every sum.
 struct View {
   float scale = 1;    // device pixels per canvas unit
   float canvasH = 0;  // canvas height in canvas units
-  float down = 0;     // device pixels everything is moved down by (a scroll view's content onto whole rows)
+  bool inContent = false;
+  float top = 0;  // inContent: the device row of the content's top edge
   float dx(float x) const { return x * scale; }
-  float dy(float y) const { return (canvasH - y) * scale + down; }
+  float dy(float y) const {
+    if (inContent) return top + std::round(-y * scale * 256.0f) * (1.0f / 256.0f);
+    return (canvasH - y) * scale;
+  }
+  friend bool operator==(const View&, const View&) = default;
 };
 
 struct Label {

@@ -248,3 +248,54 @@ INSTANTIATE_TEST_SUITE_P(Sessions, DamageGuard, ::testing::ValuesIn(kSessions),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+// A scroll moves the drawn rows of highlighted and noted verses as it does
+// bare ones: their tints' soft edges and the notes' marks keep their
+// fraction of a pixel, so each step draws the band that comes into view and
+// what lies over the viewport, never the whole text again. (Before, the
+// rounding of positions far down the text redrew the whole view.)
+TEST(ScrollByMovingPixels, HighlightedAndNotedVersesMoveWithTheText) {
+  const std::string annotate =
+      kOpen15 +
+      "tap Buttoncompartilhar\nframes 3\ntap Textcomp1\nframes 2\ntap Textcomp2\nframes 2\ntap Textcomp3\n"
+      "frames 2\ntap Textcomp4\nframes 2\ntap ButtonDestacar\nframes 3\ntap Destaqueverde\nframes 3\n"
+      "tap Buttoncompartilhar\nframes 3\ntap Textcomp2\nframes 2\ntap ButtonAnotar\nframes 4\n"
+      "type InputFieldnota uma nota\nframes 2\ntap ButtonConcluidonota\nframes 8\n";
+  for (const float scale : {0.9f, 1.35f}) {
+    testsupport::AppSandbox box;
+    host::SessionOptions so;
+    so.app.contentDir = box.contentDir().string();
+    so.app.prefsPath = box.prefsFile().string();
+    so.startPage = "inicio";
+    so.settings.ads.loadDelay = 3600;
+    host::HostSession session(std::move(so), host::HostServices{});
+    std::ostringstream out;
+    headless::ScriptPlayer player(session, 30, out);
+    host::Presenter presenter;
+    bool watching = false;
+    int changed = 0, moved = 0, big = 0;
+    player.onFrame([&] {
+      if (presenter.present(session, scale, false, std::nullopt).empty() || !watching) return;
+      ++changed;
+      const eng::render::DrawStats& stats = session.lastDrawStats();
+      if (stats.moved > 0) ++moved;
+      const eng::render::Framebuffer& f = presenter.frame();
+      if (stats.pixels * 4 > static_cast<int64_t>(f.width()) * f.height()) ++big;
+    });
+    auto play = [&](const std::string& script) {
+      std::istringstream in(script);
+      for (std::string line; std::getline(in, line);)
+        if (!line.empty()) player.command(line);
+    };
+    play(annotate);
+    const eng::Object* mark = session.engine().tryFind("Notamarca2");
+    ASSERT_TRUE(mark && mark->activeInHierarchy()) << "verse 2 shows no note's mark";
+    watching = true;
+    // Down the text and back, slowly: a step of a few rows a frame.
+    play("drag 400 900 400 700 1.5\nframes 2\ndrag 400 700 400 900 1.5\nframes 2\n");
+    EXPECT_GT(changed, 60) << scale;
+    // A press or a let-go may change a frame without moving it.
+    EXPECT_GE(moved, changed - 4) << scale;
+    EXPECT_LE(big, 2) << scale << ": frames that drew more than a quarter of the screen";
+  }
+}
