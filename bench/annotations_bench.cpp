@@ -92,15 +92,20 @@ void BM_AnnotatedChapterBesideBare(benchmark::State& state) {
   rb.draw(bare.app.e(), fb, opts);
   ra.draw(annotated.app.e(), fa, opts);
   std::vector<double> tb, ta;
-  float y = 400;
+  double pxBare = 0, pxAnnotated = 0;
+  // Drags of the text, 6 units a frame, towards the chapter's end and back
+  // in turn: the text never rests at an end, whatever the iterations.
+  float y = 400, way = 1;
   auto step = [&](testsupport::InProcessApp& app, eng::render::Renderer& r, eng::render::Framebuffer& f) {
     eng::Engine& e = app.e();
     const auto t = Clock::now();
     if (scroll) {
       eng::FrameInput in;
-      if (y == 400) in.pointer.push_back({eng::PointerEvent::Kind::Down, {400, 400}});
-      in.pointer.push_back({eng::PointerEvent::Kind::Move, {400, y + 6}});
-      if (y > 1000) in.pointer.push_back({eng::PointerEvent::Kind::Up, {400, y + 6}});
+      const float from = way > 0 ? 400 : 1000;
+      if (y == from) in.pointer.push_back({eng::PointerEvent::Kind::Down, {400, y}});
+      in.pointer.push_back({eng::PointerEvent::Kind::Move, {400, y + 6 * way}});
+      if (y + 6 * way >= 1000 || y + 6 * way <= 400)
+        in.pointer.push_back({eng::PointerEvent::Kind::Up, {400, y + 6 * way}});
       e.frame(kDt, in);
       r.drawIfChanged(e, f, opts);
     } else {
@@ -116,14 +121,21 @@ void BM_AnnotatedChapterBesideBare(benchmark::State& state) {
   for (auto _ : state) {
     // The fields are the run's: each app's build sees its own chapter.
     tb.push_back(step(bare.app, rb, fb));
+    pxBare += static_cast<double>(rb.lastStats().pixels);
     ta.push_back(step(annotated.app, ra, fa));
-    y = y > 1000 ? 400 : y + 6;
+    pxAnnotated += static_cast<double>(ra.lastStats().pixels);
+    y += 6 * way;
+    if (y >= 1000 || y <= 400) way = -way;
   }
   const double ratio = bench::median(ta) / bench::median(tb);
   state.SetLabel(scroll ? "a scrolling frame" : "a rebuild of the chapter, drawn");
   state.counters["bare_ms"] = bench::median(tb) * 1e3;
   state.counters["annotated_ms"] = bench::median(ta) * 1e3;
   state.counters["x_bare"] = ratio;
+  // Pixels the last frame of each step drew (not moved), on average.
+  const double n = static_cast<double>(std::max<size_t>(tb.size(), 1));
+  state.counters["bare_px"] = pxBare / n;
+  state.counters["annotated_px"] = pxAnnotated / n;
 }
 BENCHMARK(BM_AnnotatedChapterBesideBare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
