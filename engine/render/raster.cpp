@@ -306,7 +306,8 @@ void Raster::fillRoundRect(const FRect& rect, const RoundRectStyle& style, Rgba 
   }
 }
 
-Raster::Opacities Raster::softRoundRect(const FRect& rect, const RoundRectStyle& style, uint8_t alpha) {
+Raster::Opacities Raster::softRoundRect(const FRect& rect, const RoundRectStyle& style, uint8_t alpha,
+                                        const IRect* within) {
   Opacities o;
   FRect r{snap(rect.x0), snap(rect.y0), snap(rect.x1), snap(rect.y1)};
   if (alpha == 0 || !(r.x1 > r.x0) || !(r.y1 > r.y0) || style.stroke > 0) return o;
@@ -316,7 +317,8 @@ Raster::Opacities Raster::softRoundRect(const FRect& rect, const RoundRectStyle&
   s.radius = std::clamp(s.radius, 0.0f, std::min(hx, hy));
   const float cx = (r.x0 + r.x1) * 0.5f, cy = (r.y0 + r.y1) * 0.5f;
   const float grow = s.feather * 0.5f;
-  const IRect area = FRect{r.x0 - grow, r.y0 - grow, r.x1 + grow, r.y1 + grow}.bounds();
+  IRect area = FRect{r.x0 - grow, r.y0 - grow, r.x1 + grow, r.y1 + grow}.bounds();
+  if (within) area = area.intersect(*within);
   if (area.empty()) return o;
   // fillRoundRect's opacities, pixel by pixel.
   const float innerX = hx - s.radius, innerY = hy - s.radius;
@@ -348,17 +350,21 @@ Raster::Opacities Raster::softRoundRect(const FRect& rect, const RoundRectStyle&
   return o;
 }
 
-void Raster::blendOpacities(const Opacities& o, Rgba c, const IRect (&covered)[2]) {
+void Raster::blendOpacities(const Opacities& o, Rgba c, const IRect (&covered)[2], int dx, int dy) {
   if (o.area.empty()) return;
-  const IRect area = o.area.intersect(clip_);
+  const IRect placed{o.area.x0 + dx, o.area.y0 + dy, o.area.x1 + dx, o.area.y1 + dy};
+  const IRect area = placed.intersect(clip_);
   if (area.empty()) return;
   settleClear();
-  if (trace_) trace_->roundRect(o.rect, o.style, c, clip_);
+  if (trace_) {
+    const float fx = static_cast<float>(dx), fy = static_cast<float>(dy);
+    trace_->roundRect(FRect{o.rect.x0 + fx, o.rect.y0 + fy, o.rect.x1 + fx, o.rect.y1 + fy}, o.style, c, clip_);
+  }
   const size_t pitch = static_cast<size_t>(o.area.x1 - o.area.x0);
   auto run = [&](int y, int x0, int x1) {
     if (x0 >= x1) return;
     blendCoverage(fb_.pixels() + static_cast<size_t>(y) * static_cast<size_t>(fb_.width()) + x0,
-                  o.alpha.data() + static_cast<size_t>(y - o.area.y0) * pitch + static_cast<size_t>(x0 - o.area.x0),
+                  o.alpha.data() + static_cast<size_t>(y - placed.y0) * pitch + static_cast<size_t>(x0 - placed.x0),
                   x1 - x0, c);
   };
   for (int y = area.y0; y < area.y1; ++y) {

@@ -63,18 +63,22 @@ class Raster {
 
   // A soft rounded rectangle (feather > 1, no outline) as opacities: what
   // fillRoundRect(r, style, c) gives each pixel of `area` (row-major, the
-  // whole of it, unclipped) for a colour of alpha `alpha`; empty when it
-  // draws nothing. Laid with blendOpacities, it is the same pixels.
+  // whole of it, unclipped, or only its part within `within`) for a colour
+  // of alpha `alpha`; empty when it draws nothing. Laid with blendOpacities,
+  // it is the same pixels: each pixel's opacity is its own, whatever part
+  // is made.
   struct Opacities {
     IRect area;
     std::vector<uint8_t> alpha;
     FRect rect;            // as snapped, for the trace
     RoundRectStyle style;  // as clamped, for the trace
   };
-  static Opacities softRoundRect(const FRect& r, const RoundRectStyle& style, uint8_t alpha);
+  static Opacities softRoundRect(const FRect& r, const RoundRectStyle& style, uint8_t alpha,
+                                 const IRect* within = nullptr);
   // The same, leaving alone the pixels of `covered` (up to two rectangles
-  // that what is drawn next paints opaquely anyway).
-  void blendOpacities(const Opacities& o, Rgba c, const IRect (&covered)[2] = kNothingCovered);
+  // that what is drawn next paints opaquely anyway); laid dx, dy whole
+  // pixels away from where they were made.
+  void blendOpacities(const Opacities& o, Rgba c, const IRect (&covered)[2] = kNothingCovered, int dx = 0, int dy = 0);
   static constexpr IRect kNothingCovered[2] = {};
   // Blends c through a coverage mask whose top-left pixel lands at (x, y).
   void blitMask(const uint8_t* coverage, int width, int height, int pitch, int x, int y, Rgba c);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -258,12 +259,25 @@ void SpritePainter::drawShadow(Raster& raster, const FRect& r, const RoundRectSt
                                const IRect (&covered)[2]) {
   if (c.a == 0) return;
   if (!(style.feather > 1)) return raster.fillRoundRect(r, style, c);
-  const ShadowKey key{r.x0, r.y0, r.x1, r.y1, style.radius, style.feather, c.a};
+  // Made where the card lies within a pixel, next to the origin, and laid
+  // at its place: a card scrolled by whole rows lays the same opacities.
+  const float fx = std::floor(r.x0), fy = std::floor(r.y0);
+  const int dx = static_cast<int>(fx), dy = static_cast<int>(fy);
+  const FRect at{r.x0 - fx, r.y0 - fy, r.x1 - fx, r.y1 - fy};
+  const IRect& drawn = raster.clip();
+  const IRect clip{drawn.x0 - dx, drawn.y0 - dy, drawn.x1 - dx, drawn.y1 - dy};
+  const ShadowKey key{at.x0, at.y0, at.x1, at.y1, style.radius, style.feather, c.a};
   auto it = shadows_.find(key);
-  if (it == shadows_.end())
-    it = shadows_.emplace(key, CachedShadow{Raster::softRoundRect(r, style, c.a), CacheUse{draws_}}).first;
+  if (it == shadows_.end()) {
+    it =
+        shadows_.emplace(key, CachedShadow{Raster::softRoundRect(at, style, c.a, &clip), clip, CacheUse{draws_}}).first;
+  } else if (!(it->second.within.intersect(clip) == clip)) {
+    // Wanted again: made whole, once.
+    it->second.within = IRect{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
+    it->second.opacities = Raster::softRoundRect(at, style, c.a);
+  }
   it->second.use.at = draws_;
-  raster.blendOpacities(it->second.opacities, c, covered);
+  raster.blendOpacities(it->second.opacities, c, covered, dx, dy);
 }
 
 void SpritePainter::endFrame() {

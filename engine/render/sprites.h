@@ -24,11 +24,15 @@ class SpritePainter {
   size_t cachedShadows() const { return shadows_.size(); }
 
  private:
-  // A card's soft shadow, rasterised once per place, size, softness and
-  // opacity: a redraw of the card (held, hovered, recoloured, damaged by
-  // its neighbour) lays the same opacities again.
+  // A card's soft shadow, rasterised once per place within a pixel, size,
+  // softness and opacity: a redraw of the card (held, hovered, recoloured,
+  // damaged by its neighbour, scrolled by whole rows) lays the same
+  // opacities again. At first only the part a draw's clip needs is made (a
+  // card at a new fraction of a pixel, drawn in a band, costs the band);
+  // wanted again beyond it, the whole.
   struct CachedShadow {
     Raster::Opacities opacities;
+    IRect within;  // the part made, where the shadow is made (next to the origin)
     CacheUse use;
   };
   using ShadowKey = std::tuple<float, float, float, float, float, float, uint8_t>;

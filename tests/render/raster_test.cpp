@@ -362,7 +362,8 @@ namespace {
 
 // A shadow laid from its cached opacities is the very pixels of drawing it
 // afresh: at fractional places, sizes and radii, every softness and opacity,
-// under a clip and over a background that is not flat.
+// under a clip and over a background that is not flat; and so are the
+// opacities made only within the clip.
 TEST(Raster, ASoftRoundRectLaidFromItsOpacitiesEqualsDrawingIt) {
   struct Case {
     eng::render::FRect r;
@@ -382,12 +383,18 @@ TEST(Raster, ASoftRoundRectLaidFromItsOpacitiesEqualsDrawingIt) {
         a.pixels()[static_cast<size_t>(y) * 160 + static_cast<size_t>(x)] =
             0xFF000000u | static_cast<uint32_t>(x * 1.5) | (static_cast<uint32_t>(y * 2) << 8);
     b = a;
-    eng::render::Raster ra(a), rb(b);
-    ra.setClip({3, 4, 150, 110});
-    rb.setClip({3, 4, 150, 110});
+    eng::render::Framebuffer part = a;
+    const eng::render::IRect clip{3, 4, 150, 110};
+    eng::render::Raster ra(a), rb(b), rp(part);
+    ra.setClip(clip);
+    rb.setClip(clip);
+    rp.setClip(clip);
     ra.fillRoundRect(c.r, c.style, c.c);
     rb.blendOpacities(eng::render::Raster::softRoundRect(c.r, c.style, c.c.a), c.c);
     EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.stride() * 120)) << "radius " << c.style.radius;
+    // Made only within the clip: the same pixels there.
+    rp.blendOpacities(eng::render::Raster::softRoundRect(c.r, c.style, c.c.a, &clip), c.c);
+    EXPECT_EQ(0, std::memcmp(a.data(), part.data(), a.stride() * 120)) << "radius " << c.style.radius << ", within";
   }
 }
 
