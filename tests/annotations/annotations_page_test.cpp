@@ -14,9 +14,11 @@
 #include "app/annotations/anotacoes.h"
 #include "app/annotations/exchange.h"
 #include "app/annotations/exchange_file.h"
+#include "app/annotations/highlight_colours.h"
 #include "app/annotations/historico.h"
 #include "app/comfort/lugar.h"
 #include "app/state/state.h"
+#include "engine/render/renderer.h"
 #include "tests/support/app_run.h"
 #include "tests/support/in_process_app.h"
 
@@ -36,6 +38,17 @@ struct Page {
     notes().setNote({"JOS", 1, 5}, "Primeira linha\nsegunda");
     notes().setBookmark({"JOS", 2, 1}, "Para ler");
     notes().highlight({{"JOS", 1, 1}}, "verde");
+  }
+  // A thousand of every kind, some notes with a label line and some
+  // highlights without; returns how many are held.
+  size_t fillThousand() {
+    for (int i = 0; i < 1000; ++i) {
+      const eng::VerseRef v{"JOS", 1 + i % 24, 1 + (i / 24) % 40};
+      if (i % 3 == 0) notes().highlight({v}, app::kHighlightColours[static_cast<size_t>(i) % 5]);
+      if (i % 3 == 1) notes().setNote(v, "nota " + std::to_string(i));
+      if (i % 3 == 2) notes().setBookmark(v, i % 2 ? "marca" : "");
+    }
+    return notes().all().size();
   }
   // The first line of every card shown, in order.
   std::vector<std::string> references() {
@@ -189,14 +202,7 @@ TEST(AnnotationsPage, AHistoryTapShowsThePlaceLeft) {
 
 TEST(AnnotationsPage, AListOfAThousandHasCardsOnlyNearTheViewAndEveryRowIsReachedByScrolling) {
   Page p;
-  // Each kind, some notes with a label line and some highlights without.
-  for (int i = 0; i < 1000; ++i) {
-    const eng::VerseRef v{"JOS", 1 + i % 24, 1 + (i / 24) % 40};
-    if (i % 3 == 0) p.notes().highlight({v}, "amarelo");
-    if (i % 3 == 1) p.notes().setNote(v, "nota " + std::to_string(i));
-    if (i % 3 == 2) p.notes().setBookmark(v, i % 2 ? "marca" : "");
-  }
-  const size_t held = p.notes().all().size();
+  const size_t held = p.fillThousand();
   ASSERT_GT(held, 900u);
   p.d.start("anotacoes");
   p.d.frames(2);
@@ -268,6 +274,52 @@ TEST(AnnotationsPage, AListOfAThousandHasCardsOnlyNearTheViewAndEveryRowIsReache
   p.d.frames(8);
   ASSERT_EQ(e.currentPage(), "pagina1");
   EXPECT_EQ(app::state::pagina2::atualcap, lastOne.key.verse.chapter - 1);
+}
+
+// A drag over the list of a thousand, at its top and far down it (where
+// the cards' places are large numbers), moves the pixels already drawn and
+// draws little more than the band that comes into view, at a scale of
+// fractional pixels too; and what it gives is the whole frame to the byte.
+TEST(AnnotationsPage, AScrollOfTheListOfAThousandMovesItsPixelsAndDrawsLittleMore) {
+  for (const float scale : {0.9f, 1.35f}) {
+    for (const float place : {1.0f, 0.03f}) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << ", scrollbar at " << place);
+      Page p;
+      p.fillThousand();
+      p.d.start("anotacoes");
+      p.d.frames(2);
+      eng::Engine& e = p.d.e();
+      e.find("PanelAnotacoes").getInChildren<eng::Scrollbar>().setValue(place);
+      p.d.frames(2);
+      const eng::render::DrawOptions opts{scale};
+      eng::render::Renderer r;
+      eng::render::Framebuffer fb;
+      r.draw(e, fb, opts);
+      const eng::WorldRect view = e.find("PanelAnotacoes").worldRect();
+      const double viewport = double(view.x1 - view.x0) * (view.y1 - view.y0) * scale * scale;
+      const float x = 300, from = 700;
+      for (int i = 0; i <= 12; ++i) {
+        eng::FrameInput in;
+        if (i == 0) in.pointer.push_back({eng::PointerEvent::Kind::Down, {x, from}});
+        // Up the list towards its end at the top, down towards its top far down.
+        const float y = from + (place > 0.5f ? 6.0f : -6.0f) * static_cast<float>(i);
+        in.pointer.push_back({eng::PointerEvent::Kind::Move, {x, y}});
+        e.frame(testsupport::kFrameSeconds, in);
+        r.drawIfChanged(e, fb, opts);
+        if (i < 3) continue;  // the press let go as the drag begins
+        const eng::render::DrawStats& s = r.lastStats();
+        EXPECT_GT(s.moved, 0) << "frame " << i;
+        EXPECT_LT(double(s.pixels), viewport / 10) << "frame " << i << ": drew " << s.pixels << " pixels";
+      }
+      eng::render::Renderer wholeR;
+      eng::render::Framebuffer whole;
+      wholeR.draw(e, whole, opts);
+      ASSERT_EQ(whole.width(), fb.width());
+      ASSERT_EQ(whole.height(), fb.height());
+      EXPECT_TRUE(std::equal(whole.data(), whole.data() + whole.stride() * size_t(whole.height()), fb.data()))
+          << "the frame drawn by damage is the whole frame";
+    }
+  }
 }
 
 // A host's own file transfer, as the web page's download and picker: what
