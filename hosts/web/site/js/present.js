@@ -8,24 +8,35 @@ const canvas = shell.canvas;
 const ctx = canvas.getContext("2d", { alpha: false });
 let firstFrame = true;
 
+// The frame's own memory seen as an image (no copy), kept from frame to
+// frame: made again only when the frame moves or is resized, or the
+// module's memory grows (its old buffer is then detached).
+let image = null, imageAt = 0, imageBuffer = null;
+function frameImage(M, w, h) {
+  const at = M._josue_frame_pixels(), buffer = M.HEAPU8.buffer;
+  if (!image || at !== imageAt || buffer !== imageBuffer || image.width !== w || image.height !== h) {
+    image = new ImageData(new Uint8ClampedArray(buffer, at, w * h * 4), w, h);
+    imageAt = at;
+    imageBuffer = buffer;
+  }
+  return image;
+}
+
 function present() {
   const M = shell.M;
   const w = M._josue_frame_width(), h = M._josue_frame_height();
   if (w <= 0 || h <= 0) return;
   const x = M._josue_frame_x(), y = M._josue_frame_y();
-  const pixels = new Uint8ClampedArray(M.HEAPU8.buffer, M._josue_frame_pixels(), w * h * 4);
   const c = M._josue_surround();
   ctx.fillStyle = "#" + c.toString(16).padStart(6, "0");
   if (y > 0) ctx.fillRect(0, 0, canvas.width, y);
   if (y + h < canvas.height) ctx.fillRect(0, y + h, canvas.width, canvas.height - y - h);
   if (x > 0) ctx.fillRect(0, 0, x, canvas.height);
   if (x + w < canvas.width) ctx.fillRect(x + w, 0, canvas.width - x - w, canvas.height);
-  // The frame's own memory seen as an image (no copy); each changed
-  // rectangle goes to the canvas on its own.
-  const image = new ImageData(pixels, w, h);
-  const n = M._josue_frame_changes();
-  const r = new Int32Array(M.HEAPU8.buffer, M._josue_frame_changed(), 4 * n);
-  for (let i = 0; i < 4 * n; i += 4) ctx.putImageData(image, x, y, r[i], r[i + 1], r[i + 2], r[i + 3]);
+  // Each changed rectangle goes to the canvas on its own.
+  const frame = frameImage(M, w, h);
+  const n = M._josue_frame_changes(), r = M.HEAP32, at = M._josue_frame_changed() >> 2;
+  for (let i = at; i < at + 4 * n; i += 4) ctx.putImageData(frame, x, y, r[i], r[i + 1], r[i + 2], r[i + 3]);
   if (firstFrame) {
     firstFrame = false;
     performance.mark("josue-first-frame");
