@@ -157,7 +157,7 @@ EMSCRIPTEN_KEEPALIVE int josue_surround() {
 
 EMSCRIPTEN_KEEPALIVE const char* josue_focus() { return hand(theHost->focus()); }
 EMSCRIPTEN_KEEPALIVE const char* josue_screen() { return hand(theHost->describeScreen()); }
-// Benchmarks: the median milliseconds of n full redraws of the current frame.
+// Benchmarks: the mean milliseconds of n full redraws of the current frame in a row.
 EMSCRIPTEN_KEEPALIVE double josue_time_full_frames(int n) { return theHost->timeFullFrames(n); }
 
 }  // extern "C"

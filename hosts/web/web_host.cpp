@@ -404,14 +404,12 @@ std::string WebHost::describeScreen() const {
 }
 
 double WebHost::timeFullFrames(int n) {
-  std::vector<double> ms;
-  for (int i = 0; i < std::max(n, 1); ++i) {
-    const double t = emscripten_get_now();
-    session_->drawApp(timed_, shape_.scale, false);
-    ms.push_back(emscripten_get_now() - t);
-  }
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
+  // The page's clock ticks in tenths of a millisecond: a frame is timed as
+  // its share of the whole batch.
+  n = std::max(n, 1);
+  const double t = emscripten_get_now();
+  for (int i = 0; i < n; ++i) session_->drawApp(timed_, shape_.scale, false);
+  return (emscripten_get_now() - t) / n;
 }
 
 }  // namespace web

@@ -114,7 +114,8 @@ class WebHost {
   // {"name", "text", "numeric", "label", "rect": [x, y, w, h] device pixels} or {}.
   std::string focus() const;
   std::string describeScreen() const;
-  // Milliseconds a full redraw of the current frame takes (median of n).
+  // Milliseconds a full redraw of the current frame takes (the mean of n
+  // in a row).
   double timeFullFrames(int n);
 
  private:

@@ -10,7 +10,7 @@
 //      intervals and the page's own work per frame (the app's step and the
 //      present), p50 and p95; and the frames drawn at rest afterwards (0);
 //   4. a full frame at 1080 x 1920 (draw + upload to the canvas) beside the
-//      native full redraw of the same frame in the same run;
+//      native full redraw of the same frame, in turns in the same run;
 //   5. the bytes put on the canvas per frame for a one-button change, a
 //      toast and scroll steps, beside a full frame's;
 //   6. the CPU the page takes at rest for 10 s.
@@ -265,44 +265,50 @@ if (wanted(3)) {
   await app.context.close();
 }
 
-// 4. A full frame at 1080 x 1920: draw in wasm + putImageData, and native.
+// 4. A full frame at 1080 x 1920: draw in wasm + putImageData, and the
+// native full redraw of the same frame (bench/render_bench's
+// BM_FullFrame/1080/1920: the reader on chapter 15 at the largest text
+// size), in turns in one run. The page's clock is coarse (0.1 ms), so each
+// figure is a batch's mean; the spread is over the turns.
 if (wanted(4)) {
   const app = await openApp(browser, server.url, { viewport: { width: 1080, height: 1920 }, deviceScaleFactor: 1 });
   const { page } = app;
   await openChapter(page, 15);
+  // The text at its largest (70), as Ctrl + plus pressed until it stops
+  // growing; the idle tick draws it.
+  await page.evaluate(() => { for (let i = 0; i < 16; i++) Module._josue_zoom(1, 0); });
   await page.waitForTimeout(1500);
-  const r = await page.evaluate(() => {
+  const webTurn = () => page.evaluate(() => {
     const M = window.Module, c = document.getElementById("canvas"), ctx = c.getContext("2d");
     // The engine's first frames run on V8's baseline wasm code; its optimised
-    // code comes in the background. Measure once that has landed: warm-up
-    // batches, then the median of five batches' medians.
-    for (let i = 0; i < 4; i++) M._josue_time_full_frames(31);
-    const batches = [];
-    for (let i = 0; i < 5; i++) batches.push(M._josue_time_full_frames(31));
-    batches.sort((a, b) => a - b);
-    const draw = batches[2];
+    // code comes in the background: warm-up batches first.
+    for (let i = 0; i < 3; i++) M._josue_time_full_frames(30);
+    const draw = M._josue_time_full_frames(60);
     const w = M._josue_frame_width(), h = M._josue_frame_height();
-    const up = [];
-    for (let i = 0; i < 31; i++) {
-      const t = performance.now();
-      // As present.js puts a frame: a view of the module's memory, no copy.
-      ctx.putImageData(new ImageData(new Uint8ClampedArray(M.HEAPU8.buffer, M._josue_frame_pixels(), w * h * 4), w, h), 0, 0);
-      ctx.getImageData(0, 0, 1, 1);  // waits for the upload to land
-      up.push(performance.now() - t);
-    }
-    up.sort((a, b) => a - b);
-    return { draw, upload: up[15], w, h };
+    // As present.js puts a frame: a view of the module's memory, no copy.
+    const image = new ImageData(new Uint8ClampedArray(M.HEAPU8.buffer, M._josue_frame_pixels(), w * h * 4), w, h);
+    ctx.putImageData(image, 0, 0);
+    ctx.getImageData(0, 0, 1, 1);
+    const t = performance.now();
+    for (let i = 0; i < 30; i++) ctx.putImageData(image, 0, 0);
+    ctx.getImageData(0, 0, 1, 1);  // waits for the puts to land
+    return { draw, upload: (performance.now() - t) / 30, w, h };
   });
   const bench = path.join(repo, "build/release/bench/josue_bench");
-  let native = null;
-  if (fs.existsSync(bench)) {
-    const out = execFileSync(bench, ["--benchmark_filter=BM_FullFrame/1080/1920", "--benchmark_format=json"]).toString();
-    const b = JSON.parse(out).benchmarks.find((x) => x.name.startsWith("BM_FullFrame/1080/1920"));
-    native = b.frame_us / 1000;
-  }
-  const browserMs = r.draw + r.upload;
-  console.log(`4. full frame ${r.w}x${r.h}: browser ${browserMs.toFixed(2)} ms (draw ${r.draw.toFixed(2)} + upload ${r.upload.toFixed(2)})` +
-              (native ? `, native ${native.toFixed(2)} ms; browser/native ${(browserMs / native).toFixed(2)}, draw alone ${(r.draw / native).toFixed(2)} (goal 1.3)` : ", native: build the release preset"));
+  const nativeTurn = () => {
+    if (!fs.existsSync(bench)) return null;
+    const out = execFileSync(bench, ["--benchmark_filter=BM_FullFrame/1080/1920/", "--benchmark_format=json"]).toString();
+    return JSON.parse(out).benchmarks.find((x) => x.name.startsWith("BM_FullFrame/1080/1920")).frame_us / 1000;
+  };
+  const turns = [];
+  for (let i = 0; i < 5; i++) turns.push({ ...(await webTurn()), native: nativeTurn() });
+  const f = (k) => `${median(turns.map((t) => t[k])).toFixed(2)} (${Math.min(...turns.map((t) => t[k])).toFixed(2)}-${Math.max(...turns.map((t) => t[k])).toFixed(2)})`;
+  const { w, h } = turns[0];
+  for (const t of turns) Object.assign(t, { browser: t.draw + t.upload, ratio: (t.draw + t.upload) / t.native, drawRatio: t.draw / t.native });
+  console.log(`4. full frame ${w}x${h}, ms, median of 5 turns (spread):` +
+              `\n    browser ${f("browser")} = draw ${f("draw")} + upload ${f("upload")}` +
+              (turns[0].native ? `\n    native ${f("native")}; browser/native ${f("ratio")} (goal 1.3), draw alone ${f("drawRatio")}`
+                               : "\n    native: build the release preset"));
   await app.context.close();
 }
 
