@@ -339,6 +339,10 @@ class Walker {
       origin_ = {port.x0, c.y1};
       inList_ = true;
       json inner = json::array();
+      // A list whose content is one long text (the single-text reader's)
+      // reads that text.
+      if (const std::string label = labelOf(content); hasWords(label))
+        inner.push_back(text(content, label, kEverywhere.cut(c)));
       for (const eng::Object* child : content.children()) visit(*child, kEverywhere, inner);
       inList_ = false;
       json l = item("list", o.name(), "", shown);
