@@ -53,7 +53,8 @@ void putSiblings(const std::string& dir, const content::Book& danielBook, const 
 // Joshua is read now; the sibling books when first needed, and what is
 // wrong with the hymnal then goes to `later`.
 Edition loadEdition(const std::string& dir, const std::string& version, bool indexNow,
-                    const std::function<void(const std::string&)>& later = {}) {
+                    const std::function<void(const std::string&)>& later = {},
+                    const std::function<bool(const std::string&)>& atHand = {}) {
   Texts texts;
   texts.credit = std::string(content::translationName(version));
   texts.creditLine = creditLine(version, texts.credit);
@@ -65,6 +66,7 @@ Edition loadEdition(const std::string& dir, const std::string& version, bool ind
                   content::loadBook(dir, version, content::kEcclesiastes), t);
       if (!t.hymnalError.empty()) later(t.hymnalError);
     };
+    if (atHand) texts.siblingsAtHand = [atHand, version] { return atHand(version); };
     return Edition(version, std::move(texts), std::move(joshua), indexNow);
   }
   content::Library lib = content::loadLibrary(dir, version);
@@ -90,13 +92,13 @@ App::App(AppOptions options) : options_(std::move(options)) {
   if (options_.siblingsWhenShown) later = [this](const std::string& note) { engine_->diagnostics().write(note); };
   try {
     try {
-      translations_->add(loadEdition(dir, version, indexNow, later));
+      translations_->add(loadEdition(dir, version, indexNow, later, options_.siblingsAtHand));
     } catch (const content::ContentError& e) {
       // A stored choice whose texts went missing gives way to the default.
       if (options_.version || version == fallback) throw;
       notes.push_back("the stored translation " + version + " cannot be loaded; using " + fallback + ":\n" + e.what());
       version = fallback;
-      translations_->add(loadEdition(dir, version, indexNow, later));
+      translations_->add(loadEdition(dir, version, indexNow, later, options_.siblingsAtHand));
     }
   } catch (const content::ContentError& e) {
     throw StartupError(std::string("cannot load the book texts from ") + dir + ":\n" + e.what());
@@ -105,7 +107,10 @@ App::App(AppOptions options) : options_(std::move(options)) {
     if (other == version) continue;
     if (options_.fetchTranslation) {
       translations_->addLater(
-          std::string(other), [dir, later](const std::string& v) { return loadEdition(dir, v, false, later); },
+          std::string(other),
+          [dir, later, atHand = options_.siblingsAtHand](const std::string& v) {
+            return loadEdition(dir, v, false, later, atHand);
+          },
           options_.fetchTranslation);
       continue;
     }

@@ -57,6 +57,11 @@ struct AppOptions {
   // Daniel, Ecclesiastes and the hymnal read when their pages first need
   // them instead of at start (likewise); a fault is reported then.
   bool siblingsWhenShown = false;
+  // With siblingsWhenShown, a host that brings those books after the start
+  // (the web's): whether a translation's are in the content directory now;
+  // when not, the host starts getting them and their pages wait, showing
+  // that they do, until this says they are.
+  std::function<bool(const std::string& version)> siblingsAtHand;
   std::optional<std::string> pagesDir;  // else JOSUE_PAGES, else the built-in one
   std::optional<uint32_t> shuffleSeed;  // shuffle the tick order (tests)
   Settings settings = Settings::fromEnvironment();

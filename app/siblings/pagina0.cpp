@@ -28,9 +28,13 @@ void pagina0::start() {
 }
 
 const std::vector<std::string>& pagina0::chapter(int32_t index) const {
+  // While the book is on its way, one row says so (rebuilt once it is in).
+  static const std::vector<std::string> waiting{kSiblingsWaiting};
+  Texts& texts = engine().service<Texts>();
+  if (!siblingsReady(texts)) return waiting;
   // The chapter the shared index names; an index outside the book shows the
   // second chapter, as the page always did before it followed the index.
-  const auto& book = withSiblings(engine().service<Texts>()).ecclesiastes;
+  const auto& book = withSiblings(texts).ecclesiastes;
   if (index >= 0 && index < static_cast<int32_t>(book.size())) return book[static_cast<size_t>(index)];
   return book.at(static_cast<size_t>(kDefaultChapter));
 }
@@ -47,7 +51,8 @@ void pagina0::update() {
 
 void pagina0::rebuildCheck() {
   eng::Engine& e = engine();
-  if (compara == state::pagina1::capitulo || state::pagina0::fram != kAtRest) return;
+  if (state::pagina0::fram != kAtRest) return;
+  if (compara == state::pagina1::capitulo && !(waiting_ && siblingsReady(e.service<Texts>()))) return;
   state::pagina0::fram = 0;
   contagem = e.find("Panel2").childCount();
   for (int32_t i = 0; i < contagem; ++i) {
@@ -65,6 +70,7 @@ void pagina0::stage0() {
   eng::Object& panel = e.find("Panel2");
   panel.setSize({comfort::panelWidth(e), 959});
   builtIndex_ = state::pagina1::capitulo;
+  waiting_ = !siblingsReady(e.service<Texts>());
   shown_ = chapter(builtIndex_);
   state::pagina0::valores = static_cast<int32_t>(shown_.size());
   buttons_.clear();

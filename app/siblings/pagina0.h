@@ -3,7 +3,8 @@
 // column of row buttons, each holding its verse label, built over four ticks
 // (buttons, labels, label settings, layout) so that the layout pass can fit
 // the label heights before the rows are stacked. It rebuilds when the shared
-// entry index changes or the text size is cycled.
+// entry index changes or the text size is cycled, and once the book the
+// host was still bringing arrives.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -56,6 +57,7 @@ class pagina0 : public eng::Script {
   std::vector<eng::ObjectHandle> labels_;
   std::vector<std::string> shown_;  // the array being built
   int32_t builtIndex_ = 0;          // the shared index it was picked for
+  bool waiting_ = false;            // built while the book was on its way
 };
 
 }  // namespace app

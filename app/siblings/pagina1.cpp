@@ -19,10 +19,9 @@ void pagina1::start() {
   fonte = kStartSize;
   state::pagina1::capitulo = state::Scriptbutton::buttoncapi2;
   label(e).setFontSize(kStartSize);
-  des = withSiblings(e.service<Texts>()).daniel;
-  // The buttons wrap at the entries actually loaded: 480 with a hymnal,
-  // the 12 chapters without one.
-  state::pagina1::maxcapitulo = static_cast<int32_t>(des.size());
+  des.clear();
+  state::pagina1::maxcapitulo = 0;
+  readEntries();
   e.find("PanelScroolView").get<eng::Image>().setColor({255, 255, 255, 6});
   descricao = &label(e);
   e.find("PanelScroolView").get<eng::ScrollView>().setMovementType(eng::MovementType::Clamped);
@@ -44,13 +43,23 @@ void pagina1::update() {
   for (const char* name : {"Handle", "Panelbuttonprocurar", "Panelbuttonsize", "Buttonhino", "Buttoncompartilhar"})
     e.find(name).get<eng::Image>().setColor(accent);
   if (!descricao) eng::abortStep("the entry label was not found at page start");
-  descricao->setText(des.at(static_cast<size_t>(state::pagina1::capitulo)));
+  if (des.empty()) readEntries();
+  descricao->setText(des.empty() ? kSiblingsWaiting : des.at(static_cast<size_t>(state::pagina1::capitulo)));
   if (capitulochange != state::pagina1::capitulo) {
     e.find("PanelScroolView").getInChildren<eng::Scrollbar>().setValue(1);
     capitulochange = state::pagina1::capitulo;
   }
   e.find("Panelprocurar").setLocalPosition({3000, 0, 0});
   e.find("InputField").get<eng::InputField>().setText("");
+}
+
+void pagina1::readEntries() {
+  Texts& texts = engine().service<Texts>();
+  if (!siblingsReady(texts)) return;
+  des = withSiblings(texts).daniel;
+  // The buttons wrap at the entries actually loaded: 480 with a hymnal,
+  // the 12 chapters without one (none while waiting, so they do nothing).
+  state::pagina1::maxcapitulo = static_cast<int32_t>(des.size());
 }
 
 void pagina1::Clickl() {

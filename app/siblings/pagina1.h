@@ -3,6 +3,8 @@
 // then the hymns when a hymnal is installed) in one label inside a scroll
 // view, with previous / next buttons that wrap at the entry count, a
 // text-size cycle and a theme re-applied from the night flag every tick.
+// While the host still brings the book, the label says so and the buttons
+// wait; the entries come in at the first tick after it arrives.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,7 +30,10 @@ class pagina1 : public eng::Script {
   bool aciona = false;
   int32_t fonte = kStartSize;
   int32_t capitulochange = 0;    // entry last scrolled back to the top
-  std::vector<std::string> des;  // the entry list
+  std::vector<std::string> des;  // the entry list; empty while its book is on its way
+
+ private:
+  void readEntries();  // fills des once the book is at hand
 };
 
 }  // namespace app

@@ -17,7 +17,16 @@ struct Texts {
   // Set by a host that shows its first frame sooner without them: reads
   // daniel, ecclesiastes and hymnalError; throws content::ContentError.
   std::function<void(Texts&)> readSiblings;
+  // Set by a host that brings those books after the start: false while
+  // they are on their way (readSiblings would not find them).
+  std::function<bool()> siblingsAtHand;
 };
+
+// What a sibling page shows while its book is on its way.
+inline constexpr const char* kSiblingsWaiting = "Carregando…";
+
+// Whether withSiblings can read the sibling books now.
+inline bool siblingsReady(const Texts& t) { return !t.readSiblings || !t.siblingsAtHand || t.siblingsAtHand(); }
 
 // The texts with the sibling books in, read now if they were left for later.
 // A read that fails is tried again at the next need, and reported again.

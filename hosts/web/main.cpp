@@ -86,6 +86,11 @@ EMSCRIPTEN_KEEPALIVE void josue_enter() { theHost->enter(); }
 EMSCRIPTEN_KEEPALIVE void josue_translation_arrived(const char* version, const char* problem) {
   theHost->translationArrived(version, problem ? problem : "");
 }
+// A translation's Daniel and Ecclesiastes are in place (problem null) or
+// could not be fetched.
+EMSCRIPTEN_KEEPALIVE void josue_books_arrived(const char* version, const char* problem) {
+  theHost->booksArrived(version, problem ? problem : "");
+}
 // The service worker's answer to keeping every translation: empty when all
 // are kept, else what failed.
 EMSCRIPTEN_KEEPALIVE void josue_offline_kept(const char* problem) { theHost->offlineKept(problem ? problem : ""); }

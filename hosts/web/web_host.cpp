@@ -26,6 +26,10 @@
 EM_JS(void, josue_js_fetch_translation, (const char* version),
       { Module.josueShell.fetchTranslation(UTF8ToString(version)); });
 
+// Asks the shell for a translation's sibling books (the first visit brings
+// Joshua alone); it calls josue_books_arrived.
+EM_JS(void, josue_js_fetch_books, (const char* version), { Module.josueShell.fetchBooks(UTF8ToString(version)); });
+
 namespace web {
 
 namespace {
@@ -36,6 +40,7 @@ constexpr double kMaxFrame = 0.1;    // longest frame time handed to the engine
 constexpr double kToastTime = 2.0;
 constexpr double kDescribeEvery = 0.05;  // seconds between mirror updates while the screen changes
 constexpr double kToastFade = 0.3;
+constexpr const char* kBooksNotFetched = "Livro não carregado: verifique a conexão";
 constexpr const char* kContentDir = "/content";  // in the packed file system
 
 }  // namespace
@@ -66,6 +71,15 @@ WebHost::WebHost(const std::string& startPage, const host::Environment& env)
   o.app.indexAtFirstSearch = true;
   o.app.designsWhenShown = true;
   o.app.siblingsWhenShown = true;
+  // Daniel's and Ecclesiastes' texts come after the first frame; a page of
+  // theirs opened sooner waits for them.
+  o.app.siblingsAtHand = [](const std::string& version) {
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::path(kContentDir) / "biblias" / version;
+    if (std::filesystem::exists(dir / "DAN.json", ec) && std::filesystem::exists(dir / "ECC.json", ec)) return true;
+    josue_js_fetch_books(version.c_str());
+    return false;
+  };
   o.startPage = startPage;
   if (auto problem = host::SessionSettings::read(env, o.settings)) throw std::runtime_error(*problem);
   // No threads in a page: the ad service's events are delivered on the
@@ -175,6 +189,16 @@ void WebHost::enter() {
 void WebHost::translationArrived(const std::string& version, const std::string& problem) {
   if (auto diagnostic = session_->app().translations().arrived(version, problem))
     session_->engine().diagnostics().write(*diagnostic);
+  lastChange_ = now_;
+}
+
+void WebHost::booksArrived(const std::string& version, const std::string& problem) {
+  // The pages waiting for them fill in at the next step; one that failed
+  // is asked for again when a page wants it.
+  if (!problem.empty()) {
+    session_->engine().diagnostics().write("the books of " + version + " cannot be fetched: " + problem);
+    showToast(kBooksNotFetched);
+  }
   lastChange_ = now_;
 }
 

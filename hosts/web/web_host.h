@@ -61,6 +61,9 @@ class WebHost {
   // The texts of a translation asked for are in the file system (or, with
   // a problem, could not be fetched).
   void translationArrived(const std::string& version, const std::string& problem);
+  // The sibling books of `version` are in the file system (or, with a
+  // problem, could not be fetched).
+  void booksArrived(const std::string& version, const std::string& problem);
   // The page's offline copy answered the ask to keep every translation
   // (empty: all kept; else what failed).
   void offlineKept(const std::string& problem);

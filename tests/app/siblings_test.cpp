@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/state/state.h"
+#include "app/state/texts.h"
 #include "tests/support/app_run.h"
 #include "tests/support/in_process_app.h"
 
@@ -287,3 +289,53 @@ TEST(SiblingsWhenShown, AreReadWhenTheirPageOpensAndAFaultNamesTheFile) {
 }
 
 }  // namespace
+
+// A host that brings the sibling books after the start (the web's): a page
+// opened before they arrive says it is waiting, its buttons do nothing, and
+// once they are in it shows what it shows when they were there all along.
+TEST(SiblingsWhenShown, APageOpenedBeforeItsBookArrivesWaitsThenFillsIn) {
+  const auto rows = [](eng::Engine& e) {
+    std::vector<std::string> out;
+    for (int i = 0; e.tryFind("Textcomp" + std::to_string(i)); ++i)
+      out.push_back(e.find("Textcomp" + std::to_string(i)).get<eng::Text>().text());
+    return out;
+  };
+  std::vector<std::string> eclesiastes;
+  {
+    InProcessApp all([](app::AppOptions& o) { o.siblingsWhenShown = true; });
+    all.start("eclesiastes");
+    all.frames(6);
+    eclesiastes = rows(all.e());
+  }
+  ASSERT_GT(eclesiastes.size(), 2u);
+  for (const char* page : {"daniel", "eclesiastes"}) {
+    SCOPED_TRACE(page);
+    auto atHand = std::make_shared<bool>(false);
+    auto asked = std::make_shared<std::vector<std::string>>();
+    InProcessApp a([&](app::AppOptions& o) {
+      o.siblingsWhenShown = true;
+      o.siblingsAtHand = [atHand, asked](const std::string& version) {
+        asked->push_back(version);
+        return *atHand;
+      };
+    });
+    a.start(page);
+    a.frames(6);
+    const bool daniel = std::string(page) == "daniel";
+    if (daniel) {
+      a.tap("Buttonright");
+      a.frames(1);
+      EXPECT_EQ(a.e().find("Textodaniel").get<eng::Text>().text(), app::kSiblingsWaiting);
+    } else {
+      EXPECT_EQ(rows(a.e()), std::vector<std::string>{app::kSiblingsWaiting});
+    }
+    ASSERT_FALSE(asked->empty());
+    EXPECT_EQ(asked->front(), "BLIVRE");
+    *atHand = true;
+    a.frames(daniel ? 1 : 6);
+    if (daniel)
+      EXPECT_EQ(a.e().find("Textodaniel").get<eng::Text>().text(), danielChapter(1, 21, false));
+    else
+      EXPECT_EQ(rows(a.e()), eclesiastes);
+  }
+}

@@ -263,6 +263,56 @@ test("phone: after one visit the book opens offline", async () => {
   await done(app);
 });
 
+// Daniel's and Ecclesiastes' texts come after the first frame: a page of
+// theirs opened before they arrive (their request held back here) says it
+// waits, then fills in; after one visit they open offline.
+test("phone: a sibling page opened before its book arrives waits, then fills in, and opens offline later", async () => {
+  const cases = [
+    // [page, the object showing its text, how its text begins once in]
+    ["daniel", "Textodaniel", "Daniel 1"],
+    ["eclesiastes", "Textcomp0", "Eclesiastes 1"],
+  ];
+  const shown = (page, name) => page.evaluate((n) =>
+    document.querySelector(`#mirror [data-name="${n}"]`)?.textContent.trim(), name);
+  const waitShown = (page, name, start) => page.waitForFunction(([n, s]) =>
+    document.querySelector(`#mirror [data-name="${n}"]`)?.textContent.trim().startsWith(s), [name, start]);
+  for (const [name, object, start] of cases) {
+    let release;
+    const held = new Promise((r) => { release = r; });
+    const asked = [];
+    const context = await env.browser.newContext(phone);
+    await context.route("**/books/**", async (route) => {
+      asked.push(new URL(route.request().url()).pathname);
+      await held;
+      await route.continue();
+    });
+    const page = await context.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(String(e)));
+    await page.goto(env.server.url + `?JOSUE_ADS_FAIL=all&page=${name}`);
+    await waitPage(page, name);
+    await page.waitForFunction(([n]) => document.querySelector(`#mirror [data-name="${n}"]`), [object]);
+    assert.equal(await shown(page, object), "Carregando…", name + " waits for its book");
+    assert.ok(asked.length > 0, "its book was asked for");
+    release();
+    await waitShown(page, object, start);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(async () => {
+      const keys = (await caches.keys()).filter((k) => k.startsWith("josue-"));
+      if (keys.length !== 1) return false;
+      const urls = (await (await caches.open(keys[0])).keys()).map((r) => new URL(r.url).pathname);
+      return urls.includes("/books/BLIVRE/DAN.json") && urls.includes("/books/BLIVRE/ECC.json");
+    });
+    await context.setOffline(true);
+    await page.reload();
+    await waitPage(page, name);
+    await waitShown(page, object, start);
+    await context.setOffline(false);
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+});
+
 test("phone: the canvas is sharp and a rotation keeps the layout", async () => {
   const app = await open(phone);
   const { page } = app;

@@ -5,7 +5,9 @@ The page's scripts (the runtime, the data file's loader, the page's modules)
 are minified: a first visit fetches them before its first frame.
 
 Stages the book texts (from the content directory, never from the
-repository; the other translations beside the package, fetched when chosen),
+repository; the other translations beside the package, fetched when chosen,
+and the packed one's Daniel and Ecclesiastes beside it, fetched after the
+first frame),
 the page designs and the fonts cut down to the characters the
 texts and the interface use, packs them into one data file the app's file
 system is loaded from, copies the page's shell, writes the web app manifest
@@ -26,6 +28,10 @@ import sys
 FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 BOOKS = ("JOS", "DAN", "ECC")
 VERSION = "BLIVRE"  # packed: the first visit's translation
+# Of the packed translation, only Joshua is in the package: the sibling
+# books are served beside it, fetched once the first frame is out (their
+# pages wait for them if opened sooner) and kept by the service worker.
+PACKED_BOOKS = ("JOS",)
 # Served beside the package and fetched only when chosen (the service worker
 # keeps them too, for reading offline).
 LATER_VERSIONS = ("TB", "ALM1911")
@@ -189,9 +195,16 @@ def main():
     os.makedirs(os.path.join(stage, "fonts"))
 
     chars = interface_text(a.repo)
+    shutil.rmtree(os.path.join(a.site, "books"), ignore_errors=True)
+    os.makedirs(os.path.join(a.site, "books", VERSION))
+    sibling_books = {VERSION: []}
     for book in BOOKS:
         src = os.path.join(content, "biblias", VERSION, book + ".json")
-        copy_json(src, os.path.join(stage, "content/biblias", VERSION, book + ".json"))
+        if book in PACKED_BOOKS:
+            copy_json(src, os.path.join(stage, "content/biblias", VERSION, book + ".json"))
+        else:
+            copy_json(src, os.path.join(a.site, "books", VERSION, book + ".json"))
+            sibling_books[VERSION].append(book + ".json")
         texts = []
         strings_of(json.load(open(src, encoding="utf-8")), texts)
         for t in texts:
@@ -271,6 +284,7 @@ def main():
         shutil.copyfile(os.path.join(shell_dir, "js", f), os.path.join(a.site, "js", f))
     modules = ["js/" + f for f in modules]
     substitute(os.path.join(a.site, "js/translations.js"), "/*@LATER@*/ {}", json.dumps(later, sort_keys=True))
+    substitute(os.path.join(a.site, "js/translations.js"), "/*@BOOKS@*/ {}", json.dumps(sibling_books, sort_keys=True))
     for m in modules:
         minify(os.path.join(a.site, m), module=True)
     substitute(os.path.join(a.site, "index.html"), "<!--@MODULEPRELOAD@-->",
@@ -286,7 +300,7 @@ def main():
     # The cache is named after what it holds: any change makes a new one,
     # and an unchanged rebuild keeps it. Other translations' texts are no
     # part of a first visit: the worker keeps them once chosen (LATER).
-    files = ["./"] + shell + BUILT
+    files = ["./"] + shell + BUILT + ["books/%s/%s" % (v, f) for v in sorted(sibling_books) for f in sibling_books[v]]
     icons_dir = os.path.join(a.site, "icons")
     if os.path.isdir(icons_dir):
         files += ["icons/" + f for f in sorted(os.listdir(icons_dir)) if not f.endswith(COMPRESSED)]

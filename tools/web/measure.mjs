@@ -70,6 +70,7 @@ function partOf(file) {
   if (file.endsWith(".js")) return "js";
   if (file === "/josue.data") return "data file";
   if (file.startsWith("/texts/")) return "other translations";
+  if (file.startsWith("/books/")) return "sibling books";
   if (file === "/index.html") return "html/css";
   return "manifest/icons";
 }
