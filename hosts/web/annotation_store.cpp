@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "engine/text/utf8.h"
@@ -110,7 +111,8 @@ IndexedDbAnnotationStore::IndexedDbAnnotationStore() {
   const std::string held = p ? p : "";
   std::free(p);
   held_ = parse(held, startRefused_);
-  if (const json j = json::parse(held, nullptr, false);
+  // Parsed through views, as every JSON of the app is: one parser in the wasm.
+  if (const json j = json::parse(std::string_view(held), nullptr, false);
       j.is_object() && j.contains("problem") && j["problem"].is_string())
     startProblem_ = j["problem"].get<std::string>();
 }
@@ -140,7 +142,7 @@ void IndexedDbAnnotationStore::replace(const std::string& json) {
 
 eng::StoredAnnotations IndexedDbAnnotationStore::parse(const std::string& text, int& refused) {
   eng::StoredAnnotations out;
-  const json j = json::parse(text, nullptr, false);
+  const json j = json::parse(std::string_view(text), nullptr, false);
   if (!j.is_object()) return out;
   if (const auto it = j.find("annotations"); it != j.end() && it->is_array())
     for (const json& r : *it) {
