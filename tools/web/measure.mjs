@@ -85,15 +85,19 @@ function memberPart(name) {
 if (wanted(1)) {
   const context = await browser.newContext(phone);
   const page = await context.newPage();
-  const files = [];
-  let framed = false;
-  page.on("request", (r) => files.push({ path: new URL(r.url()).pathname, beforeFrame: !framed }));
+  const paths = [];
+  page.on("request", (r) => paths.push(new URL(r.url()).pathname));
   await page.goto(server.url + "?JOSUE_ADS_FAIL=all");
-  await firstFrameAt(page);
-  framed = true;
+  const framedAt = await firstFrameAt(page);
   await page.waitForFunction(() => document.getElementById("mirror").dataset.page);
   await openChapter(page, 1);
   await page.waitForTimeout(1500);  // the service worker's own fetches count too
+  // Before the frame: what the page itself asked for before the first
+  // frame's mark (the worker's fetches come after it).
+  const asked = new Map(await page.evaluate(() => performance.getEntriesByType("resource")
+    .map((e) => [new URL(e.name).pathname, e.startTime])));
+  asked.set("/", 0);
+  const files = paths.map((p) => ({ path: p, beforeFrame: asked.has(p) && asked.get(p) < framedAt }));
   const seen = new Map();
   for (const f of files) {
     const p = f.path === "/" ? "/index.html" : f.path;
