@@ -106,6 +106,11 @@ void blendCoverage(uint32_t* px, const uint8_t* alpha, int n, Rgba c) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i + 4), solid);
       continue;
     }
+    if (eight == (eight & 0xFF) * 0x0101010101010101u) {
+      // One opacity (a shadow's or a pill's inside): blendSpan's lanes.
+      blendSpan(px + i, 8, c, alpha[i]);
+      continue;
+    }
     const __m128i a16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha + i)), zero);
     if (static_cast<uint32_t>(eight) != 0) {
       const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
@@ -306,11 +311,10 @@ void Raster::fillRoundRect(const FRect& rect, const RoundRectStyle& style, Rgba 
   }
 }
 
-Raster::Opacities Raster::softRoundRect(const FRect& rect, const RoundRectStyle& style, uint8_t alpha,
-                                        const IRect* within) {
-  Opacities o;
+Raster::Coverages Raster::roundRectCoverage(const FRect& rect, const RoundRectStyle& style, const IRect* within) {
+  Coverages k;
   FRect r{snap(rect.x0), snap(rect.y0), snap(rect.x1), snap(rect.y1)};
-  if (alpha == 0 || !(r.x1 > r.x0) || !(r.y1 > r.y0) || style.stroke > 0) return o;
+  if (!(r.x1 > r.x0) || !(r.y1 > r.y0) || style.stroke > 0) return k;
   RoundRectStyle s = style;
   s.feather = std::max(s.feather, 1.0f);
   const float hx = r.width() * 0.5f, hy = r.height() * 0.5f;
@@ -319,35 +323,78 @@ Raster::Opacities Raster::softRoundRect(const FRect& rect, const RoundRectStyle&
   const float grow = s.feather * 0.5f;
   IRect area = FRect{r.x0 - grow, r.y0 - grow, r.x1 + grow, r.y1 + grow}.bounds();
   if (within) area = area.intersect(*within);
-  if (area.empty()) return o;
-  // fillRoundRect's opacities, pixel by pixel.
+  if (area.empty()) return k;
+  // fillRoundRect's coverage, pixel by pixel: the smaller of the column's
+  // and the row's beside the corners (an alpha times the smaller rounds to
+  // the smaller of the two rounded), the distance to the arc in them.
   const float innerX = hx - s.radius, innerY = hy - s.radius;
-  const float ca = alpha;
   const int w = area.x1 - area.x0;
-  std::vector<float> qx(static_cast<size_t>(w));
-  std::vector<uint8_t> colAlpha(static_cast<size_t>(w));
+  std::vector<float> qx(static_cast<size_t>(w)), colCover(static_cast<size_t>(w));
   for (int x = area.x0; x < area.x1; ++x) {
     const float ax = std::fabs(static_cast<float>(x) + 0.5f - cx);
     qx[static_cast<size_t>(x - area.x0)] = ax - innerX;
-    colAlpha[static_cast<size_t>(x - area.x0)] = static_cast<uint8_t>(roundAlpha(coverageOf(ax - hx, s) * ca));
+    colCover[static_cast<size_t>(x - area.x0)] = coverageOf(ax - hx, s);
   }
-  o.alpha.resize(static_cast<size_t>(w) * static_cast<size_t>(area.y1 - area.y0));
-  uint8_t* out = o.alpha.data();
+  k.coverage.resize(static_cast<size_t>(w) * static_cast<size_t>(area.y1 - area.y0));
+  float* out = k.coverage.data();
   for (int y = area.y0; y < area.y1; ++y) {
     const float ay = std::fabs(static_cast<float>(y) + 0.5f - cy);
     const float qy = ay - innerY, dy = ay - hy;
-    const uint32_t rowAlpha = roundAlpha(coverageOf(dy, s) * ca);
+    const float rowCover = coverageOf(dy, s);
     for (int i = 0; i < w; ++i, ++out) {
       const float q = qx[static_cast<size_t>(i)];
-      *out = qy > 0 && q > 0
-                 ? static_cast<uint8_t>(roundAlpha(coverageOf(std::sqrt(q * q + qy * qy) - s.radius, s) * ca))
-                 : static_cast<uint8_t>(std::min<uint32_t>(colAlpha[static_cast<size_t>(i)], rowAlpha));
+      *out = qy > 0 && q > 0 ? coverageOf(std::sqrt(q * q + qy * qy) - s.radius, s)
+                             : std::min(colCover[static_cast<size_t>(i)], rowCover);
     }
   }
-  o.area = area;
-  o.rect = r;
-  o.style = s;
+  k.area = area;
+  k.rect = r;
+  k.style = s;
+  return k;
+}
+
+Raster::Opacities Raster::softRoundRect(const FRect& rect, const RoundRectStyle& style, uint8_t alpha,
+                                        const IRect* within) {
+  Opacities o;
+  if (alpha == 0) return o;
+  const Coverages k = roundRectCoverage(rect, style, within);
+  if (k.area.empty()) return o;
+  const float ca = alpha;
+  o.alpha.resize(k.coverage.size());
+  for (size_t i = 0; i < k.coverage.size(); ++i) o.alpha[i] = static_cast<uint8_t>(roundAlpha(k.coverage[i] * ca));
+  o.area = k.area;
+  o.rect = k.rect;
+  o.style = k.style;
   return o;
+}
+
+void Raster::blendCoverages(const Coverages& k, Rgba c) {
+  if (c.a == 0 || k.area.empty()) return;
+  const IRect area = k.area.intersect(clip_);
+  if (area.empty()) return;
+  settleClear();
+  if (trace_) trace_->roundRect(k.rect, k.style, c, clip_);
+  const float ca = c.a;
+  const size_t pitch = static_cast<size_t>(k.area.x1 - k.area.x0);
+  const int n = area.x1 - area.x0;
+  scratch_.resize(static_cast<size_t>(n));
+  for (int y = area.y0; y < area.y1; ++y) {
+    const float* cover =
+        k.coverage.data() + static_cast<size_t>(y - k.area.y0) * pitch + static_cast<size_t>(area.x0 - k.area.x0);
+    uint8_t* alpha = scratch_.data();
+    int i = 0;
+#ifdef __SSE2__
+    // Four at a time: the same product, sum and truncation as roundAlpha.
+    const __m128 ca4 = _mm_set1_ps(ca), half = _mm_set1_ps(0.5f);
+    for (; i + 4 <= n; i += 4) {
+      const __m128i v = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(cover + i), ca4), half));
+      const int four = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(v, v), _mm_setzero_si128()));
+      std::memcpy(alpha + i, &four, 4);
+    }
+#endif
+    for (; i < n; ++i) alpha[i] = static_cast<uint8_t>(roundAlpha(cover[i] * ca));
+    blendCoverage(fb_.pixels() + static_cast<size_t>(y) * static_cast<size_t>(fb_.width()) + area.x0, alpha, n, c);
+  }
 }
 
 void Raster::blendOpacities(const Opacities& o, Rgba c, const IRect (&covered)[2], int dx, int dy) {

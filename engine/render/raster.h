@@ -75,6 +75,19 @@ class Raster {
   };
   static Opacities softRoundRect(const FRect& r, const RoundRectStyle& style, uint8_t alpha,
                                  const IRect* within = nullptr);
+  // The same before any alpha: each pixel's coverage, which a colour's
+  // alpha multiplies (and rounds) as fillRoundRect does, so one is kept
+  // for every opacity of a fade. For a rounded rectangle or a soft edge
+  // (radius of half a pixel or more, or feather > 1), no outline.
+  struct Coverages {
+    IRect area;
+    std::vector<float> coverage;
+    FRect rect;            // as snapped, for the trace
+    RoundRectStyle style;  // as clamped, for the trace
+  };
+  static Coverages roundRectCoverage(const FRect& r, const RoundRectStyle& style, const IRect* within = nullptr);
+  // fillRoundRect(r, style, c) to the byte, from roundRectCoverage(r, style).
+  void blendCoverages(const Coverages& k, Rgba c);
   // The same, leaving alone the pixels of `covered` (up to two rectangles
   // that what is drawn next paints opaquely anyway); laid dx, dy whole
   // pixels away from where they were made.

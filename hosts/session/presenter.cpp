@@ -23,11 +23,14 @@ Presenter::Overlays Presenter::overlaysNow(HostSession& session, float scale,
 }
 
 void Presenter::layOverlays(HostSession& session, float scale, const std::optional<ToastOnScreen>& toast,
-                            Framebuffer& fb) {
+                            Framebuffer& fb, sim::ToastPainter* toastPainter) {
   session.drawAds(fb, scale);
-  if (toast)
-    sim::drawToast(sim::OverlayTarget{fb, session.engine().fonts(), scale, session.canvas()}, toast->message,
-                   toast->opacity);
+  if (!toast) return;
+  const sim::OverlayTarget t{fb, session.engine().fonts(), scale, session.canvas()};
+  if (toastPainter)
+    toastPainter->draw(t, toast->message, toast->opacity);
+  else
+    sim::drawToast(t, toast->message, toast->opacity);
 }
 
 void Presenter::copyFromApp(const IRect& r) {
@@ -74,7 +77,7 @@ const std::vector<IRect>& Presenter::present(HostSession& session, float scale, 
       eng::render::mergeRects(changed_);
       for (const IRect& r : changed_) copyFromApp(r);
     }
-    if (lay) layOverlays(session, scale, toast, shown_);
+    if (lay) layOverlays(session, scale, toast, shown_, &toastPainter_);
     overlaid_ = true;
   }
   eng::render::mergeRects(changed_);

@@ -12,6 +12,7 @@
 #include "engine/render/framebuffer.h"
 #include "engine/render/raster.h"
 #include "hosts/session/host_session.h"
+#include "hosts/sim/overlay.h"
 
 namespace host {
 
@@ -48,12 +49,13 @@ class Presenter {
   };
   Overlays overlaysNow(HostSession& session, float scale, const std::optional<ToastOnScreen>& toast);
   static void layOverlays(HostSession& session, float scale, const std::optional<ToastOnScreen>& toast,
-                          eng::render::Framebuffer& fb);
+                          eng::render::Framebuffer& fb, sim::ToastPainter* toastPainter = nullptr);
   void copyFromApp(const eng::render::IRect& r);
 
   eng::render::Framebuffer app_;    // the app as drawn
   eng::render::Framebuffer shown_;  // with the overlays, while any shows
   bool overlaid_ = false;
+  sim::ToastPainter toastPainter_;  // the toast's shapes kept while it fades
   Overlays last_;
   std::vector<eng::render::IRect> changed_;
 };

@@ -24,9 +24,8 @@ namespace {
 
 using namespace overlay_colors;
 
-void label(const OverlayTarget& t, Raster& r, std::string_view s, float size, const WorldRect& box, Rgba color,
-           bool bold) {
-  TextPainter painter;
+void label(TextPainter& painter, const OverlayTarget& t, Raster& r, std::string_view s, float size,
+           const WorldRect& box, Rgba color, bool bold) {
   painter.beginFrame(&t.fonts);
   Label l;
   l.text = s;
@@ -39,7 +38,14 @@ void label(const OverlayTarget& t, Raster& r, std::string_view s, float size, co
   l.x1 = box.x1;
   l.y1 = box.y1;
   l.color = color;
-  painter.draw(r, t.fonts, View{t.scale, t.canvas.y}, l, &l);
+  painter.draw(r, t.fonts, View{t.scale, t.canvas.y}, l, &painter);
+  painter.endFrame();
+}
+
+void label(const OverlayTarget& t, Raster& r, std::string_view s, float size, const WorldRect& box, Rgba color,
+           bool bold) {
+  TextPainter painter;
+  label(painter, t, r, s, size, box, color, bold);
 }
 
 FRect device(const OverlayTarget& t, const WorldRect& a) {
@@ -72,19 +78,61 @@ IRect toastExtent(const OverlayTarget& t, std::string_view message) {
 
 IRect bannerExtent(const OverlayTarget& t, const WorldRect& banner) { return grownBounds(device(t, banner), 2, t); }
 
+namespace {
+
+// The toast's parts: its shadow (6 below, feathered 14), its pill and the
+// caption's colour, at an opacity of 1..255.
+FRect toastShadowRect(const OverlayTarget& t, const WorldRect& box) {
+  return device(t, WorldRect{box.x0, box.y0 - 6, box.x1, box.y1 - 6});
+}
+RoundRectStyle toastShadowStyle(const OverlayTarget& t) {
+  return RoundRectStyle{kToastHeight / 2 * t.scale, 14 * t.scale, 0};
+}
+RoundRectStyle toastPillStyle(const OverlayTarget& t) { return RoundRectStyle{kToastHeight / 2 * t.scale, 1, 0}; }
+Rgba toastShadow(uint8_t a) { return Rgba{0, 0, 0, static_cast<uint8_t>(a / 3)}; }
+Rgba toastPill(uint8_t a) {
+  return Rgba{kToastFill.r, kToastFill.g, kToastFill.b, static_cast<uint8_t>(div255(uint32_t{kToastFill.a} * a))};
+}
+Rgba toastCaption(uint8_t a) { return Rgba{kToastText.r, kToastText.g, kToastText.b, a}; }
+uint8_t toastAlpha(float opacity) { return static_cast<uint8_t>(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255)); }
+
+// Whether fillRoundRect draws the style as a rounded or soft shape (what
+// Raster::roundRectCoverage gives), not as a plain box.
+bool roundOrSoft(const RoundRectStyle& s) { return s.radius >= 0.5f || s.feather > 1; }
+
+}  // namespace
+
 void drawToast(const OverlayTarget& t, std::string_view message, float opacity) {
-  const auto a = static_cast<uint8_t>(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255));
+  const uint8_t a = toastAlpha(opacity);
   if (a == 0) return;
   Raster r(t.fb);
-  const float size = kToastTextSize;
-  const float h = kToastHeight;
   const WorldRect box = toastBox(t, message);
-  r.fillRoundRect(device(t, WorldRect{box.x0, box.y0 - 6, box.x1, box.y1 - 6}),
-                  RoundRectStyle{h / 2 * t.scale, 14 * t.scale, 0}, Rgba{0, 0, 0, static_cast<uint8_t>(a / 3)});
-  r.fillRoundRect(
-      device(t, box), RoundRectStyle{h / 2 * t.scale, 1, 0},
-      Rgba{kToastFill.r, kToastFill.g, kToastFill.b, static_cast<uint8_t>(div255(uint32_t{kToastFill.a} * a))});
-  label(t, r, message, size, box, Rgba{kToastText.r, kToastText.g, kToastText.b, a}, false);
+  r.fillRoundRect(toastShadowRect(t, box), toastShadowStyle(t), toastShadow(a));
+  r.fillRoundRect(device(t, box), toastPillStyle(t), toastPill(a));
+  label(t, r, message, kToastTextSize, box, toastCaption(a), false);
+}
+
+void ToastPainter::draw(const OverlayTarget& t, std::string_view message, float opacity) {
+  const uint8_t a = toastAlpha(opacity);
+  if (a == 0) return;
+  if (!roundOrSoft(toastShadowStyle(t)) || !roundOrSoft(toastPillStyle(t))) {
+    drawToast(t, message, opacity);
+    return;
+  }
+  if (!kept_ || message != message_ || &t.fonts != fonts_ || t.scale != scale_ || !(t.canvas == canvas_)) {
+    message_.assign(message);
+    fonts_ = &t.fonts;
+    scale_ = t.scale;
+    canvas_ = t.canvas;
+    box_ = toastBox(t, message);
+    shadow_ = Raster::roundRectCoverage(toastShadowRect(t, box_), toastShadowStyle(t));
+    pill_ = Raster::roundRectCoverage(device(t, box_), toastPillStyle(t));
+    kept_ = true;
+  }
+  Raster r(t.fb);
+  r.blendCoverages(shadow_, toastShadow(a));
+  r.blendCoverages(pill_, toastPill(a));
+  label(caption_, t, r, message, kToastTextSize, box_, toastCaption(a), false);
 }
 
 void drawAdBanner(const OverlayTarget& t, const WorldRect& b) {

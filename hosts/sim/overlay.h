@@ -2,11 +2,13 @@
 // What hosts draw over the app's frame: a short confirmation toast and the
 // simulated advertising service's banner and interstitial, with their
 // Portuguese captions.
+#include <string>
 #include <string_view>
 
 #include "engine/core/types.h"
 #include "engine/render/framebuffer.h"
 #include "engine/render/raster.h"
+#include "engine/render/text_painter.h"
 #include "engine/text/fonts.h"
 
 namespace sim {
@@ -32,6 +34,25 @@ inline constexpr eng::render::Rgba kBadgeText{40, 40, 40, 255};
 
 // A dark rounded label near the bottom of the screen; opacity 0..1 fades it.
 void drawToast(const OverlayTarget& t, std::string_view message, float opacity);
+
+// drawToast to the byte, for a host that lays the same toast frame after
+// frame as it fades: the pill's and its shadow's coverage and the caption's
+// layout are kept while the message, the scale and the canvas stay, so a
+// step of the fade costs the blends of its own rectangle.
+class ToastPainter {
+ public:
+  void draw(const OverlayTarget& t, std::string_view message, float opacity);
+
+ private:
+  std::string message_;
+  const eng::text::Fonts* fonts_ = nullptr;
+  float scale_ = 0;
+  eng::Vec2 canvas_{};
+  eng::WorldRect box_{};
+  bool kept_ = false;  // the shapes below are those of message_ in fonts_ at scale_ on canvas_
+  eng::render::Raster::Coverages shadow_, pill_;
+  eng::render::TextPainter caption_;
+};
 // The banner's box with an "Anúncio" caption.
 void drawAdBanner(const OverlayTarget& t, const eng::WorldRect& banner);
 // A full-screen advertisement with its close control.

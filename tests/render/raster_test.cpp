@@ -141,6 +141,7 @@ TEST(Raster, RunBlendsMatchThePixelBlendExactly) {
   std::fill(alpha.begin() + 8, alpha.begin() + 16, uint8_t{0});     // eight left alone
   std::fill(alpha.begin() + 16, alpha.begin() + 40, uint8_t{255});  // wholly covered
   std::fill(alpha.begin() + 44, alpha.begin() + 48, uint8_t{0});    // half of eight
+  std::fill(alpha.begin() + 56, alpha.begin() + 81, uint8_t{77});   // one opacity over eights
   const auto ground = [](size_t n) {
     std::vector<uint32_t> px(n);
     for (size_t i = 0; i < n; ++i) px[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u % 0xFFFFFFu);
@@ -363,8 +364,9 @@ namespace {
 // A shadow laid from its cached opacities is the very pixels of drawing it
 // afresh: at fractional places, sizes and radii, every softness and opacity,
 // under a clip and over a background that is not flat; and so are the
-// opacities made only within the clip.
-TEST(Raster, ASoftRoundRectLaidFromItsOpacitiesEqualsDrawingIt) {
+// opacities made only within the clip, and the coverage a fading toast
+// keeps for any alpha.
+TEST(Raster, ASoftRoundRectLaidFromItsOpacitiesOrCoverageEqualsDrawingIt) {
   struct Case {
     eng::render::FRect r;
     eng::render::RoundRectStyle style;
@@ -375,6 +377,7 @@ TEST(Raster, ASoftRoundRectLaidFromItsOpacitiesEqualsDrawingIt) {
       {{-20.5f, 30.25f, 70.75f, 130.1f}, {40, 3.2f, 0}, {30, 40, 50, 255}},
       {{50, 50, 52.5f, 51.5f}, {0, 1.5f, 0}, {200, 100, 0, 128}},
       {{5.5f, 5.5f, 150.5f, 95.5f}, {200, 24, 0}, {10, 10, 10, 1}},
+      {{12.4f, 20.8f, 140.6f, 71.3f}, {25.2f, 1, 0}, {32, 36, 40, 219}},  // a pill, its edge plain
   };
   for (const Case& c : cases) {
     eng::render::Framebuffer a(160, 120), b(160, 120);
@@ -383,18 +386,21 @@ TEST(Raster, ASoftRoundRectLaidFromItsOpacitiesEqualsDrawingIt) {
         a.pixels()[static_cast<size_t>(y) * 160 + static_cast<size_t>(x)] =
             0xFF000000u | static_cast<uint32_t>(x * 1.5) | (static_cast<uint32_t>(y * 2) << 8);
     b = a;
-    eng::render::Framebuffer part = a;
+    eng::render::Framebuffer part = a, k = a;
     const eng::render::IRect clip{3, 4, 150, 110};
-    eng::render::Raster ra(a), rb(b), rp(part);
+    eng::render::Raster ra(a), rb(b), rp(part), rk(k);
     ra.setClip(clip);
     rb.setClip(clip);
     rp.setClip(clip);
+    rk.setClip(clip);
     ra.fillRoundRect(c.r, c.style, c.c);
     rb.blendOpacities(eng::render::Raster::softRoundRect(c.r, c.style, c.c.a), c.c);
     EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.stride() * 120)) << "radius " << c.style.radius;
     // Made only within the clip: the same pixels there.
     rp.blendOpacities(eng::render::Raster::softRoundRect(c.r, c.style, c.c.a, &clip), c.c);
     EXPECT_EQ(0, std::memcmp(a.data(), part.data(), a.stride() * 120)) << "radius " << c.style.radius << ", within";
+    rk.blendCoverages(eng::render::Raster::roundRectCoverage(c.r, c.style), c.c);
+    EXPECT_EQ(0, std::memcmp(a.data(), k.data(), a.stride() * 120)) << "radius " << c.style.radius << ", coverage";
   }
 }
 
