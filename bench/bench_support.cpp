@@ -33,6 +33,21 @@ double CopyFloor::sample() {
   return secondsSince(t);
 }
 
+Spread spreadOf(const std::vector<double>& v) {
+  if (v.empty()) return {};
+  return Spread{*std::min_element(v.begin(), v.end()), median(v), *std::max_element(v.begin(), v.end())};
+}
+
+Spread warmCopies(size_t bytes, size_t n) {
+  CopyFloor floor(bytes);
+  for (int i = 0; i < 3; ++i) floor.sample();
+  std::vector<double> copies;
+  const size_t count = std::max<size_t>(n, 200);
+  copies.reserve(count);
+  for (size_t i = 0; i < count; ++i) copies.push_back(floor.sample());
+  return spreadOf(copies);
+}
+
 std::optional<std::filesystem::path> realContent() {
   if (const char* env = std::getenv("JOSUE_SHARED_CONTENT"); env && *env) return std::filesystem::path(env);
   const std::filesystem::path sibling = std::filesystem::path(JOSUE_SOURCE_DIR) / ".." / "shared" / "content";

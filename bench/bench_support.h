@@ -35,7 +35,7 @@ inline double median(std::vector<double> v) {
 }
 
 // One memcpy of `bytes` from a buffer to another, timed: the floor a frame
-// of that many bytes is compared with, sampled beside each frame.
+// of that many bytes is compared with.
 class CopyFloor {
  public:
   explicit CopyFloor(size_t bytes) : a_(bytes, 1), b_(bytes, 2) {}
@@ -45,6 +45,17 @@ class CopyFloor {
   std::vector<uint8_t> a_, b_;
   uint8_t tick_ = 0;
 };
+
+// The least, the median and the most of samples.
+struct Spread {
+  double min = 0, median = 0, max = 0;
+};
+Spread spreadOf(const std::vector<double>& v);
+
+// The warm floor of a frame of `bytes`: at least `n` copies (and at least
+// 200) of the same bytes, in a loop of their own after a few that map the
+// buffers' pages and bring them into the cache.
+Spread warmCopies(size_t bytes, size_t n);
 
 // The book texts beside the repository, when they are there.
 std::optional<std::filesystem::path> realContent();

@@ -4,10 +4,12 @@
 // damage (a button, a toast, scroll steps, the loading ring), a frame where
 // nothing changed, a frame while scrolling, cold start to the first drawn
 // frame and a screenshot's PNG. Every ratio divides medians of the same
-// run: x_cairo, x_cairo_plain and x_full sampled in the same iterations,
-// x_memcpy against a warm copy of the frame's bytes timed in its own loop of
-// as many iterations right after (pin the binary to one core with taskset).
-// Samples are the thread's CPU time; the reported time is ours.
+// run: x_cairo and x_cairo_plain over warm frames drawn by turns in the same
+// iterations, x_full sampled in the same iterations, x_memcpy against a
+// warm copy of the frame's bytes timed in its own loop of as many copies
+// (at least 200) right after, its spread printed (pin the binary to one
+// core with taskset). Samples are the thread's CPU time; the reported time
+// is ours.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -65,28 +67,22 @@ std::unique_ptr<app::App> readerAt15(float w, float h) {
   return a;
 }
 
-// The median of n warm copies of `bytes`, in a loop of their own: the floor
-// a frame of that many bytes is compared with.
-double warmCopy(size_t bytes, size_t n) {
-  bench::CopyFloor floor(bytes);
-  floor.sample();  // both buffers in the cache, their pages mapped
-  std::vector<double> copies;
-  for (size_t i = 0; i < std::max<size_t>(n, 1); ++i) copies.push_back(floor.sample());
-  return median(copies);
-}
-
-void frameCounters(benchmark::State& state, const std::vector<double>& ours, double copy,
-                   const eng::render::Framebuffer& fb) {
+// The floor: a warm copy of the frame's bytes, in a loop of its own
+// (memcpy_us its median, memcpy_min_us and memcpy_max_us its spread).
+void frameCounters(benchmark::State& state, const std::vector<double>& ours, const eng::render::Framebuffer& fb) {
   const double frame = median(ours);
+  const bench::Spread copy = bench::warmCopies(fb.stride() * static_cast<size_t>(fb.height()), ours.size());
   state.counters["frame_px"] = fb.width() * fb.height();
   state.counters["frame_us"] = frame * 1e6;
-  state.counters["memcpy_us"] = copy * 1e6;
-  state.counters["x_memcpy"] = frame / copy;
+  state.counters["memcpy_us"] = copy.median * 1e6;
+  state.counters["memcpy_min_us"] = copy.min * 1e6;
+  state.counters["memcpy_max_us"] = copy.max * 1e6;
+  state.counters["x_memcpy"] = frame / copy.median;
 }
 
 // A full redraw of the reader, every cache warm; range(0) x range(1) is the
-// frame in pixels. Beside it, in the same iterations, the same operations
-// in cairo (x_cairo = ours / cairo) and a memcpy of the frame.
+// frame in pixels. Beside it, by turns in the same iterations, the same
+// operations in cairo (x_cairo = ours / cairo), and after, the warm floor.
 void BM_FullFrame(benchmark::State& state) {
   const auto w = static_cast<float>(state.range(0)), h = static_cast<float>(state.range(1));
   auto a = readerAt15(w, h);
@@ -131,25 +127,40 @@ void BM_FullFrame(benchmark::State& state) {
   plain.draw();
   std::vector<double> theirsPlain;
 #endif
-  std::vector<double> ours;
+  // By turns, each drawing a few frames in a row: the first of a turn
+  // follows the others' frames through the cache (after_peers_us), the rest
+  // are drawn warm, as a host draws frame after frame, and are the ones
+  // compared.
+  constexpr int kTurn = 3;
+  std::vector<double> ours, afterPeers;
+  auto turn = [&](std::vector<double>& warm, std::vector<double>* first, const auto& drawOnce) {
+    double sum = 0;
+    for (int k = 0; k < kTurn; ++k) {
+      const auto t = Clock::now();
+      drawOnce();
+      const double s = secondsSince(t);
+      if (k == 0) {
+        if (first) first->push_back(s);
+        continue;
+      }
+      warm.push_back(s);
+      sum += s;
+    }
+    return sum / (kTurn - 1);
+  };
   for (auto _ : state) {
-    const auto t = Clock::now();
-    r.draw(e, fb, opts);
-    benchmark::DoNotOptimize(fb.data());
-    const double s = secondsSince(t);
-    state.SetIterationTime(s);
-    ours.push_back(s);
+    state.SetIterationTime(turn(ours, &afterPeers, [&] {
+      r.draw(e, fb, opts);
+      benchmark::DoNotOptimize(fb.data());
+    }));
 #ifdef JOSUE_HAVE_CAIRO
-    const auto tc = Clock::now();
-    peer.draw();
-    theirs.push_back(secondsSince(tc));
-    const auto tp = Clock::now();
-    plain.draw();
-    theirsPlain.push_back(secondsSince(tp));
+    turn(theirs, nullptr, [&] { peer.draw(); });
+    turn(theirsPlain, nullptr, [&] { plain.draw(); });
 #endif
   }
   const size_t bytes = fb.stride() * static_cast<size_t>(fb.height());
-  frameCounters(state, ours, warmCopy(bytes, ours.size()), fb);
+  frameCounters(state, ours, fb);
+  state.counters["after_peers_us"] = median(afterPeers) * 1e6;
   state.counters["bytes_drawn"] = static_cast<double>(bytes);
   state.counters["bytes_presented"] = static_cast<double>(bytes);
   using Kind = bench::FrameOp::Kind;
@@ -172,6 +183,7 @@ BENCHMARK(BM_FullFrame)
     ->Args({1080, 2520})
     ->Args({1440, 3200})
     ->UseManualTime()
+    ->Iterations(80)
     ->Unit(benchmark::kMicrosecond);
 
 // The same frame drawn by a new renderer on a newly started app: no label
@@ -190,7 +202,7 @@ void BM_FullFrameCold(benchmark::State& state) {
     state.SetIterationTime(s);
     ours.push_back(s);
   }
-  frameCounters(state, ours, warmCopy(fb.stride() * static_cast<size_t>(fb.height()), ours.size()), fb);
+  frameCounters(state, ours, fb);
 }
 BENCHMARK(BM_FullFrameCold)
     ->Args({720, 1280})
@@ -252,7 +264,7 @@ void BM_ScrollFrame(benchmark::State& state) {
     state.SetIterationTime(s);
     ours.push_back(s);
   }
-  frameCounters(state, ours, warmCopy(fb.stride() * static_cast<size_t>(fb.height()), ours.size()), fb);
+  frameCounters(state, ours, fb);
   state.counters["drawn_share"] = static_cast<double>(drawn) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ScrollFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -313,7 +325,7 @@ void damageCase(benchmark::State& state, float w, float h, const Change& change)
     fulls.push_back(secondsSince(tf));
   }
   const eng::render::Framebuffer& fb = presenter.frame();
-  frameCounters(state, ours, warmCopy(fb.stride() * static_cast<size_t>(fb.height()), ours.size()), fb);
+  frameCounters(state, ours, fb);
   const auto n = static_cast<double>(std::max<int64_t>(i, 1));
   state.counters["full_us"] = median(fulls) * 1e6;
   state.counters["x_full"] = median(ours) / median(fulls);
