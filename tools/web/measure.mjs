@@ -9,6 +9,8 @@
 //      pixels at 2.625) under the same throttling: the browser's frame
 //      intervals and the page's own work per frame (the app's step and the
 //      present), p50 and p95; and the frames drawn at rest afterwards (0);
+//      then where a fling's task time goes (the app's step, putImageData,
+//      other scripts, style and layout, the browser's paint and commit);
 //   4. a full frame at 1080 x 1920 (draw + upload to the canvas) beside the
 //      native full redraw of the same frame, in turns in the same run;
 //   5. the bytes put on the canvas per frame for a one-button change, a
@@ -179,18 +181,22 @@ if (wanted(2)) {
 async function recordFrames(page) {
   await page.evaluate(() => {
     const M = window.Module, step = M._josue_step, put = CanvasRenderingContext2D.prototype.putImageData;
-    const rec = window.__frames = { work: [], intervals: [], drawn: 0, bytes: [], last: 0, pending: 0 };
+    const rec = window.__frames = { work: [], intervals: [], drawn: 0, bytes: [], last: 0, pending: 0, step: [], put: [] };
     M._josue_step = (now) => {
       const t = performance.now();
       const r = step(now);
-      rec.pending += performance.now() - t;
+      const d = performance.now() - t;
+      rec.pending += d;
+      rec.step.push(d);
       if (r & 1) rec.drawn++;
       return r;
     };
     CanvasRenderingContext2D.prototype.putImageData = function (img, x, y, dx, dy, dw, dh) {
       const t = performance.now();
       put.apply(this, arguments);
-      rec.pending += performance.now() - t;
+      const d = performance.now() - t;
+      rec.pending += d;
+      rec.put.push(d);
       rec.bytes.push((dw ?? img.width) * (dh ?? img.height) * 4);
     };
     const tick = (t) => {
@@ -205,10 +211,64 @@ async function recordFrames(page) {
 }
 const takeFrames = (page) => page.evaluate(() => {
   const r = window.__frames;
-  const out = { work: r.work, intervals: r.intervals, drawn: r.drawn, bytes: r.bytes };
-  Object.assign(r, { work: [], intervals: [], drawn: 0, bytes: [], last: 0, pending: 0 });
+  const out = { work: r.work, intervals: r.intervals, drawn: r.drawn, bytes: r.bytes, step: r.step, put: r.put };
+  Object.assign(r, { work: [], intervals: [], drawn: 0, bytes: [], last: 0, pending: 0, step: [], put: [] });
   return out;
 });
+
+// A flick up on the reader: 300 CSS pixels over six animation frames, let
+// go while moving, as a finger does; then the text glides on. The events
+// are the page's own, one a frame (driven from outside, the release came a
+// round trip after the last move, and the app saw a finger that had
+// stopped: no glide). Resolves with how far the text went, in units.
+const flick = (page) => page.evaluate(() => new Promise((done) => {
+  const c = document.getElementById("canvas"), top = Module._josue_scroll_top();
+  const send = (type, y) => c.dispatchEvent(new PointerEvent(type, {
+    pointerId: 1, pointerType: "mouse", isPrimary: true, button: 0, buttons: type === "pointerup" ? 0 : 1,
+    clientX: 206, clientY: y, bubbles: true, cancelable: true }));
+  const ys = [700, 650, 600, 550, 500, 450, 400];
+  let i = 0;
+  send("pointerdown", ys[0]);
+  const next = () => {
+    send("pointermove", ys[++i]);
+    if (i < ys.length - 1) return requestAnimationFrame(next);
+    send("pointerup", ys[i]);
+    // The glide has ended when the text has rested for half a second.
+    let last = NaN, still = 0;
+    const watch = () => {
+      const now = Module._josue_scroll_top();
+      still = now === last ? still + 1 : 0;
+      last = now;
+      if (still < 30) requestAnimationFrame(watch);
+      else done(now - top);
+    };
+    requestAnimationFrame(watch);
+  };
+  requestAnimationFrame(next);
+}));
+
+// Where the page's time goes in a fling: the browser's own counts of its
+// tasks, scripts, style and layout (CDP Performance.getMetrics, which
+// costs nothing while it runs, unlike a trace), beside the page's own
+// timing of the app's step and of putImageData. What the tasks spend beyond
+// those is the browser's painting and commit, the canvas handed to the
+// compositor among them.
+async function mainThreadSplit(page, cdp) {
+  await cdp.send("Performance.enable");
+  const metrics = async () => Object.fromEntries((await cdp.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
+  await takeFrames(page);
+  const a = await metrics();
+  await flick(page);
+  const b = await metrics();
+  const r = await takeFrames(page);
+  // Per animation frame of the fling (its glide's still end included).
+  const frames = Math.max(1, r.intervals.length);
+  const d = (k) => (b[k] - a[k]) * 1000 / frames;
+  const step = r.step.reduce((t, x) => t + x, 0) / frames, put = r.put.reduce((t, x) => t + x, 0) / frames;
+  const task = d("TaskDuration"), script = d("ScriptDuration"), styleLayout = d("RecalcStyleDuration") + d("LayoutDuration");
+  return { drawn: r.drawn, task, step, put, script: Math.max(0, script - step - put), styleLayout,
+           rest: Math.max(0, task - Math.max(script, step + put) - styleLayout) };
+}
 
 // 3. A fling on the reader at a phone's full resolution, throttled.
 if (wanted(3)) {
@@ -217,41 +277,12 @@ if (wanted(3)) {
   const { page } = app;
   await openChapter(page, 15);
   await page.waitForTimeout(1500);
-  await throttle(page);
+  const cdp = await throttle(page);
   await recordFrames(page);
   const runs = [];
   for (let k = 0; k < 3; k++) {
     await takeFrames(page);
-    // A flick up: 300 CSS pixels over six animation frames, let go while
-    // moving, as a finger does; then the text glides on. The events are the
-    // page's own, one a frame (driven from outside, the release came a
-    // round trip after the last move, and the app saw a finger that had
-    // stopped: no glide).
-    const travelled = await page.evaluate(() => new Promise((done) => {
-      const c = document.getElementById("canvas"), top = Module._josue_scroll_top();
-      const send = (type, y) => c.dispatchEvent(new PointerEvent(type, {
-        pointerId: 1, pointerType: "mouse", isPrimary: true, button: 0, buttons: type === "pointerup" ? 0 : 1,
-        clientX: 206, clientY: y, bubbles: true, cancelable: true }));
-      const ys = [700, 650, 600, 550, 500, 450, 400];
-      let i = 0;
-      send("pointerdown", ys[0]);
-      const next = () => {
-        send("pointermove", ys[++i]);
-        if (i < ys.length - 1) return requestAnimationFrame(next);
-        send("pointerup", ys[i]);
-        // The glide has ended when the text has rested for half a second.
-        let last = NaN, still = 0;
-        const watch = () => {
-          const now = Module._josue_scroll_top();
-          still = now === last ? still + 1 : 0;
-          last = now;
-          if (still < 30) requestAnimationFrame(watch);
-          else done(now - top);
-        };
-        requestAnimationFrame(watch);
-      };
-      requestAnimationFrame(next);
-    }));
+    const travelled = await flick(page);
     runs.push({ ...(await takeFrames(page)), travelled });
     await page.keyboard.press("Home");
     await page.waitForTimeout(1500);
@@ -262,11 +293,23 @@ if (wanted(3)) {
   await page.waitForTimeout(3000);
   const rest = await takeFrames(page);
   const ms = (x) => `${x.toFixed(1)} ms`;
+  const late = intervals.filter((t) => t > 20).length;
   console.log(`3. fling at 412x915 x 2.625 (${Math.round(412 * 2.625)}x${Math.round(915 * 2.625)} device pixels), 4x CPU:` +
               `\n    frames drawn ${drawn} in 3 flings (the text went ${runs.map((r) => r.travelled.toFixed(0)).join(", ")} units)` +
               `; the page's work per frame p50 ${ms(pct(work, 0.5))}, p95 ${ms(pct(work, 0.95))}` +
-              `\n    browser frame intervals p50 ${ms(pct(intervals, 0.5))}, p95 ${ms(pct(intervals, 0.95))} (goal: p95 16.7 ms)` +
+              `\n    browser frame intervals p50 ${ms(pct(intervals, 0.5))}, p95 ${ms(pct(intervals, 0.95))} (goal: p95 16.7 ms);` +
+              ` ${late} of ${intervals.length} over 20 ms; p95 of each fling ${runs.map((r) => ms(pct(r.intervals.filter((t) => t < 200), 0.95))).join(", ")}` +
               `\n    at rest for 3 s after: ${rest.drawn} frames drawn, ${rest.bytes.length} puts on the canvas (goal 0)`);
+  const splits = [];
+  for (let k = 0; k < 3; k++) {
+    splits.push(await mainThreadSplit(page, cdp));
+    await page.keyboard.press("Home");
+    await page.waitForTimeout(1500);
+  }
+  const part = (k) => `${ms(median(splits.map((x) => x[k])))}`;
+  console.log(`    task time per animation frame (the browser's TaskDuration), median of 3 more flings: ${part("task")} =` +
+              ` the app's step ${part("step")} + putImageData ${part("put")} + other scripts ${part("script")}` +
+              ` + style and layout ${part("styleLayout")} + the browser's paint, commit and canvas hand-over ${part("rest")}`);
   await app.context.close();
 }
 
