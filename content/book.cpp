@@ -2,9 +2,11 @@
 
 #include <array>
 #include <iterator>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "content/plain_book.h"
 #include "content/text.h"
 
 namespace content {
@@ -121,6 +123,16 @@ Book loadBook(const std::filesystem::path& dir, std::string_view version, std::s
 
 Book parseBook(std::string_view jsonText, std::string_view version, std::string_view code,
                const std::string& sourceName) {
+  // Most files are plain and sound: read quickly (a phone's start waits for
+  // the book); any other is read in full, which names its fault.
+  if (!text::firstInvalidUtf8(jsonText) && jsonText.find('\0') == std::string_view::npos) {
+    if (std::optional<Book> book = readPlainBook(jsonText, version, code)) return std::move(*book);
+  }
+  return parseBookInFull(jsonText, version, code, sourceName);
+}
+
+Book parseBookInFull(std::string_view jsonText, std::string_view version, std::string_view code,
+                     const std::string& sourceName) {
   const Checker check(sourceName);
   const std::span<const int> counts = verseCounts(code);
   if (counts.empty()) check.fail("unknown book \"" + std::string(code) + "\"");

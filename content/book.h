@@ -62,4 +62,9 @@ Book loadBook(const std::filesystem::path& dir, std::string_view version, std::s
 // The same checks on text already in memory; sourceName is used in messages.
 Book parseBook(std::string_view json, std::string_view version, std::string_view code, const std::string& sourceName);
 
+// parseBook without its quick reader for plain files (content/plain_book.h):
+// every file read through the JSON library, as the quick reader must agree.
+Book parseBookInFull(std::string_view json, std::string_view version, std::string_view code,
+                     const std::string& sourceName);
+
 }  // namespace content
