@@ -77,15 +77,42 @@ Edition loadEdition(const std::string& dir, const std::string& version, bool ind
 
 }  // namespace
 
-App::App(AppOptions options) : options_(std::move(options)) {
+App::App(AppOptions options) : App(std::move(options), Staged{}) {
+  while (loadNext()) {}
+}
+
+App::App(AppOptions options, Staged) : options_(std::move(options)) {}
+
+bool App::loadNext() {
+  switch (loaded_) {
+    case Stage::None: loadTexts(); break;
+    case Stage::Texts: makeEngine(); break;
+    case Stage::Engine: loadDesigns(); break;
+    case Stage::Designs: return false;
+  }
+  loaded_ = static_cast<Stage>(static_cast<int>(loaded_) + 1);
+  return loaded_ != Stage::Designs;
+}
+
+std::string_view App::nextStage() const {
+  switch (loaded_) {
+    case Stage::None: return "texts";
+    case Stage::Texts: return "engine";
+    case Stage::Engine: return "designs";
+    case Stage::Designs: break;
+  }
+  return "";
+}
+
+void App::loadTexts() {
   state::reset();
   std::string dir = content::resolveContentDir(options_.contentDir);
-  const std::string prefsPath = options_.prefsPath.value_or(envOr("JOSUE_PREFS", defaultPrefsPath()));
-  readerSettings_ = options_.settingsStorage ? std::make_unique<ReaderSettings>(options_.settingsStorage())
-                                             : std::make_unique<ReaderSettings>(ReaderSettings::besidePrefs(prefsPath));
+  prefsPath_ = options_.prefsPath.value_or(envOr("JOSUE_PREFS", defaultPrefsPath()));
+  readerSettings_ = options_.settingsStorage
+                        ? std::make_unique<ReaderSettings>(options_.settingsStorage())
+                        : std::make_unique<ReaderSettings>(ReaderSettings::besidePrefs(prefsPath_));
   const std::string fallback(content::kDefaultVersion);
   std::string version = options_.version.value_or(readerSettings_->get(kTranslationSetting));
-  std::vector<std::string> notes;  // for the diagnostics channel, once the engine exists
   translations_ = std::make_unique<Translations>(texts_, *readerSettings_);
   const bool indexNow = !options_.indexAtFirstSearch;
   std::function<void(const std::string&)> later;
@@ -96,7 +123,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
     } catch (const content::ContentError& e) {
       // A stored choice whose texts went missing gives way to the default.
       if (options_.version || version == fallback) throw;
-      notes.push_back("the stored translation " + version + " cannot be loaded; using " + fallback + ":\n" + e.what());
+      notes_.push_back("the stored translation " + version + " cannot be loaded; using " + fallback + ":\n" + e.what());
       version = fallback;
       translations_->add(loadEdition(dir, version, indexNow, later, options_.siblingsAtHand));
     }
@@ -118,13 +145,15 @@ App::App(AppOptions options) : options_(std::move(options)) {
       // The others' word indexes are built when each is first searched.
       translations_->add(loadEdition(dir, std::string(other), false));
     } catch (const content::ContentError& e) {
-      notes.push_back("translation " + std::string(other) + " cannot be switched to:\n" + e.what());
+      notes_.push_back("translation " + std::string(other) + " cannot be switched to:\n" + e.what());
     }
   }
   translations_->use(version);
+}
 
+void App::makeEngine() {
   prefs_ = options_.prefsStorage ? std::make_unique<eng::Preferences>(options_.prefsStorage(), kPrefsFormat)
-                                 : std::make_unique<eng::Preferences>(prefsPath, kPrefsFormat);
+                                 : std::make_unique<eng::Preferences>(prefsPath_, kPrefsFormat);
   // JOSUE_FONTS names the one folder holding every face (the web's packed one).
   const char* fontDir = std::getenv("JOSUE_FONTS");
   fonts_ = std::make_unique<eng::text::Fonts>(
@@ -152,7 +181,8 @@ App::App(AppOptions options) : options_(std::move(options)) {
   readerSettings_->reportTo([this](const std::string& line) {
     if (engine_) engine_->diagnostics().write(line);
   });
-  for (const std::string& n : notes) engine_->diagnostics().write(n);
+  for (const std::string& n : notes_) engine_->diagnostics().write(n);
+  notes_.clear();
   engine_->provide<Texts>(&texts_);
   engine_->provide<Translations>(translations_.get());
   engine_->provide<ReaderSettings>(readerSettings_.get());
@@ -163,7 +193,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
   engine_->provide<Notices>(&notices_);
   offline_.copy = options_.offline;
   engine_->provide<OfflineTexts>(&offline_);
-  store_ = options_.annotationStore ? options_.annotationStore(prefsPath) : nullptr;
+  store_ = options_.annotationStore ? options_.annotationStore(prefsPath_) : nullptr;
   if (!store_) store_ = std::make_unique<eng::MemoryAnnotationStore>();
   annotations_ = std::make_unique<Annotations>(*store_, options_.clock);
   annotations_->connect([this](std::function<void()> fn) { engine_->post(std::move(fn)); },
@@ -182,7 +212,9 @@ App::App(AppOptions options) : options_(std::move(options)) {
   // reader page that has them.
   engine_->bindKey(eng::Key::Left, "Buttonleft");
   engine_->bindKey(eng::Key::Right, "Buttonright");
+}
 
+void App::loadDesigns() {
   std::filesystem::path pages = options_.pagesDir.value_or(envOr("JOSUE_PAGES", JOSUE_PAGES_DIR));
   try {
     engine_->assets().load(readJson(pages / "assets.json"), (pages / "assets.json").string());

@@ -6,6 +6,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/annotations/annotations.h"
 #include "app/notices.h"
@@ -87,6 +89,19 @@ class App {
   static constexpr const char* kFirstPage = "inicio";
 
   explicit App(AppOptions options);  // throws StartupError
+  // The same load in stages, for a host that must keep each of its tasks
+  // short (a phone's page, which yields between them): nothing is loaded
+  // until loadNext() has run every stage; until then only loadNext(),
+  // nextStage() and the destructor may be called.
+  struct Staged {};
+  App(AppOptions options, Staged);
+  // Runs the next stage (the translation's texts, then the engine with its
+  // services, then the page designs); whether one remains. Throws
+  // StartupError as the constructor does.
+  bool loadNext();
+  // The stage loadNext() runs next ("texts", "engine", "designs"); empty
+  // once all have run.
+  std::string_view nextStage() const;
   ~App();
 
   eng::Engine& engine() { return *engine_; }
@@ -100,7 +115,15 @@ class App {
   void start(const std::string& page = kFirstPage);
 
  private:
+  enum class Stage { None, Texts, Engine, Designs };
+  void loadTexts();
+  void makeEngine();
+  void loadDesigns();
+
   AppOptions options_;
+  Stage loaded_ = Stage::None;
+  std::string prefsPath_;
+  std::vector<std::string> notes_;  // for the diagnostics channel, once the engine exists
   Notices notices_;
   OfflineTexts offline_;
   Texts texts_;

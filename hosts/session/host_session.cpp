@@ -21,6 +21,11 @@ sim::SimulatedAdConfig adConfig(const SessionOptions& o) {
 }  // namespace
 
 HostSession::HostSession(SessionOptions options, HostServices services)
+    : HostSession(std::move(options), std::move(services), Staged{}) {
+  while (startNext()) {}
+}
+
+HostSession::HostSession(SessionOptions options, HostServices services, Staged)
     : ads_(adConfig(options), std::move(services.adCalls)) {
   options.app.share = services.share;
   options.app.clipboard = services.clipboard;
@@ -37,15 +42,34 @@ HostSession::HostSession(SessionOptions options, HostServices services)
       return std::make_unique<store::SqliteAnnotationStore>(store::SqliteAnnotationStore::besidePrefs(prefsPath));
     };
 #endif
-  app_ = std::make_unique<app::App>(std::move(options.app));
-  eng::Engine& e = app_->engine();
-  e.setCanvasSize(options.canvas);
-  if (services.appLog) e.log().setSink(std::move(services.appLog));
-  if (services.diagnostics) {
-    for (const std::string& line : e.diagnostics().lines()) services.diagnostics(line);
-    e.diagnostics().setSink(std::move(services.diagnostics));
+  app_ = std::make_unique<app::App>(std::move(options.app), app::App::Staged{});
+  pending_ = Pending{std::move(options.startPage), options.canvas, std::move(services.appLog),
+                     std::move(services.diagnostics)};
+}
+
+bool HostSession::startNext() {
+  if (!pending_) return false;
+  if (!app_->nextStage().empty()) {
+    app_->loadNext();
+    return true;
   }
-  app_->start(options.startPage);
+  Pending p = std::move(*pending_);
+  pending_.reset();
+  eng::Engine& e = app_->engine();
+  e.setCanvasSize(p.canvas);
+  if (p.appLog) e.log().setSink(std::move(p.appLog));
+  if (p.diagnostics) {
+    for (const std::string& line : e.diagnostics().lines()) p.diagnostics(line);
+    e.diagnostics().setSink(std::move(p.diagnostics));
+  }
+  app_->start(p.startPage);
+  return false;
+}
+
+std::string_view HostSession::nextStage() const {
+  if (!pending_) return "";
+  const std::string_view app = app_->nextStage();
+  return app.empty() ? "page" : app;
 }
 
 HostSession::~HostSession() { ads_.stop(); }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app.h"
@@ -87,6 +88,17 @@ class HostSession {
   // page. Throws app::StartupError (or another std::exception) when it
   // cannot start; the message is for the user.
   HostSession(SessionOptions options, HostServices services);
+  // The same start in stages, for a host that yields between them (a
+  // phone's page keeps each task short): the app's load stages (see
+  // app::App::loadNext), then the start page. Until startNext() has run
+  // them all only startNext(), nextStage() and the destructor may be called.
+  struct Staged {};
+  HostSession(SessionOptions options, HostServices services, Staged);
+  // Runs the next stage; whether one remains. Throws as the constructor does.
+  bool startNext();
+  // The stage startNext() runs next ("texts", "engine", "designs", "page");
+  // empty once the session runs.
+  std::string_view nextStage() const;
   // Stops the ad service's thread first: no closed event reaches the engine
   // once the app is being destroyed.
   ~HostSession();
@@ -146,6 +158,14 @@ class HostSession {
   std::unique_ptr<app::App> app_;
   eng::render::Renderer renderer_;
   std::function<void(double seconds)> soundClock_;
+  // What the last stage needs, until it has run.
+  struct Pending {
+    std::string startPage;
+    eng::Vec2 canvas;
+    LineSink appLog;
+    LineSink diagnostics;
+  };
+  std::optional<Pending> pending_;
 };
 
 }  // namespace host

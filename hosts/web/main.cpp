@@ -28,8 +28,9 @@ const char* hand(std::string s) {
 
 extern "C" {
 
-// Starts the app on a page; returns null, or the start-up failure to show.
+// Makes the host for a page; returns null, or the start-up failure to show.
 // settings: "NAME=value" lines, the session's variables from the page's URL.
+// The app then starts in stages, one a task (josue_start_next).
 EMSCRIPTEN_KEEPALIVE const char* josue_start(const char* page, const char* settings) {
   // The fonts are packed beside the content (the site's data file).
   setenv("JOSUE_FONTS", "/fonts", 1);
@@ -47,8 +48,21 @@ EMSCRIPTEN_KEEPALIVE const char* josue_start(const char* page, const char* setti
   };
   try {
     theHost = std::make_unique<web::WebHost>(page && *page ? page : app::App::kFirstPage, env);
-    theHost->resize(800, 1280);
     return nullptr;
+  } catch (const std::exception& e) {
+    return hand(e.what());
+  }
+}
+
+// The name of the start's next stage ("texts", "engine", "designs",
+// "page"); empty once the app runs.
+EMSCRIPTEN_KEEPALIVE const char* josue_start_stage() { return hand(std::string(theHost->nextStage())); }
+
+// Runs that stage: null while more remain, "" once the app runs, else the
+// start-up failure to show.
+EMSCRIPTEN_KEEPALIVE const char* josue_start_next() {
+  try {
+    return theHost->startNext() ? nullptr : "";
   } catch (const std::exception& e) {
     return hand(e.what());
   }

@@ -93,8 +93,14 @@ WebHost::WebHost(const std::string& startPage, const host::Environment& env)
   services.speech = &speech_;
   services.notice = [this](const std::string& m) { showToast(m); };
   services.diagnostics = [](const std::string& line) { std::fprintf(stderr, "josue: %s\n", line.c_str()); };
-  session_ = std::make_unique<host::HostSession>(std::move(o), std::move(services));
+  session_ = std::make_unique<host::HostSession>(std::move(o), std::move(services), host::HostSession::Staged{});
+}
+
+bool WebHost::startNext() {
+  if (session_->startNext()) return true;
   files_.setPost([this](std::function<void()> fn) { session_->engine().post(std::move(fn)); });
+  resize(width_, height_);
+  return false;
 }
 
 WebHost::~WebHost() = default;

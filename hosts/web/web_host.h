@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/framebuffer.h"
@@ -34,8 +35,16 @@ enum StepResult : int {
 class WebHost {
  public:
   // env: the page's settings (its URL's query), as a variable lookup.
-  WebHost(const std::string& startPage, const host::Environment& env);  // throws on a failed start
+  // Throws on bad settings; the app itself starts in stages (startNext).
+  WebHost(const std::string& startPage, const host::Environment& env);
   ~WebHost();
+
+  // Runs the next stage of the start, each a task of the page's own so that
+  // none blocks the page for long; whether one remains. Until none does,
+  // nothing else may be called. Throws on a failed start.
+  bool startNext();
+  // The stage startNext() runs next; empty once the app runs.
+  std::string_view nextStage() const { return session_->nextStage(); }
 
   // The canvas backing store in device pixels.
   void resize(int width, int height);

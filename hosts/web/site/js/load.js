@@ -1,19 +1,54 @@
 // The first visit's loading: the page's head fetches the wasm and the packed
 // book at once and counts their bytes for the splash's progress bar
 // (window.josueLoad); this part hands them to emscripten, starts its runtime
-// and the data file's loader once the book is in, and takes the splash away
-// at the first frame.
+// and the data file's loader once the book is in, starts the app a stage a
+// task, and takes the splash away at the first frame.
+//
+// Each phase leaves a mark on the page's timeline ("josue-…" marks and
+// measures), so a measurement can tell where a start's time went.
 import { shell } from "./shell.js";
 
 const load = window.josueLoad;
 let packed = null;  // the book's bytes, until the data file's loader takes them
 
-// emscripten's Module keys: the wasm compiled as it streams in, and the
-// packed book without a second download.
+// Back to the browser between two stages: what it has waiting (input, a
+// paint of the splash) runs, and no stage joins the next in one long task.
+const yieldToPage = () => globalThis.scheduler?.yield
+  ? globalThis.scheduler.yield()
+  : new Promise((resolve) => setTimeout(resolve, 0));
+
+// The app's start, one stage a task (the book's texts, the engine, the page
+// designs, the first page); the shell runs it once the last is done.
+async function startApp(M) {
+  performance.mark("josue-runtime-ready");
+  const query = new URLSearchParams(location.search);
+  // The simulated ads' settings, as the other hosts read them from the environment.
+  const settings = [...query].filter(([k]) => k.startsWith("JOSUE_")).map(([k, v]) => k + "=" + v).join("\n");
+  shell.runtime = M;
+  let problem = shell.withString(query.get("page") || "", (p) => shell.withString(settings, (s) => M._josue_start(p, s)));
+  while (!problem) {
+    await yieldToPage();
+    const stage = M.UTF8ToString(M._josue_start_stage());
+    const at = performance.now();
+    problem = M._josue_start_next();
+    performance.measure("josue-start-" + stage, { start: at, end: performance.now() });
+  }
+  const said = M.UTF8ToString(problem);
+  if (said) { shell.fail(said); return; }
+  shell.M = M;
+  // The first frame comes at the next animation frame ("start" sizes the
+  // canvas and asks for it): a task of its own.
+  shell.emit("start");
+}
+
+// emscripten's Module keys: the wasm the page's head compiled, the packed
+// book without a second download, and the start once the runtime is up.
 export const hooks = {
   instantiateWasm(imports, receive) {
-    load.wasm.then((r) => WebAssembly.instantiateStreaming(r, imports))
-      .then((o) => receive(o.instance, o.module), (e) => shell.fail(String(e.message || e)));
+    load.wasm.then((module) => WebAssembly.instantiate(module, imports).then((instance) => {
+      performance.mark("josue-wasm-ready");
+      receive(instance, module);
+    })).catch((e) => shell.fail(String(e.message || e)));
     return {};
   },
   getPreloadedPackage() {
@@ -21,11 +56,15 @@ export const hooks = {
     packed = null;
     return bytes;
   },
+  onRuntimeInitialized() {
+    startApp(this).catch((e) => shell.fail(String(e.message || e)));
+  },
 };
 
 // The data file's loader and then the runtime, in this order.
 export function start() {
   load.data.then((bytes) => {
+    performance.mark("josue-data-ready");
     packed = bytes;
     for (const src of ["data.js", "josue.js"]) {
       const s = document.createElement("script");

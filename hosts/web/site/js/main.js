@@ -28,24 +28,12 @@ const PARTS = [present, input, field, mirror, back, share, clipboard, storage, t
 for (const part of PARTS) part.install();
 
 // emscripten's runtime (josue.js) and the data file's loader (data.js) read
-// the global Module; load.js runs them once the packed book is in.
+// the global Module; load.js runs them once the packed book is in, and
+// starts the app once the runtime is up.
 window.Module = {
   ...load.hooks,
   josueShell: shell.services,
   printErr: (s) => console.warn(s),
   preRun: shell.preRun,
-  onRuntimeInitialized() {
-    const M = this;
-    const query = new URLSearchParams(location.search);
-    const page = query.get("page") || "";
-    // The simulated ads' settings, as the other hosts read them from the environment.
-    const settings = [...query].filter(([k]) => k.startsWith("JOSUE_")).map(([k, v]) => k + "=" + v).join("\n");
-    shell.M = M;
-    const problem = shell.withString(page, (p) => shell.withString(settings, (s) => M._josue_start(p, s)));
-    if (problem) { shell.fail(M.UTF8ToString(problem)); shell.M = null; return; }
-    // The first frame comes at the next animation frame ("start" sizes the
-    // canvas and asks for it): a task of its own, not one long start.
-    shell.emit("start");
-  },
 };
 load.start();

@@ -14,9 +14,11 @@ export const DREW = 1, ACTIVE = 2, QUIT = 4, FOCUS = 8, SCREEN = 16, FAILED = 32
 const listeners = {};
 let frameRequest = 0;  // a pending animation frame
 let timer = 0;         // a pending idle tick
+let stepped = false;   // the first step has run (its time is on the page's timeline)
 
 export const shell = {
-  M: null,       // the module, once running
+  M: null,       // the module, once the app runs
+  runtime: null,  // the module once its runtime is up, while the app may still be starting
   quit: false,   // the app ended (quit or failed): no more steps
   canvas: document.getElementById("canvas"),
   // What the app calls into the page (Module.josueShell.NAME from EM_JS):
@@ -49,7 +51,12 @@ export const shell = {
     const M = shell.M;
     if (shell.quit || !M) return;
     if (timer) { clearTimeout(timer); timer = 0; }
-    const r = M._josue_step(performance.now() / 1000);
+    const at = performance.now();
+    const r = M._josue_step(at / 1000);
+    if (!stepped) {
+      stepped = true;
+      performance.measure("josue-first-step", { start: at, end: performance.now() });
+    }
     if (r & FAILED) { shell.fail(M.UTF8ToString(M._josue_failure()), "O aplicativo parou."); return; }
     if (r & DREW) shell.emit("present");
     if (r & QUIT) { shell.quit = true; shell.emit("quit"); return; }
@@ -60,15 +67,16 @@ export const shell = {
     else if (!frameRequest) timer = setTimeout(shell.step, M._josue_idle_delay());
   },
 
-  // Strings into the module's memory, freed after fn.
+  // Strings into the module's memory, freed after fn. The app's calls into
+  // the page may come while it starts: these work from the runtime on.
   withString(s, fn) {
-    const M = shell.M, n = M.lengthBytesUTF8(s) + 1, p = M._malloc(n);
+    const M = shell.runtime, n = M.lengthBytesUTF8(s) + 1, p = M._malloc(n);
     M.stringToUTF8(s, p, n);
     try { return fn(p); } finally { M._free(p); }
   },
   // A string the module takes over (and frees).
   mallocString(s) {
-    const M = shell.M, n = M.lengthBytesUTF8(s) + 1, p = M._malloc(n);
+    const M = shell.runtime, n = M.lengthBytesUTF8(s) + 1, p = M._malloc(n);
     M.stringToUTF8(s, p, n);
     return p;
   },

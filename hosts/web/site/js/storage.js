@@ -7,7 +7,7 @@ function storageGet(key, failedPtr) {
     const v = localStorage.getItem(key);
     return v === null ? 0 : shell.mallocString(v);
   } catch (e) {
-    shell.M.HEAP32[failedPtr >> 2] = 1;
+    shell.runtime.HEAP32[failedPtr >> 2] = 1;
     return 0;
   }
 }
