@@ -4,7 +4,8 @@
 //      what a static host sends; brotli beside it), the rest of a first
 //      visit to Joshua 1, and the whole site;
 //   2. the first frame after navigation start, unthrottled and under 4x CPU
-//      throttling on a slow 4G link, on a first and on a repeat visit;
+//      throttling on a slow 4G link, on a first and on a repeat visit, and
+//      where each one's time went, phase by phase, with its long tasks;
 //   3. a fling on the reader at a phone's full resolution (412 x 915 CSS
 //      pixels at 2.625) under the same throttling: the browser's frame
 //      intervals and the page's own work per frame (the app's step and the
@@ -142,27 +143,79 @@ if (wanted(1)) {
   console.log(`   the whole site: ${kb(all)} gzip`);
 }
 
+// Where a start's time went, from the page's own timeline: each file's
+// download, the wasm's compile and the runtime's start, the app's start a
+// stage at a time (the shell marks each), the first step (the engine's
+// first frame and its drawing), the put on the canvas; and the page's long
+// tasks (over 50 ms) until a second after the first frame, with the time
+// they block beyond 50 ms each (what Lighthouse's TBT adds up).
+const watchLongTasks = (context) => context.addInitScript(() => {
+  window.__longTasks = [];
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) window.__longTasks.push(e.duration);
+  }).observe({ type: "longtask", buffered: true });
+});
+const phasesOf = (page) => page.evaluate(() => {
+  const rows = [];
+  const at = (name) => performance.getEntriesByName(name)[0];
+  const nav = performance.getEntriesByType("navigation")[0];
+  rows.push(["the page (html)", nav.requestStart, nav.responseEnd]);
+  const files = ["data.js", "josue.js", "josue.wasm", "josue.data", "main.js"];
+  const got = {};
+  for (const e of performance.getEntriesByType("resource")) {
+    const f = new URL(e.name).pathname.split("/").pop();
+    if (files.includes(f) && !got[f]) got[f] = e;
+  }
+  for (const f of files) if (got[f]) rows.push([`download ${f}`, got[f].startTime, got[f].responseEnd]);
+  if (got["josue.wasm"] && at("josue-wasm-compiled")) rows.push(["wasm compiled (from its first byte)", got["josue.wasm"].responseStart, at("josue-wasm-compiled").startTime]);
+  const runtimeFrom = at("josue-data-ready")?.startTime;
+  if (runtimeFrom !== undefined && at("josue-runtime-ready")) rows.push(["runtime up (instantiate, data file in place)", runtimeFrom, at("josue-runtime-ready").startTime]);
+  for (const m of performance.getEntriesByType("measure")) {
+    if (m.name.startsWith("josue-start-")) rows.push([`start: ${m.name.slice(12)}`, m.startTime, m.startTime + m.duration]);
+  }
+  const step = at("josue-first-step"), frame = at("josue-first-frame");
+  if (step) rows.push(["first step (engine frame, drawing)", step.startTime, step.startTime + step.duration]);
+  if (step && frame) rows.push(["put on the canvas", step.startTime + step.duration, frame.startTime]);
+  const tasks = window.__longTasks || [];
+  return { rows, longTasks: tasks.length, blocking: tasks.reduce((t, d) => t + Math.max(0, d - 50), 0) };
+});
+function showPhases(title, visits) {
+  const names = [...new Set(visits.flatMap((v) => v.rows.map((r) => r[0])))];
+  const lines = names.map((n) => {
+    const got = visits.map((v) => v.rows.find((r) => r[0] === n)).filter(Boolean);
+    const from = median(got.map((r) => r[1])), took = median(got.map((r) => r[2] - r[1]));
+    return `      ${n.padEnd(46)} at ${from.toFixed(0).padStart(5)} ms  took ${took.toFixed(1).padStart(7)} ms`;
+  });
+  const tasks = median(visits.map((v) => v.longTasks)), blocking = median(visits.map((v) => v.blocking));
+  console.log(`    ${title} (medians):\n${lines.join("\n")}\n      long tasks ${tasks}, blocking beyond 50 ms each ${blocking.toFixed(0)} ms`);
+}
+
 // 2. First frame after navigation start: fresh contexts (nothing cached),
-// then a reload in the same context (HTTP cache and service worker). With
-// --beside DIR, another built site (an older build, say) is measured in
-// the same run, visit for visit in turn with this one.
+// then a reload in the same context (HTTP cache and service worker), with
+// where each start's time went (this build's). With --beside DIR, another
+// built site (an older build, say) is measured in the same run, visit for
+// visit in turn with this one.
 if (wanted(2)) {
   const sites = [{ name: "this build", url: server.url }];
   if (beside) sites.push({ name: beside, url: (await serve(path.resolve(beside))).url });
   for (const throttled of [false, true]) {
-    for (const s of sites) Object.assign(s, { first: [], repeat: [] });
+    for (const s of sites) Object.assign(s, { first: [], repeat: [], phases: { first: [], repeat: [] } });
     for (let i = 0; i < (throttled ? 5 : 7); i++) {
       for (const s of sites) {
         const context = await browser.newContext(phone);
+        await watchLongTasks(context);
         const page = await context.newPage();
         if (throttled) await throttle(page);
         await page.goto(s.url + "?JOSUE_ADS_FAIL=all");
         s.first.push(await firstFrameAt(page));
+        await page.waitForTimeout(1000);
+        s.phases.first.push(await phasesOf(page));
         // The worker has kept the site once it controls the page.
         await page.waitForFunction(() => navigator.serviceWorker?.controller || !("serviceWorker" in navigator), null, { timeout: 60000 }).catch(() => {});
-        await page.waitForTimeout(1000);
         await page.reload();
         s.repeat.push(await firstFrameAt(page));
+        await page.waitForTimeout(1000);
+        s.phases.repeat.push(await phasesOf(page));
         await context.close();
       }
     }
@@ -173,6 +226,8 @@ if (wanted(2)) {
       console.log(`    first visit${who}  ${show(s.first)}${throttled ? " (goal 1500 ms)" : ""}` +
                   `\n    repeat visit${who} ${show(s.repeat)}${throttled ? " (goal 400 ms)" : ""}`);
     }
+    showPhases("where this build's first visit went", sites[0].phases.first);
+    showPhases("where this build's repeat visit went", sites[0].phases.repeat);
   }
 }
 
