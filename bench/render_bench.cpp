@@ -27,6 +27,7 @@
 #include "bench/frame_trace.h"
 #include "engine/render/renderer.h"
 #include "hosts/session/presenter.h"
+#include "hosts/session/shape.h"
 #include "tests/support/test_book.h"
 
 namespace {
@@ -272,8 +273,8 @@ BENCHMARK(BM_ScrollFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // --- frames drawn by damage -------------------------------------------------------
 
 // The reader on chapter 15 at text size 70 in a host session (the app, its
-// simulated ads held back), on a frame of w x h pixels, as readerAt15.
-std::unique_ptr<host::HostSession> readerSession(float w, float h) {
+// simulated ads held back), on a canvas of `canvas` units.
+std::unique_ptr<host::HostSession> readerSession(eng::Vec2 canvas) {
   host::SessionOptions so;
   so.app = book().options();
   so.startPage = "pagina1";
@@ -283,7 +284,7 @@ std::unique_ptr<host::HostSession> readerSession(float w, float h) {
   app::state::pagina2::fonte = 70;
   app::state::buttonscap::capitulo = 14;
   app::state::pagina2::fram = 0;
-  s->setCanvas(eng::Vec2{800, h * 800 / w});
+  s->setCanvas(canvas);
   for (int i = 0; i < 8; ++i) s->frame(kDt);
   return s;
 }
@@ -292,13 +293,15 @@ std::unique_ptr<host::HostSession> readerSession(float w, float h) {
 // does for it: draw the damage and lay the overlays (Presenter::present).
 // Beside it, in the same iterations, a whole redraw of the same canvas by
 // another renderer (x_full); after, the warm copy of a frame (x_memcpy).
-// bytes_drawn: pixels redrawn x 4 per frame; bytes_presented: what goes to
-// the screen per frame.
+// bytes_drawn: pixels redrawn x 4 per frame; bytes_moved: pixels a scroll
+// moved instead, x 4; bytes_presented: what goes to the screen per frame.
 using Change = std::function<void(host::HostSession&, int64_t i, std::optional<host::ToastOnScreen>& toast)>;
 
-void damageCase(benchmark::State& state, float w, float h, const Change& change) {
-  auto s = readerSession(w, h);
-  const float scale = w / 800;
+// The phone's canvas for a frame of w x h pixels, as readerAt15 takes it.
+eng::Vec2 phoneCanvas(float w, float h) { return eng::Vec2{800, h * 800 / w}; }
+
+void damageCase(benchmark::State& state, eng::Vec2 canvas, float scale, const Change& change) {
+  auto s = readerSession(canvas);
   host::Presenter presenter;
   std::optional<host::ToastOnScreen> toast;
   presenter.present(*s, scale, false, toast);
@@ -307,7 +310,7 @@ void damageCase(benchmark::State& state, float w, float h, const Change& change)
   const eng::render::DrawOptions opts{scale, false, host::HostSession::kBackground};
   whole.draw(s->engine(), wholeFb, opts);
   std::vector<double> ours, fulls;
-  double drawn = 0, presented = 0;
+  double drawn = 0, presented = 0, moved = 0;
   int64_t i = 0;
   for (auto _ : state) {
     change(*s, i++, toast);
@@ -319,6 +322,7 @@ void damageCase(benchmark::State& state, float w, float h, const Change& change)
     ours.push_back(sec);
     drawn += static_cast<double>(s->lastDrawStats().pixels) * 4;
     presented += static_cast<double>(presenter.changedBytes());
+    moved += static_cast<double>(s->lastDrawStats().moved) * 4;
     const auto tf = Clock::now();
     whole.draw(s->engine(), wholeFb, opts);
     benchmark::DoNotOptimize(wholeFb.data());
@@ -331,11 +335,13 @@ void damageCase(benchmark::State& state, float w, float h, const Change& change)
   state.counters["x_full"] = median(ours) / median(fulls);
   state.counters["bytes_drawn"] = drawn / n;
   state.counters["bytes_presented"] = presented / n;
+  state.counters["bytes_moved"] = moved / n;
 }
 
 // A button held and let go: its panel's tint changes.
 void BM_OneButton(benchmark::State& state) {
-  damageCase(state, static_cast<float>(state.range(0)), static_cast<float>(state.range(1)),
+  damageCase(state, phoneCanvas(static_cast<float>(state.range(0)), static_cast<float>(state.range(1))),
+             static_cast<float>(state.range(0)) / 800,
              [](host::HostSession& s, int64_t i, std::optional<host::ToastOnScreen>&) {
                s.engine().find("Buttonleft").get<eng::Button>().setPressedNow(i % 2 == 0);
              });
@@ -344,39 +350,53 @@ BENCHMARK(BM_OneButton)->Args({720, 1280})->Args({1080, 1920})->UseManualTime()-
 
 // A toast fading in and out over the reader, a step each frame.
 void BM_Toast(benchmark::State& state) {
-  damageCase(state, static_cast<float>(state.range(0)), static_cast<float>(state.range(1)),
+  damageCase(state, phoneCanvas(static_cast<float>(state.range(0)), static_cast<float>(state.range(1))),
+             static_cast<float>(state.range(0)) / 800,
              [](host::HostSession&, int64_t i, std::optional<host::ToastOnScreen>& toast) {
                toast = host::ToastOnScreen{"Texto copiado", static_cast<float>(1 + i % 16) / 16};
              });
 }
 BENCHMARK(BM_Toast)->Args({720, 1280})->Args({1080, 1920})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The verse column scrolled by range(0) device pixels a frame at 1080 x 1920,
+// Scrolls the verse column by `step` device pixels a frame at `scale`,
 // down to the end and back up.
-void BM_Scroll(benchmark::State& state) {
-  const float step = static_cast<float>(state.range(0));
-  float direction = 1;
-  damageCase(state, 1080, 1920, [&](host::HostSession& s, int64_t, std::optional<host::ToastOnScreen>&) {
+Change scrollBy(float step, float scale) {
+  return [step, scale, direction = 1.0f](host::HostSession& s, int64_t, std::optional<host::ToastOnScreen>&) mutable {
     eng::Engine& e = s.engine();
     auto& bar = e.find("Scrollbar").get<eng::Scrollbar>();
     const eng::WorldRect content = e.find("Panel2").worldRect();
     const eng::WorldRect view = e.find("PanelScroolView").worldRect();
     const float overflow = (content.y1 - content.y0) - (view.y1 - view.y0);
     if (!(overflow > 0)) return;
-    float v = bar.value() - direction * step / 1.35f / overflow;
+    float v = bar.value() - direction * step / scale / overflow;
     if (v < 0 || v > 1) {
       direction = -direction;
-      v = std::clamp(bar.value() - direction * step / 1.35f / overflow, 0.0f, 1.0f);
+      v = std::clamp(bar.value() - direction * step / scale / overflow, 0.0f, 1.0f);
     }
     bar.setValue(v);
     e.layout();
-  });
+  };
+}
+
+// The verse column scrolled by range(0) device pixels a frame at 1080 x 1920.
+void BM_Scroll(benchmark::State& state) {
+  damageCase(state, phoneCanvas(1080, 1920), 1.35f, scrollBy(static_cast<float>(state.range(0)), 1.35f));
 }
 BENCHMARK(BM_Scroll)->Arg(1)->Arg(16)->Arg(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// The same on a landscape screen of range(0) x range(1) pixels, where the
+// reader reads across a wide canvas and its text column, the scroll view's
+// clip, is narrower than the frame: 16 device pixels a frame.
+void BM_ScrollNarrow(benchmark::State& state) {
+  const host::Shape shape = host::shapeFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true);
+  damageCase(state, shape.canvas, shape.scale, scrollBy(16, shape.scale));
+}
+BENCHMARK(BM_ScrollNarrow)->Args({1920, 1080})->Args({2560, 1080})->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // The loading ring's frame: its twelve circles take the next shades.
 void BM_Ring(benchmark::State& state) {
-  damageCase(state, static_cast<float>(state.range(0)), static_cast<float>(state.range(1)),
+  damageCase(state, phoneCanvas(static_cast<float>(state.range(0)), static_cast<float>(state.range(1))),
+             static_cast<float>(state.range(0)) / 800,
              [](host::HostSession& s, int64_t i, std::optional<host::ToastOnScreen>&) {
                eng::Engine& e = s.engine();
                if (i == 0) e.find("Panelloading").setLocalPosition({0, 0, 0});
