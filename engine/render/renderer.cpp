@@ -470,7 +470,8 @@ bool Renderer::paintChanged(const Object& o) const {
   // A button tints its target's image: a clear hit area over a panel
   // repaints the panel when it is held or hovered.
   for (const Object* child : o.children())
-    if (const Button* b = child->tryGet<Button>(); b && b->target == &o && child->paintedAt() > since_) return true;
+    if (child->paintedAt() > since_)
+      if (const Button* b = child->tryGet<Button>(); b && b->target == &o) return true;
   if (focusChanged_) {
     if (&o == focusLabel_) return true;
     const SlotId id = o.slotId();
