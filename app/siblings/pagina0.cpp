@@ -25,6 +25,21 @@ void pagina0::start() {
   compara = kRebuild;
   state::pagina0::fram = 0;
   engine().find("Buttonsize").get<eng::Button>().addListener([this] { Clicks(); });
+  // The page has no arrows: a swipe across the text steps the shared index
+  // itself, wrapping at the book's ends, and the rows follow it.
+  engine().find("PanelScroolView").get<eng::ScrollView>().swipeTo = [this](eng::SwipeStep s) {
+    swipe(s == eng::SwipeStep::Next ? 1 : -1);
+    return true;
+  };
+}
+
+void pagina0::swipe(int32_t by) {
+  const auto chapters = static_cast<int32_t>(withSiblings(engine().service<Texts>()).ecclesiastes.size());
+  if (chapters == 0) return;
+  // From the chapter shown: an index outside the book shows the default one.
+  const int32_t index = state::pagina1::capitulo;
+  const int32_t shown = index >= 0 && index < chapters ? index : kDefaultChapter;
+  state::pagina1::capitulo = ((shown + by) % chapters + chapters) % chapters;
 }
 
 const std::vector<std::string>& pagina0::chapter(int32_t index) const {

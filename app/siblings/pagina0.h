@@ -30,6 +30,9 @@ class pagina0 : public eng::Script {
 
   void Clicks();                 // text-size button
   void bt(int32_t buttonIndex);  // tap on a row
+  // A swipe across the text: the chapter after (1) or before (-1) the one
+  // shown, wrapping at the ends.
+  void swipe(int32_t by);
 
   float sub = 0;
   float sub2 = 0;

@@ -27,10 +27,17 @@ void pagina1::start() {
   e.find("PanelScroolView").get<eng::ScrollView>().setMovementType(eng::MovementType::Clamped);
   label(e).setVerticalOverflow(eng::Overflow::Overflow);
   comfort::applyReadingLook(label(e), label(e).font());
-  e.find("Buttonleft").get<eng::Button>().addListener([this] { Clickl(); });
+  eng::Object& left = e.find("Buttonleft");
+  eng::Object& right = e.find("Buttonright");
+  left.get<eng::Button>().addListener([this] { Clickl(); });
   e.find("Buttoncenter").get<eng::Button>().addListener([this] { Clickc(); });
-  e.find("Buttonright").get<eng::Button>().addListener([this] { Clickr(); });
+  right.get<eng::Button>().addListener([this] { Clickr(); });
   e.find("Buttonsize").get<eng::Button>().addListener([this] { Clicks(); });
+  // A swipe across the text presses the arrows, so it steps and wraps as
+  // they do.
+  auto& text = e.find("PanelScroolView").get<eng::ScrollView>();
+  text.swipePrevious = &left;
+  text.swipeNext = &right;
 }
 
 void pagina1::update() {

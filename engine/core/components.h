@@ -11,6 +11,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/scroll_glide.h"
+#include "engine/core/swipe.h"
 #include "engine/core/types.h"
 #include "engine/text/fonts.h"
 
@@ -247,6 +248,9 @@ class ScrollView : public Component {
   // Buttons a sideways swipe clicks (engine/core/swipe.h): a swipe to the
   // right the previous one, to the left the next. Empty: no swipes.
   ObjectHandle swipePrevious, swipeNext;
+  // Or, on a page with no such buttons, what a swipe does: told the step
+  // (Previous or Next), it says whether the page stepped.
+  std::function<bool(SwipeStep)> swipeTo;
   float swipeShift = 0;  // how far the content is moved sideways now (canvas units)
   // Where the layout pass last put the content across, and where the app
   // had it: a position the app sets since is the new place to shift from.

@@ -36,7 +36,7 @@ void hitVisit(Object& o, Vec2 p, bool clipped, Object*& top) {
 
 bool clickable(const Button* b) { return b && b->enabled() && b->interactable(); }
 
-bool swipes(const ScrollView& sv) { return sv.swipePrevious || sv.swipeNext; }
+bool swipes(const ScrollView& sv) { return sv.swipePrevious || sv.swipeNext || sv.swipeTo; }
 
 }  // namespace
 
@@ -229,8 +229,13 @@ void InputRouter::releaseSideways(ScrollView& sv, const Press& pr, Vec2 p) {
   Object* target = step == SwipeStep::Previous ? static_cast<Object*>(sv.swipePrevious)
                    : step == SwipeStep::Next   ? static_cast<Object*>(sv.swipeNext)
                                                : nullptr;
+  bool stepped = false;
+  if (target)
+    stepped = click(*target);
+  else if (step != SwipeStep::None && sv.swipeTo)
+    engine_.runStep("swipe", nullptr, [&] { stepped = sv.swipeTo(step); });
   // The new page comes in from the side it lies on, then settles.
-  if (target && click(*target)) shiftSideways(sv, -sv.swipeShift);
+  if (stepped) shiftSideways(sv, -sv.swipeShift);
   if (engine_.reducedMotion()) {
     shiftSideways(sv, 0);
     return;

@@ -106,7 +106,7 @@ void Engine::layout() {
       content.setAnchoredPosition(Vec3{a.x, a.y + (ps.y != 0 ? dy / ps.y : 0), a.z});
     }
     // A swipe's sideways shift, from wherever the app has the content.
-    if (sv->swipePrevious || sv->swipeNext || sv->swipeShift != 0) {
+    if (sv->swipePrevious || sv->swipeNext || sv->swipeTo || sv->swipeShift != 0) {
       Vec3 a = content.anchoredPosition();
       if (a.x != sv->shiftedX) sv->unshiftedX = a.x;
       const float x = sv->unshiftedX + (ps.x != 0 ? sv->swipeShift / ps.x : 0);

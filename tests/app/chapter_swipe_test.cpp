@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "app/state/state.h"
 #include "engine/core/components.h"
@@ -14,6 +15,26 @@ namespace {
 using eng::PointerEvent;
 using eng::Vec2;
 using testsupport::InProcessApp;
+
+// The finger goes (dx, dy) from the middle of the text in `frames` frames,
+// resting `rest` frames before it lifts; gives how far `content` followed
+// it across while it was down.
+float swipeAcross(InProcessApp& app, const char* content, float dx, float dy, int frames, int rest) {
+  eng::Engine& e = app.e();
+  const float home = e.find(content).worldRect().x0;
+  const eng::WorldRect v = e.find("PanelScroolView").worldRect();
+  Vec2 p{(v.x0 + v.x1) / 2 - dx / 2, (v.y0 + v.y1) / 2 - dy / 2};
+  app.pointer(PointerEvent::Kind::Down, p);
+  for (int i = 0; i < frames; ++i) {
+    p.x += dx / static_cast<float>(frames);
+    p.y += dy / static_cast<float>(frames);
+    app.pointer(PointerEvent::Kind::Move, p);
+  }
+  const float followed = e.find(content).worldRect().x0 - home;
+  app.frames(rest);
+  app.pointer(PointerEvent::Kind::Up, p);
+  return followed;
+}
 
 struct Reader {
   explicit Reader(int chapter) {
@@ -28,20 +49,8 @@ struct Reader {
   eng::Engine& e() { return app.e(); }
   float textX() { return e().find("Panel2").worldRect().x0; }
   float scrolled() { return e().find("PanelScroolView").getInChildren<eng::Scrollbar>().value(); }
-  // The finger goes (dx, dy) from the middle of the text in `frames` frames,
-  // resting `rest` frames before it lifts.
   void gesture(float dx, float dy, int frames, int rest) {
-    const eng::WorldRect v = e().find("PanelScroolView").worldRect();
-    Vec2 p{(v.x0 + v.x1) / 2 - dx / 2, (v.y0 + v.y1) / 2 - dy / 2};
-    app.pointer(PointerEvent::Kind::Down, p);
-    for (int i = 0; i < frames; ++i) {
-      p.x += dx / static_cast<float>(frames);
-      p.y += dy / static_cast<float>(frames);
-      app.pointer(PointerEvent::Kind::Move, p);
-    }
-    followed = textX() - home;
-    app.frames(rest);
-    app.pointer(PointerEvent::Kind::Up, p);
+    followed = swipeAcross(app, "Panel2", dx, dy, frames, rest);
   }
   InProcessApp app;
   float home = 0;
@@ -102,6 +111,58 @@ TEST(ChapterSwipe, LessMotionSettlesAtOnce) {
   EXPECT_EQ(r.textX(), r.home);
   r.app.frames(8);
   EXPECT_EQ(app::state::buttonscap::capitulo, 5);
+}
+
+// The sibling readers take the same gestures: Daniel's through its arrows,
+// Ecclesiastes' (which has none) by stepping the shared entry index; both
+// wrap at their ends.
+TEST(ChapterSwipe, TheSiblingReadersStepWrapOrSpringBack) {
+  struct Case {
+    const char* page;
+    const char* content;
+    int from;  // the shared entry index before
+    float dx, dy;
+    int frames, rest;
+    int after;
+  };
+  const Case cases[] = {
+      {"daniel", "Textodaniel", 4, -300, 0, 10, 0, 5},
+      {"daniel", "Textodaniel", 4, 300, 20, 10, 0, 3},
+      {"daniel", "Textodaniel", 0, 300, 0, 10, 0, -1},  // the last entry
+      {"daniel", "Textodaniel", 4, -60, 0, 3, 0, 4},
+      {"daniel", "Textodaniel", 4, -120, 300, 10, 10, 4},
+      {"eclesiastes", "Panel2", 4, -300, 0, 10, 0, 5},
+      {"eclesiastes", "Panel2", 0, 300, 0, 10, 0, 11},
+      {"eclesiastes", "Panel2", 11, -300, 0, 10, 0, 0},
+      {"eclesiastes", "Panel2", 40, -300, 0, 10, 0, 2},  // outside the book: from the chapter shown, the second
+      {"eclesiastes", "Panel2", 4, -300, 0, 10, 10, 4},
+      {"eclesiastes", "Panel2", 4, -120, 300, 10, 10, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.page) + " from " + std::to_string(c.from) + " by " + std::to_string(c.dx) + ", " +
+                 std::to_string(c.dy));
+    InProcessApp app;
+    app::state::Scriptbutton::buttoncapi2 = c.from;
+    app::state::pagina1::capitulo = c.from;
+    app.start(c.page);
+    app.frames(8);
+    eng::Engine& e = app.e();
+    const float home = e.find(c.content).worldRect().x0;
+    const int last = app::state::pagina1::maxcapitulo - 1;
+    const float followed = swipeAcross(app, c.content, c.dx, c.dy, c.frames, c.rest);
+    EXPECT_NEAR(followed, c.dy == 0 || std::fabs(c.dy) < std::fabs(c.dx) ? c.dx : 0, 1);
+    app.frames(30);
+    EXPECT_EQ(app::state::pagina1::capitulo, c.after < 0 ? last : c.after);
+    EXPECT_EQ(e.find(c.content).worldRect().x0, home) << "settled where it belongs";
+  }
+  // The verse-array reader shows the chapter the index came to.
+  InProcessApp app;
+  app::state::pagina1::capitulo = 11;
+  app.start("eclesiastes");
+  app.frames(8);
+  swipeAcross(app, "Panel2", -300, 0, 10, 0);
+  app.frames(30);
+  EXPECT_EQ(app.e().find("Textcomp0").get<eng::Text>().text(), "Eclesiastes 1\n");
 }
 
 }  // namespace
