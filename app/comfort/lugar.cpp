@@ -18,13 +18,18 @@ bool samePlace(const state::leitura::Lugar& a, const state::leitura::Lugar& b) {
 }
 }  // namespace
 
-std::optional<state::leitura::Lugar> lugar::placeNow(eng::Engine& e) {
+std::optional<state::leitura::Lugar> lugar::placeNow(eng::Engine& e) { return placeNow(e, state::pagina2::valores); }
+
+void lugar::showPlace(eng::Engine& e, const state::leitura::Lugar& place) {
+  showPlace(e, place, state::pagina2::valores);
+}
+
+std::optional<state::leitura::Lugar> lugar::placeNow(eng::Engine& e, int32_t rows) {
   eng::Object* view = e.tryFind("PanelScroolView");
   if (!view) return std::nullopt;
   const eng::ScrollView& sv = view->get<eng::ScrollView>();
   const float top = (sv.viewport ? *sv.viewport : *view).worldRect().y1;
-  const int32_t n = state::pagina2::valores;
-  for (int32_t i = 0; i < n; ++i) {
+  for (int32_t i = 0; i < rows; ++i) {
     const eng::Object* row = e.tryFind(verse_row::name(i));
     if (!row) return std::nullopt;
     const eng::WorldRect r = row->worldRect();
@@ -36,8 +41,8 @@ std::optional<state::leitura::Lugar> lugar::placeNow(eng::Engine& e) {
   return std::nullopt;
 }
 
-void lugar::showPlace(eng::Engine& e, const state::leitura::Lugar& place) {
-  if (place.verse < 0 || place.verse >= state::pagina2::valores) return;
+void lugar::showPlace(eng::Engine& e, const state::leitura::Lugar& place, int32_t rows) {
+  if (place.verse < 0 || place.verse >= rows) return;
   eng::Object& view = e.find("PanelScroolView");
   const eng::ScrollView& sv = view.get<eng::ScrollView>();
   const eng::WorldRect vr = (sv.viewport ? *sv.viewport : view).worldRect();

@@ -24,6 +24,10 @@ class lugar : public eng::Script {
   static std::optional<state::leitura::Lugar> placeNow(eng::Engine& e);
   // Scrolls the reader's text so that `place` is at its top.
   static void showPlace(eng::Engine& e, const state::leitura::Lugar& place);
+  // The same on a page whose laid-out verse rows number `rows` (the
+  // verse-array reader's).
+  static std::optional<state::leitura::Lugar> placeNow(eng::Engine& e, int32_t rows);
+  static void showPlace(eng::Engine& e, const state::leitura::Lugar& place, int32_t rows);
 
  private:
   void keep(const state::leitura::Lugar& place);

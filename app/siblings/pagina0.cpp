@@ -1,5 +1,7 @@
 #include "app/siblings/pagina0.h"
 
+#include "app/comfort/escala.h"
+#include "app/comfort/lugar.h"
 #include "app/comfort/reading_look.h"
 #include "app/comfort/wide.h"
 #include "app/reader/verse_row.h"
@@ -34,7 +36,9 @@ void pagina0::start() {
 }
 
 void pagina0::swipe(int32_t by) {
-  const auto chapters = static_cast<int32_t>(withSiblings(engine().service<Texts>()).ecclesiastes.size());
+  Texts& texts = engine().service<Texts>();
+  if (!siblingsReady(texts)) return;  // the book is still on its way
+  const auto chapters = static_cast<int32_t>(withSiblings(texts).ecclesiastes.size());
   if (chapters == 0) return;
   // From the chapter shown: an index outside the book shows the default one.
   const int32_t index = state::pagina1::capitulo;
@@ -56,6 +60,12 @@ const std::vector<std::string>& pagina0::chapter(int32_t index) const {
 
 void pagina0::update() {
   int32_t& fram = state::pagina0::fram;
+  // The system's text size (a browser's font-size setting) changed: the
+  // rows are built again at the size it gives, the verse at the top kept.
+  if (fram == kAtRest && engine().textScale() != builtScale_) {
+    keep_ = lugar::placeNow(engine(), state::pagina0::valores);
+    compara = kRebuild;
+  }
   rebuildCheck();
   if (fram == 0) stage0();
   if (fram == 1) stage1();
@@ -86,6 +96,8 @@ void pagina0::stage0() {
   panel.setSize({comfort::panelWidth(e), 959});
   builtIndex_ = state::pagina1::capitulo;
   waiting_ = !siblingsReady(e.service<Texts>());
+  builtScale_ = e.textScale();
+  builtSize_ = escala::shownSize(e, fonte);
   shown_ = chapter(builtIndex_);
   state::pagina0::valores = static_cast<int32_t>(shown_.size());
   buttons_.clear();
@@ -100,7 +112,7 @@ void pagina0::stage0() {
     buttons_.push_back(&row);
     row.setScale({1, 1, 1});
     row.setAnchoredPosition({0, kPanelTop, 0});
-    row.setSize({comfort::rowWidth(e, kRowWidth, fonte), 30});
+    row.setSize({comfort::rowWidth(e, kRowWidth, builtSize_), 30});
     row.get<eng::Image>().setSprite(spri);
   }
 }
@@ -131,10 +143,10 @@ bool pagina0::stage2() {
     eng::Text& text = label.get<eng::Text>();
     label.setScale({1, 1, 1});
     label.setAnchoredPosition({0, 0, 0});
-    label.setSize({comfort::rowWidth(engine(), kRowWidth, fonte), 30});
+    label.setSize({comfort::rowWidth(engine(), kRowWidth, builtSize_), 30});
     text.setFont(arial);
     comfort::applyReadingLook(text, arial);
-    text.setFontSize(fonte);
+    text.setFontSize(builtSize_);
     text.setAlignment(eng::Align::MiddleLeft);
     text.setAlignByGeometry(true);
     text.setColor(verse_row::arrayInk(state::ligado::acion));
@@ -193,6 +205,8 @@ void pagina0::stage3() {
     row.get<eng::Button>().addListener([this, i] { bt(i); });
   }
   e.find("PanelScroolView").get<eng::ScrollView>().setEnabled(true);
+  if (keep_) lugar::showPlace(e, *keep_, n);
+  keep_.reset();
   // The index this build shows, so that an index changed during the build
   // starts one more build once this one is at rest.
   compara = builtIndex_;

@@ -6,10 +6,12 @@
 // entry index changes or the text size is cycled, and once the book the
 // host was still bringing arrives.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "app/state/state.h"
 #include "engine/core/script.h"
 
 namespace app {
@@ -58,9 +60,12 @@ class pagina0 : public eng::Script {
   // its own rows through these rather than by name.
   std::vector<eng::ObjectHandle> buttons_;
   std::vector<eng::ObjectHandle> labels_;
-  std::vector<std::string> shown_;  // the array being built
-  int32_t builtIndex_ = 0;          // the shared index it was picked for
-  bool waiting_ = false;            // built while the book was on its way
+  std::vector<std::string> shown_;             // the array being built
+  int32_t builtIndex_ = 0;                     // the shared index it was picked for
+  bool waiting_ = false;                       // built while the book was on its way
+  float builtScale_ = 1;                       // the system's text size it was built at
+  int32_t builtSize_ = 40;                     // the size its labels are drawn at: fonte at that text size
+  std::optional<state::leitura::Lugar> keep_;  // the place a rebuild for a new system size brings back
 };
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/siblings/pagina1.h"
 
+#include "app/comfort/escala.h"
 #include "app/comfort/reading_look.h"
 #include "app/state/state.h"
 #include "app/state/texts.h"
@@ -52,6 +53,9 @@ void pagina1::update() {
   if (!descricao) eng::abortStep("the entry label was not found at page start");
   if (des.empty()) readEntries();
   descricao->setText(des.empty() ? kSiblingsWaiting : des.at(static_cast<size_t>(state::pagina1::capitulo)));
+  // At the size the system's text size (a browser's font-size setting)
+  // makes of the page's own.
+  descricao->setFontSize(escala::shownSize(e, fonte));
   if (capitulochange != state::pagina1::capitulo) {
     e.find("PanelScroolView").getInChildren<eng::Scrollbar>().setValue(1);
     capitulochange = state::pagina1::capitulo;

@@ -163,6 +163,32 @@ test("phone: the browser's font size scales the reader's text, not the page", as
   await done(app);
 });
 
+// The sibling readers follow the same setting: the text of Daniel's and the
+// rows of Ecclesiastes' grow with it (the mirror's list as tall as the
+// text), and come back with it.
+test("phone: the browser's font size scales the sibling readers' text too", async () => {
+  const list = '#mirror [data-name="PanelScroolView"] > ol';
+  for (const name of ["daniel", "eclesiastes"]) {
+    const app = await open(phone, { query: `?JOSUE_ADS_FAIL=all&page=${name}` });
+    const { page } = app;
+    await waitPage(page, name);
+    // Until the text is taller than `than` times `by` (by > 1), or as tall as `than` (by 0).
+    const heightIs = (than, by) => page.waitForFunction(([sel, h, f]) => {
+      const r = document.querySelector(sel)?.getBoundingClientRect();
+      return r && (f > 1 ? r.height > h * f : Math.abs(r.height - h) < 1);
+    }, [list, than, by], { timeout: 10000 });
+    await heightIs(0, 1.5);
+    await settle(page);
+    const usual = await page.evaluate((sel) => document.querySelector(sel).getBoundingClientRect().height, list);
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Page.setFontSizes", { fontSizes: { standard: 24, fixed: 13 } });  // 1.5 times the usual 16
+    await heightIs(usual, 1.3);
+    await cdp.send("Page.setFontSizes", { fontSizes: { standard: 16, fixed: 13 } });
+    await heightIs(usual, 0);
+    await done(app);
+  }
+});
+
 // A stand-in screen wake lock (Chromium here grants none without a user's
 // permission): it counts the locks held, and drops them all when the page
 // is hidden, as browsers do.
