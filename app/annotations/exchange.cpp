@@ -95,11 +95,13 @@ eng::Annotation annotation(const json& o, size_t index, const std::string& book)
       if (!highlightIndex(a.colour)) throw Refusal{where + "cor \"" + a.colour + "\" desconhecida"};
       break;
     case eng::AnnotationKind::Note:
-      a.text = text(member("note"), where, "note");
+      // Line breaks as the app keeps them ("\r\n" as "\n"), so what is
+      // imported is written back the same.
+      a.text = keptText(text(member("note"), where, "note"));
       if (a.text.empty()) throw Refusal{where + "nota vazia"};
       break;
     case eng::AnnotationKind::Bookmark:
-      if (o.contains("label")) a.text = text(o["label"], where, "label");
+      if (o.contains("label")) a.text = keptText(text(o["label"], where, "label"));
       break;
   }
   return a;

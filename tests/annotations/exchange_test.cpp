@@ -224,6 +224,20 @@ TEST(Exchange, ANoteOrLabelKeepsNoControlCharacterButTabsAndLineBreaks) {
   }
 }
 
+// A file's line breaks of another system ("\r\n", "\r") are read as the
+// app keeps them, so the import writes back as it reads.
+TEST(Exchange, AFilesLineBreaksAreReadAsANoteKeepsThem) {
+  const std::string file = wrap(entry({{"kind", R"("note")"}, {"note", R"("um\r\ndois\rtrês")"}}) + "," +
+                                entry({{"verse", "2"}, {"label", R"("a\r\nb")"}}));
+  const app::exchange::Read r = app::exchange::read(file, bounds());
+  ASSERT_TRUE(r.ok()) << r.error;
+  ASSERT_EQ(r.annotations.size(), 2u);
+  EXPECT_EQ(r.annotations[0].text, "um\ndois\ntrês");
+  EXPECT_EQ(r.annotations[1].text, "a\nb");
+  const app::exchange::Read again = app::exchange::read(app::exchange::write(r.annotations), bounds());
+  EXPECT_EQ(again.annotations, r.annotations);
+}
+
 TEST(Exchange, AMergeAddsWhatIsNewAndTakesOnlyTheLaterChange) {
   const Annotation held = make(1, 2, AnnotationKind::Highlight, "azul", 10, 20);
   const Annotation heldNote = make(1, 2, AnnotationKind::Note, "antes", 10, 20);
