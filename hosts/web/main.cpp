@@ -148,6 +148,9 @@ EMSCRIPTEN_KEEPALIVE double josue_scroll_top() {
 }
 EMSCRIPTEN_KEEPALIVE void josue_scroll_to(double top) { theHost->scrollTo(static_cast<float>(top)); }
 
+// The first frame made ahead of the step that shows it (its own task).
+EMSCRIPTEN_KEEPALIVE void josue_prepare_first_frame(double now) { theHost->prepareFirstFrame(now); }
+
 // A frame that fails ends the app; the page shows why (josue_failure), as
 // it shows a failed start.
 EMSCRIPTEN_KEEPALIVE int josue_step(double now) { return theHost->guardedStep(now); }

@@ -293,6 +293,18 @@ bool WebHost::click(const std::string& objectName) {
   return clicked;
 }
 
+void WebHost::prepareFirstFrame(double now) {
+  if (last_ >= 0 || !failure_.empty()) return;
+  const auto fault = session_->guard([&] {
+    now_ = now;
+    last_ = now;
+    session_->frame(0, {});
+    if (refit()) session_->frame(0, {});
+    presenter_.present(*session_, shape_.scale, false, std::nullopt);
+  });
+  if (fault) failure_ = fault->empty() ? std::string("unknown fault") : *fault;
+}
+
 int WebHost::guardedStep(double now) {
   if (!failure_.empty()) return kFailed;
   int result = 0;

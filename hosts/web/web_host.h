@@ -101,6 +101,12 @@ class WebHost {
   std::optional<float> scrollTop() const;
   void scrollTo(float top);
 
+  // The first frame made ahead, in a task of its own before the step that
+  // shows it (a phone's page keeps each task short): the engine's first
+  // frame and its drawing, at the canvas's size. The first step then finds
+  // it drawn and only shows it. Does nothing once a step has run; a fault
+  // ends the app as a failed step does.
+  void prepareFirstFrame(double now);
   // Runs one engine frame at time now (seconds); a StepResult bit set.
   int step(double now);
   // Runs step() behind the session's guard: a fault it throws is reported

@@ -36,9 +36,14 @@ async function startApp(M) {
   const said = M.UTF8ToString(problem);
   if (said) { shell.fail(said); return; }
   shell.M = M;
-  // The first frame comes at the next animation frame ("start" sizes the
-  // canvas and asks for it): a task of its own.
+  // "start" sizes the canvas and asks for the first frame; it is made in a
+  // task of its own (the engine's first frame and its drawing) and shown at
+  // the next animation frame (a step that finds it made).
   shell.emit("start");
+  await yieldToPage();
+  const at = performance.now();
+  M._josue_prepare_first_frame(at / 1000);
+  performance.measure("josue-start-frame", { start: at, end: performance.now() });
 }
 
 // emscripten's Module keys: the wasm the page's head compiled, the packed
