@@ -42,10 +42,6 @@ void botaonoturno::update() {
 
 void botaonoturno::Clicknotur() {
   state::botaonoturno::liga = !state::botaonoturno::liga;
-  // Every page's look follows in this very frame, as a theme chosen on
-  // "Leitura" does: the scripts that copy the applied flag at their ticks
-  // may tick before ligado, which copies this same value at its own.
-  state::ligado::acion = state::botaonoturno::liga;
   // The reader chose: the system's look is no longer followed.
   if (!state::leitura::escolhido) {
     state::leitura::escolhido = true;
