@@ -193,6 +193,9 @@ void App::makeEngine() {
   engine_->provide<Notices>(&notices_);
   offline_.copy = options_.offline;
   engine_->provide<OfflineTexts>(&offline_);
+  fontsLater_.offers = options_.offersFont;
+  fontsLater_.fetch = options_.fetchFont;
+  engine_->provide<comfort::FontsLater>(&fontsLater_);
   store_ = options_.annotationStore ? options_.annotationStore(prefsPath_) : nullptr;
   if (!store_) store_ = std::make_unique<eng::MemoryAnnotationStore>();
   annotations_ = std::make_unique<Annotations>(*store_, options_.clock);
@@ -240,6 +243,10 @@ void App::loadDesigns() {
 }
 
 App::~App() = default;
+
+void App::fontArrived(const std::string& family, const std::string& problem) {
+  comfort::fontArrived(*engine_, family, problem);
+}
 
 void App::start(const std::string& page) {
   if (!engine_->hasPage(page)) throw StartupError("no page named \"" + page + "\"");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/annotations/annotations.h"
+#include "app/comfort/fonts_later.h"
 #include "app/notices.h"
 #include "app/offline/guardartodas.h"
 #include "app/settings.h"
@@ -82,6 +83,11 @@ struct AppOptions {
   // Not owned; the host's offline copy, which keeps every translation when
   // the reader asks (the web page's); null where every text is on disk.
   eng::OfflineCopy* offline = nullptr;
+  // A host that brings a reading face only when it is chosen (the web's
+  // OpenDyslexic): whether it can bring a family's face, and the ask for it
+  // (the host then calls fontArrived once its files are in the fonts folder).
+  std::function<bool(const std::string& family)> offersFont;
+  std::function<void(const std::string& family)> fetchFont;
 };
 
 class App {
@@ -111,6 +117,10 @@ class App {
   ReaderSettings& readerSettings() { return *readerSettings_; }
   Settings& settings() { return options_.settings; }
   Annotations& annotations() { return *annotations_; }
+  // The faces of `family` asked for through fetchFont are in place (or,
+  // with a problem, could not be fetched): a choice waiting for them is
+  // taken.
+  void fontArrived(const std::string& family, const std::string& problem = "");
   // The page a run starts on unless a host names another.
   void start(const std::string& page = kFirstPage);
 
@@ -126,6 +136,7 @@ class App {
   std::vector<std::string> notes_;  // for the diagnostics channel, once the engine exists
   Notices notices_;
   OfflineTexts offline_;
+  comfort::FontsLater fontsLater_;
   Texts texts_;
   std::unique_ptr<ReaderSettings> readerSettings_;
   std::unique_ptr<Translations> translations_;

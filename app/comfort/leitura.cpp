@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/comfort/comfort_settings.h"
+#include "app/comfort/fonts_later.h"
 #include "app/comfort/reading_look.h"
 #include "app/state/state.h"
 #include "app/theme/themes.h"
@@ -85,16 +86,18 @@ void leitura::start() {
   }
   for (const Tile& f : kFonts) {
     const int32_t v = f.value;
-    if (!comfort::fontAvailable(e, v)) {
+    if (!comfort::fontOffered(e, v)) {
       e.find(f.button).setActive(false);
       continue;
     }
-    // Each caption in its own font.
-    if (v == comfort::kDyslexic) e.find(f.button).getInChildren<eng::Text>().setFont(comfort::kDyslexicFont);
-    e.find(f.button).get<eng::Button>().addListener([&e, v] {
-      chooseFont(v);
-      comfort::saveLook(e);
-    });
+    // Each caption in its own font (a face still to be brought, once it is).
+    if (v == comfort::kDyslexic) {
+      eng::Text& caption = e.find(f.button).getInChildren<eng::Text>();
+      laterCaption_ = caption.text();
+      captionInFace_ = comfort::fontAvailable(e, v);
+      if (captionInFace_) caption.setFont(comfort::kDyslexicFont);
+    }
+    e.find(f.button).get<eng::Button>().addListener([&e, v] { comfort::chooseFontWhenAtHand(e, v); });
   }
   for (const Tile& s : kSpacings) {
     const int32_t v = s.value;
@@ -125,6 +128,16 @@ void leitura::update() {
   placeMark(e, "Marcatema", themeButton(shown), shown.titleInk);
   for (const Tile& f : kFonts) paintTile(e, f.button, shown.surface, shown.ink);
   for (const Tile& s : kSpacings) paintTile(e, s.button, shown.surface, shown.ink);
+  if (eng::Object& later = e.find("ButtonLetraDislexia"); later.activeSelf() && !captionInFace_) {
+    eng::Text& caption = later.getInChildren<eng::Text>();
+    const bool waiting = e.service<comfort::FontsLater>().waiting == comfort::kDyslexic;
+    caption.setText(waiting ? comfort::kFontWaiting : laterCaption_);
+    if (wasWaiting_ && !waiting && comfort::fontAvailable(e, comfort::kDyslexic)) {
+      caption.setFont(comfort::kDyslexicFont);
+      captionInFace_ = true;
+    }
+    wasWaiting_ = waiting;
+  }
   const int32_t letra = state::leitura::letra;
   placeMark(e, "Marcaletra", kFonts[letra >= 0 && letra < comfort::kFontCount ? letra : 0].button, shown.titleInk);
   const int32_t step = state::leitura::espaco;

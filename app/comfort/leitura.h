@@ -1,6 +1,6 @@
 #pragma once
 // The page "Leitura": the reader's look. Four theme tiles (each in its own
-// colours), the two fonts, three line spacings and the keep-the-screen-on
+// colours), the fonts, three line spacings and the keep-the-screen-on
 // switch; a mark under each choice in force. A choice shows in the frame of
 // the tap. Its back button and the back key return to the page it was
 // opened from.
@@ -29,6 +29,13 @@ class leitura : public eng::Script {
   static void chooseFont(int32_t letra);
   static void chooseSpacing(int32_t espaco);
   static void toggleScreenOn();
+
+ private:
+  // The dyslexic face's tile, whose face the host may bring only when it is
+  // chosen: its caption, and whether it wears that face yet.
+  std::string laterCaption_;
+  bool captionInFace_ = false;
+  bool wasWaiting_ = false;
 };
 
 }  // namespace app

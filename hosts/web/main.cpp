@@ -105,6 +105,10 @@ EMSCRIPTEN_KEEPALIVE void josue_translation_arrived(const char* version, const c
 EMSCRIPTEN_KEEPALIVE void josue_books_arrived(const char* version, const char* problem) {
   theHost->booksArrived(version, problem ? problem : "");
 }
+// A font family's faces are in /fonts (problem null) or could not be fetched.
+EMSCRIPTEN_KEEPALIVE void josue_font_arrived(const char* family, const char* problem) {
+  theHost->fontArrived(family, problem ? problem : "");
+}
 // The service worker's answer to keeping every translation: empty when all
 // are kept, else what failed.
 EMSCRIPTEN_KEEPALIVE void josue_offline_kept(const char* problem) { theHost->offlineKept(problem ? problem : ""); }

@@ -30,6 +30,12 @@ EM_JS(void, josue_js_fetch_translation, (const char* version),
 // Joshua alone); it calls josue_books_arrived.
 EM_JS(void, josue_js_fetch_books, (const char* version), { Module.josueShell.fetchBooks(UTF8ToString(version)); });
 
+// Whether the site serves a family's faces apart, to be fetched when chosen.
+EM_JS(int, josue_js_font_offered, (const char* family),
+      { return Module.josueShell.fontOffered(UTF8ToString(family)) ? 1 : 0; });
+// Asks the shell for them; it calls josue_font_arrived.
+EM_JS(void, josue_js_fetch_font, (const char* family), { Module.josueShell.fetchFont(UTF8ToString(family)); });
+
 namespace web {
 
 namespace {
@@ -60,6 +66,9 @@ WebHost::WebHost(const std::string& startPage, const host::Environment& env)
     josue_js_fetch_translation(version.c_str());
     return false;
   };
+  // OpenDyslexic is no part of a first visit: fetched when it is chosen.
+  o.app.offersFont = [](const std::string& family) { return josue_js_font_offered(family.c_str()) != 0; };
+  o.app.fetchFont = [](const std::string& family) { josue_js_fetch_font(family.c_str()); };
   // The annotations live in the browser's IndexedDB, read before the start.
   o.app.annotationStore = [this](const std::string&) -> std::unique_ptr<eng::AnnotationStore> {
     auto store = std::make_unique<IndexedDbAnnotationStore>();
@@ -205,6 +214,11 @@ void WebHost::booksArrived(const std::string& version, const std::string& proble
     session_->engine().diagnostics().write("the books of " + version + " cannot be fetched: " + problem);
     showToast(kBooksNotFetched);
   }
+  lastChange_ = now_;
+}
+
+void WebHost::fontArrived(const std::string& family, const std::string& problem) {
+  session_->app().fontArrived(family, problem);
   lastChange_ = now_;
 }
 

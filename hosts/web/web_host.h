@@ -73,6 +73,9 @@ class WebHost {
   // The sibling books of `version` are in the file system (or, with a
   // problem, could not be fetched).
   void booksArrived(const std::string& version, const std::string& problem);
+  // The faces of a font family asked for are in the fonts folder (or, with
+  // a problem, could not be fetched).
+  void fontArrived(const std::string& family, const std::string& problem);
   // The page's offline copy answered the ask to keep every translation
   // (empty: all kept; else what failed).
   void offlineKept(const std::string& problem);

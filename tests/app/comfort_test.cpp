@@ -7,8 +7,12 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/annotations/annotations.h"
+#include "app/comfort/fonts_later.h"
+#include "app/comfort/reading_look.h"
+#include "app/state/state.h"
 #include "app/theme/themes.h"
 #include "tests/support/app_run.h"
 #include "tests/support/env_override.h"
@@ -111,6 +115,54 @@ TEST(Leitura, TheDyslexicFontIsOfferedWhereItsFaceIsAndFallsBackWhereNot) {
     bool told = false;
     for (const std::string& line : r.diag) told = told || line.find("\"dyslexic\" is not at hand") != std::string::npos;
     EXPECT_EQ(told, !atHand);
+  }
+}
+
+// A host that brings OpenDyslexic only when it is chosen (the web's): the
+// tile is offered, a tap asks for the face and says it waits, and the choice
+// is taken once the face is in the fonts folder; a face that could not be
+// fetched leaves the choice as it was and tells the reader.
+TEST(Leitura, TheDyslexicFontBroughtWhenChosenIsTakenOnceItArrives) {
+  for (const bool fetched : {true, false}) {
+    SCOPED_TRACE(fetched ? "fetched" : "not fetched");
+    ScopedTempDir dir;
+    for (const auto& f : std::filesystem::directory_iterator(ENG_DEFAULT_FONT_DIR))
+      std::filesystem::copy_file(f.path(), dir.path() / f.path().filename());
+    EnvOverride fonts("JOSUE_FONTS", dir.path().c_str());
+    std::vector<std::string> asked, told;
+    InProcessApp a([&](app::AppOptions& o) {
+      o.offersFont = [](const std::string& family) { return family == "OpenDyslexic"; };
+      o.fetchFont = [&asked](const std::string& family) { asked.push_back(family); };
+      o.notice = [&told](const std::string& m) { told.push_back(m); };
+    });
+    a.start();
+    a.frames(2);
+    a.e().loadPage("leitura");
+    a.frames(2);
+    const auto caption = [&a]() -> eng::Text& { return a.e().find("ButtonLetraDislexia").getInChildren<eng::Text>(); };
+    ASSERT_TRUE(a.e().find("ButtonLetraDislexia").activeSelf()) << "offered before its face is at hand";
+    EXPECT_EQ(caption().text(), "OpenDyslexic");
+    EXPECT_NE(caption().font(), "LeituraDislexia");
+    a.tap("ButtonLetraDislexia");
+    a.frames(1);
+    EXPECT_EQ(asked, std::vector<std::string>{"OpenDyslexic"});
+    EXPECT_EQ(caption().text(), app::comfort::kFontWaiting);
+    EXPECT_EQ(app::state::leitura::letra, app::comfort::kSerif) << "not taken before the face is in";
+    if (fetched) {
+      for (const char* f : {"OpenDyslexic-Regular.otf", "OpenDyslexic-Bold.otf"})
+        std::filesystem::copy_file(std::filesystem::path(JOSUE_DYSLEXIC_FONT_DIR) / f, dir.path() / f);
+      a.app().fontArrived("OpenDyslexic");
+    } else {
+      a.app().fontArrived("OpenDyslexic", "offline");
+    }
+    a.frames(1);
+    EXPECT_EQ(caption().text(), "OpenDyslexic");
+    EXPECT_EQ(caption().font() == "LeituraDislexia", fetched);
+    EXPECT_EQ(app::state::leitura::letra, fetched ? app::comfort::kDyslexic : app::comfort::kSerif);
+    std::ifstream in(a.prefsFile().parent_path() / "settings.json");
+    const json stored = in ? json::parse(in) : json::object();
+    EXPECT_EQ(stored.value("font", "serif"), fetched ? "dyslexic" : "serif");
+    EXPECT_EQ(told, fetched ? std::vector<std::string>{} : std::vector<std::string>{app::comfort::kFontNotFetched});
   }
 }
 

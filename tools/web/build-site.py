@@ -26,6 +26,10 @@ import subprocess
 import sys
 
 FONT_DIR = "/usr/share/fonts/truetype/dejavu"
+# Where the faces the designs mark optional are found (Debian's
+# fonts-opendyslexic): served apart from the package, cut down as the others
+# are, and fetched only when the reader chooses one.
+LATER_FONT_DIRS = ("/usr/share/fonts/opentype/opendyslexic",)
 BOOKS = ("JOS", "DAN", "ECC")
 VERSION = "BLIVRE"  # packed: the first visit's translation
 # Of the packed translation, only Joshua is in the package: the sibling
@@ -76,6 +80,52 @@ def faces(repo):
         names.add(family + ".ttf")
         names.add(family + "-Bold.ttf")
     return sorted(names)
+
+
+def later_faces(repo):
+    """Per optional family the designs name, its regular and bold files
+    found here (none: the family is not offered)."""
+    assets = json.load(open(os.path.join(repo, "app/pages/assets.json"), encoding="utf-8"))
+    out = {}
+    for font in assets.get("fonts", {}).values():
+        if not font.get("optional"):
+            continue
+        family = font["family"]
+        found = []
+        for style in ("-Regular", "-Bold"):
+            for d in LATER_FONT_DIRS:
+                hits = [os.path.join(d, family + style + ext) for ext in (".otf", ".ttf")]
+                hits = [h for h in hits if os.path.isfile(h)]
+                if hits:
+                    found.append(hits[0])
+                    break
+        if found:
+            out[family] = found
+        else:
+            print("build-site: no %s font files found: its choice is not offered" % family)
+    return out
+
+
+def cut_face(src, dst, text_file):
+    """The face cut down to the characters of text_file, with what the
+    engine reads of it (outlines, metrics, pair kerning)."""
+    subprocess.run(["pyftsubset", src, "--text-file=" + text_file, "--output-file=" + dst, "--no-hinting",
+                    "--layout-features=kern", "--drop-tables+=GSUB,MATH", "--name-IDs=", "--notdef-outline"],
+                   check=True)
+
+
+# The fonts' licences go with the site, beside the faces served apart (the
+# cut faces carry no names); Debian's copyright files of the packages.
+FONT_LICENCES = ("/usr/share/doc/fonts-dejavu-core/copyright", "/usr/share/doc/fonts-opendyslexic/copyright")
+
+
+def write_font_licences(path):
+    with open(path, "w", encoding="utf-8") as out:
+        out.write("The faces of this site are cut down from these fonts, under these licences.\n")
+        for src in FONT_LICENCES:
+            if os.path.isfile(src):
+                out.write("\n==> %s <==\n" % os.path.basename(os.path.dirname(src)))
+                out.write(open(src, encoding="utf-8", errors="replace").read())
 
 
 # A character written as an escape: \uXXXX (C++, JSON, JS; a JSON pair of
@@ -244,13 +294,23 @@ def main():
         fh.write("".join(sorted(chars)))
 
     # The engine kerns (stb_truetype reads the pair kerning) and substitutes
-    # no glyphs: of the layout features only kerning is kept.
+    # no glyphs: of the layout features only kerning is kept, and neither the
+    # substitutions (nor the glyphs only they reach) nor the math table go.
     for face in faces(a.repo):
-        subprocess.run(["pyftsubset", os.path.join(FONT_DIR, face), "--text-file=" + text_file,
-                        "--output-file=" + os.path.join(stage, "fonts", face), "--no-hinting",
-                        "--layout-features=kern", "--name-IDs=", "--notdef-outline"], check=True)
+        cut_face(os.path.join(FONT_DIR, face), os.path.join(stage, "fonts", face), text_file)
 
     os.makedirs(a.site, exist_ok=True)
+    later_fonts = {}
+    shutil.rmtree(os.path.join(a.site, "fonts"), ignore_errors=True)
+    for family, paths in sorted(later_faces(a.repo).items()):
+        os.makedirs(os.path.join(a.site, "fonts"), exist_ok=True)
+        later_fonts[family] = []
+        for src in paths:
+            name = os.path.basename(src)
+            cut_face(src, os.path.join(a.site, "fonts", name), text_file)
+            later_fonts[family].append(name)
+    os.makedirs(os.path.join(a.site, "fonts"), exist_ok=True)
+    write_font_licences(os.path.join(a.site, "fonts", "LICENCES.txt"))
     if a.linked:
         for f in ("josue.js", "josue.wasm"):
             shutil.copyfile(os.path.join(a.linked, f), os.path.join(a.site, f))
@@ -285,6 +345,7 @@ def main():
     modules = ["js/" + f for f in modules]
     substitute(os.path.join(a.site, "js/translations.js"), "/*@LATER@*/ {}", json.dumps(later, sort_keys=True))
     substitute(os.path.join(a.site, "js/translations.js"), "/*@BOOKS@*/ {}", json.dumps(sibling_books, sort_keys=True))
+    substitute(os.path.join(a.site, "js/fonts.js"), "/*@FONTS@*/ {}", json.dumps(later_fonts, sort_keys=True))
     for m in modules:
         minify(os.path.join(a.site, m), module=True)
     substitute(os.path.join(a.site, "index.html"), "<!--@MODULEPRELOAD@-->",
@@ -306,11 +367,13 @@ def main():
         files += ["icons/" + f for f in sorted(os.listdir(icons_dir)) if not f.endswith(COMPRESSED)]
     sw = open(os.path.join(shell_dir, "sw.js"), encoding="utf-8").read()
     digest = hashlib.sha256(sw.encode())
-    for f in files[1:] + ["texts/%s/%s" % (v, f) for v in sorted(later) for f in later[v]]:
+    for f in (files[1:] + ["texts/%s/%s" % (v, f) for v in sorted(later) for f in later[v]] +
+              ["fonts/%s" % f for fam in sorted(later_fonts) for f in later_fonts[fam]]):
         with open(os.path.join(a.site, f), "rb") as fh:
             digest.update(f.encode() + b"\0" + fh.read())
     sw = sw.replace("@CACHE@", "josue-" + digest.hexdigest()[:16]).replace("@FILES@", json.dumps(files))
     sw = sw.replace("@LATER@", json.dumps(later, sort_keys=True))
+    sw = sw.replace("@FONTS@", json.dumps(later_fonts, sort_keys=True))
     with open(os.path.join(a.site, "sw.js"), "w", encoding="utf-8") as fh:
         fh.write(sw)
     compress(a.site)

@@ -10,6 +10,11 @@ const FILES = @FILES@;
 // then kept; a new build brings new copies of those the reader kept.
 const LATER = @LATER@;
 const textsOf = (version) => LATER[version].map((f) => "texts/" + version + "/" + f);
+// Per font family served apart, its files: likewise fetched when chosen,
+// then kept.
+const FONTS = @FONTS@;
+const facesOf = (family) => FONTS[family].map((f) => "fonts/" + f);
+const isFace = (url) => Object.keys(FONTS).some((family) => facesOf(family).some((f) => new URL(url).pathname.endsWith("/" + f)));
 // The translation a URL of the site holds texts of, if any.
 const versionOf = (url) => {
   const v = /\/texts\/([^/]+)\/[^/]+$/.exec(new URL(url).pathname)?.[1];
@@ -35,6 +40,15 @@ self.addEventListener("install", (event) => {
       if (name.startsWith("josue-") && name !== CACHE) for (const v of await keptIn(name)) versions.add(v);
     }
     await c.addAll([...versions].sort().flatMap(textsOf));
+    // And the faces the reader had chosen.
+    const families = new Set();
+    for (const name of await caches.keys()) {
+      if (!name.startsWith("josue-") || name === CACHE) continue;
+      const held = (await (await caches.open(name)).keys()).map((r) => r.url);
+      for (const family of Object.keys(FONTS))
+        if (facesOf(family).every((f) => held.some((u) => new URL(u).pathname.endsWith("/" + f)))) families.add(family);
+    }
+    await c.addAll([...families].sort().flatMap(facesOf));
     // The first install has no build to replace: it takes over at once.
     if (!self.registration.active) await self.skipWaiting();
   })());
@@ -66,14 +80,15 @@ self.addEventListener("message", (event) => {
 });
 
 // The cached copy first: the site's files change only with a new build,
-// which comes with a new cache. A translation's texts are kept once fetched.
+// which comes with a new cache. A translation's texts and a face served
+// apart are kept once fetched.
 self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") return;
   event.respondWith(caches.open(CACHE).then(async (c) => {
     const hit = await c.match(event.request, { ignoreSearch: true });
     if (hit) return hit;
     const response = await fetch(event.request);
-    if (response.ok && versionOf(event.request.url)) await c.put(event.request, response.clone());
+    if (response.ok && (versionOf(event.request.url) || isFace(event.request.url))) await c.put(event.request, response.clone());
     return response;
   }));
 });
