@@ -95,7 +95,7 @@ void Annotations::highlight(const std::vector<eng::VerseRef>& verses, const std:
 void Annotations::setNote(const eng::VerseRef& verse, const std::string& text) {
   const eng::AnnotationKey key{verse, eng::AnnotationKind::Note};
   const eng::Annotation* old = find(key);
-  const std::string clean = keptText(text);
+  const std::string clean = keptText(text, kNoteChars);
   eng::AnnotationChange change;
   if (clean.empty()) {
     if (old) change.remove.push_back(key);
@@ -109,7 +109,7 @@ void Annotations::setNote(const eng::VerseRef& verse, const std::string& text) {
 void Annotations::setBookmark(const eng::VerseRef& verse, const std::string& label) {
   const eng::AnnotationKey key{verse, eng::AnnotationKind::Bookmark};
   const eng::Annotation* old = find(key);
-  const std::string clean = keptText(label);
+  const std::string clean = keptText(label, kLabelChars);
   if (old && old->text == clean) return;
   const int64_t now = clock_();
   commit({{{key, "", clean, old ? old->created : now, now}}, {}, {}});

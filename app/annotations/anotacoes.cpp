@@ -173,7 +173,8 @@ void anotacoes::Clickimportar() {
   if (eng::FileTransfer* files = e.files()) {
     // The file arrives later, maybe on another page: the engine's services
     // take it, not this page's script.
-    const bool asked = files->choose(kExportType, exchange::kMaxBytes, [&e](const eng::ChosenFile& file) {
+    const size_t largest = exchange::maxFileBytes(exchange::boundsOf(e.service<Texts>()));
+    const bool asked = files->choose(kExportType, largest, [&e](const eng::ChosenFile& file) {
       e.service<Notices>()(file.unreadable ? exchange::refusedMessage("o arquivo não pôde ser lido")
                                            : exchange::importBytes(e.service<Annotations>(), file.bytes,
                                                                    exchange::boundsOf(e.service<Texts>())));

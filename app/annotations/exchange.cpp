@@ -58,8 +58,16 @@ int64_t whole(const json& v, const std::string& where, const char* name, int64_t
 std::string text(const json& v, const std::string& where, const char* name) {
   if (!v.is_string()) throw Refusal{where + "\"" + name + "\" não é um texto"};
   const std::string& s = v.get_ref<const std::string&>();
-  if (s.size() > kMaxTextBytes) throw Refusal{where + "\"" + name + "\" longo demais"};
   if (!typeable(s)) throw Refusal{where + "\"" + name + "\" tem caracteres de controle"};
+  return s;
+}
+
+// A note's or label's text as the app keeps it, no longer than its field
+// holds: a longer one is not a text this app wrote.
+std::string keptOf(const json& v, const std::string& where, const char* name, size_t maxChars) {
+  std::string s = keptText(text(v, where, name));
+  if (charCount(s) > maxChars)
+    throw Refusal{where + "\"" + name + "\" longo demais (mais de " + std::to_string(maxChars) + " caracteres)"};
   return s;
 }
 
@@ -97,11 +105,11 @@ eng::Annotation annotation(const json& o, size_t index, const std::string& book)
     case eng::AnnotationKind::Note:
       // Line breaks as the app keeps them ("\r\n" as "\n"), so what is
       // imported is written back the same.
-      a.text = keptText(text(member("note"), where, "note"));
+      a.text = keptOf(member("note"), where, "note", kNoteChars);
       if (a.text.empty()) throw Refusal{where + "nota vazia"};
       break;
     case eng::AnnotationKind::Bookmark:
-      if (o.contains("label")) a.text = keptText(text(o["label"], where, "label"));
+      if (o.contains("label")) a.text = keptOf(o["label"], where, "label", kLabelChars);
       break;
   }
   return a;
@@ -173,10 +181,38 @@ std::string write(const std::vector<eng::Annotation>& annotations, size_t* writt
   return file.dump(1, '\t', false, ordered::error_handler_t::replace) + "\n";
 }
 
+size_t maxFileBytes(const Bounds& bounds) {
+  // The most a verse's three annotations take, measured on the writer
+  // itself: the file of two such verses less the file of one.
+  static const std::pair<size_t, size_t> kFileOfOneAndPerVerse = [] {
+    const std::string widest = "\U0001F4D6";  // four bytes, written as they are
+    std::string note, label;
+    for (size_t i = 0; i < kNoteChars; ++i) note += widest;
+    for (size_t i = 0; i < kLabelChars; ++i) label += widest;
+    // The place with the most digits, twice (only its length matters here).
+    const eng::VerseRef at{Bounds().book, int32_t(kMaxPlace), int32_t(kMaxPlace)};
+    std::vector<eng::Annotation> list;
+    for (int twice = 0; twice < 2; ++twice) {
+      // "amarelo" and "laranja" are the longest colour names.
+      list.push_back({{at, eng::AnnotationKind::Highlight}, "laranja", "", kLatestTime, kLatestTime});
+      list.push_back({{at, eng::AnnotationKind::Note}, "", note, kLatestTime, kLatestTime});
+      list.push_back({{at, eng::AnnotationKind::Bookmark}, "", label, kLatestTime, kLatestTime});
+    }
+    const size_t one = write({list.begin(), list.begin() + 3}).size();
+    return std::pair<size_t, size_t>{one, write(list).size() - one};
+  }();
+  size_t verses = 0;
+  for (int32_t c = 1; c <= int32_t(kMaxPlace) && bounds.verses; ++c)
+    verses += static_cast<size_t>(std::clamp<int32_t>(bounds.verses(c), 0, int32_t(kMaxPlace)));
+  const auto [one, perVerse] = kFileOfOneAndPerVerse;
+  return one + perVerse * (verses > 0 ? verses - 1 : 0);
+}
+
 Read read(std::string_view bytes, const Bounds& bounds) {
   Read out;
   try {
-    if (bytes.size() > kMaxBytes) throw Refusal{"grande demais (mais de " + std::to_string(kMaxBytes >> 20) + " MiB)"};
+    if (const size_t cap = maxFileBytes(bounds); bytes.size() > cap)
+      throw Refusal{"grande demais (mais de " + std::to_string((cap + (1u << 20) - 1) >> 20) + " MiB)"};
     if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos) throw Refusal{"o arquivo está vazio"};
     const json doc = parse(bytes);
     if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormat)

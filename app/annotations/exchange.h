@@ -26,11 +26,7 @@ namespace app::exchange {
 
 inline constexpr const char* kFormat = "josue-anotacoes";
 inline constexpr int kVersion = 1;
-// Far above what a reader's annotations of one book take (1,000 notes of a
-// page each are about 2 MiB); a larger file is not ours.
-inline constexpr size_t kMaxBytes = 8u << 20;
 inline constexpr size_t kMaxAnnotations = 100000;
-inline constexpr size_t kMaxTextBytes = 64u << 10;  // one note's or label's text
 
 // Which verses an imported annotation may name.
 struct Bounds {
@@ -38,6 +34,13 @@ struct Bounds {
   // The number of verses of a chapter (1-based); 0 for no such chapter.
   std::function<int32_t(int32_t chapter)> verses;
 };
+
+// The largest file write() gives for the book of these bounds: every kind
+// on every verse it has, each text as long as a note or a label can be, in
+// the characters that take the most bytes. An import reads any file up to
+// it, so what an export writes always reads back, and refuses anything
+// larger unread.
+size_t maxFileBytes(const Bounds& bounds);
 
 // The whole file for these annotations, in the order given; `written`
 // gets how many it holds (an annotation reading would refuse, such as a

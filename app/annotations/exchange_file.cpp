@@ -13,9 +13,9 @@ namespace app::exchange {
 
 namespace {
 
-// At most kMaxBytes + 1 bytes, so a larger file shows it is too large
-// without being read whole; only a regular file (a FIFO is never waited on).
-bool readCapped(const std::string& path, std::string& text, std::string& error) {
+// At most cap + 1 bytes, so a larger file shows it is too large without
+// being read whole; only a regular file (a FIFO is never waited on).
+bool readCapped(const std::string& path, size_t cap, std::string& text, std::string& error) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     error = errno == ENOENT ? "o arquivo não existe" : std::strerror(errno);
@@ -28,7 +28,7 @@ bool readCapped(const std::string& path, std::string& text, std::string& error) 
     error = "não é um arquivo comum";
   } else {
     char buf[65536];
-    while (text.size() <= kMaxBytes) {
+    while (text.size() <= cap) {
       const ssize_t n = ::read(fd, buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
@@ -42,6 +42,12 @@ bool readCapped(const std::string& path, std::string& text, std::string& error) 
   ::close(fd);
   return error.empty();
 }
+
+// A NUL ends a path where the system reads it: "a\0b" would name "a".
+// Such a name is refused whole rather than cut short.
+constexpr const char* kNulInName = "o nome do arquivo tem um caractere nulo";
+
+bool hasNul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
 }  // namespace
 
@@ -58,6 +64,7 @@ Bounds boundsOf(const Texts& texts) {
 
 std::string exportTo(const Annotations& annotations, const std::string& path) {
   if (path.empty()) return "Exportação falhou: falta o nome do arquivo";
+  if (hasNul(path)) return std::string("Exportação falhou: ") + kNulInName;
   std::string error;
   size_t written = 0;
   if (!eng::SmallFile(path).write(write(annotations.all(), &written), error)) return "Exportação falhou: " + error;
@@ -66,8 +73,9 @@ std::string exportTo(const Annotations& annotations, const std::string& path) {
 
 std::string importFrom(Annotations& annotations, const std::string& path, const Bounds& bounds) {
   if (path.empty()) return refusedMessage("falta o nome do arquivo");
+  if (hasNul(path)) return refusedMessage(kNulInName);
   std::string bytes, error;
-  if (!readCapped(path, bytes, error)) return refusedMessage(error);
+  if (!readCapped(path, maxFileBytes(bounds), bytes, error)) return refusedMessage(error);
   return importBytes(annotations, bytes, bounds);
 }
 

@@ -372,6 +372,7 @@ TEST(AnnotationsPage, OnAHostWithItsOwnFilesImportMergesTheChosenFileOrRefusesIt
   FilesPage source;
   source.notes().setBookmark({"JOS", 2, 1}, "Para ler");
   const std::string good = app::exchange::write(source.notes().all());
+  const size_t largest = app::exchange::maxFileBytes(app::exchange::boundsOf(source.d.app().texts()));
   const struct {
     const char* what;
     eng::ChosenFile file;
@@ -384,7 +385,7 @@ TEST(AnnotationsPage, OnAHostWithItsOwnFilesImportMergesTheChosenFileOrRefusesIt
        "Arquivo recusado: não é um arquivo de anotações do Josué",
        1},
       {"cut short", {good.substr(0, good.size() / 2), false}, "", 1},
-      {"larger than any of ours", {std::string(app::exchange::kMaxBytes + 1, ' '), false}, "", 1},
+      {"larger than any of ours", {std::string(largest + 1, ' '), false}, "", 1},
       {"unreadable", {"", true}, "Arquivo recusado: o arquivo não pôde ser lido", 1},
   };
   for (const auto& c : cases) {
@@ -395,7 +396,7 @@ TEST(AnnotationsPage, OnAHostWithItsOwnFilesImportMergesTheChosenFileOrRefusesIt
     p.d.frames(2);
     p.d.tap("ButtonImportar");
     ASSERT_TRUE(p.files.asked) << c.what << ": the reader is asked for a file";
-    EXPECT_EQ(p.files.askedMax, app::exchange::kMaxBytes);
+    EXPECT_EQ(p.files.askedMax, largest);
     EXPECT_TRUE(p.notices.empty()) << c.what << ": nothing is said before a file is chosen";
     p.files.asked(c.file);
     p.d.frames(2);

@@ -10,6 +10,7 @@
 #include "app/annotations/annotations.h"
 #include "app/annotations/exchange.h"
 #include "app/annotations/exchange_file.h"
+#include "app/annotations/kept_text.h"
 #include "tests/support/app_run.h"
 
 namespace {
@@ -126,7 +127,7 @@ TEST(Exchange, RefusesWhatIsNotExactlyTheFormatAndSaysWhy) {
        "\"note\" longo demais"},
       {"invalid UTF-8", wrap(entry({{"kind", note}, {"note", "\"\xC3\""}})), "não é JSON válido"},
       {"the same annotation twice", wrap(kNote + "," + kNote), "nota de 2:3 aparece duas vezes"},
-      {"larger than the limit", std::string(app::exchange::kMaxBytes + 1, ' '), "grande demais"},
+      {"larger than the limit", std::string(app::exchange::maxFileBytes(bounds()) + 1, ' '), "grande demais"},
   };
   for (const auto& c : cases) {
     const app::exchange::Read r = app::exchange::read(c.text, bounds());
@@ -273,6 +274,84 @@ TEST(Exchange, TheReaderIsToldHowManyWereImportedAndChanged) {
   EXPECT_EQ(app::exchange::exportedMessage(1), "1 anotação exportada");
 }
 
+// The largest export a store can hold: a note and a label on every verse,
+// each past its field's length in the widest characters (kept at the cap),
+// and a highlight. It outgrows the 8 MiB a fixed limit once allowed, and
+// still imports; a file one byte larger is refused unread.
+TEST(Exchange, TheLargestExportAStoreCanHoldImportsAndOneByteMoreIsRefused) {
+  Bounds book;
+  book.verses = [](int32_t c) { return c == 1 ? 220 : 0; };
+  const std::string widest = "\U0001F4D6";
+  const auto times = [](size_t n, const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  eng::MemoryAnnotationStore full;
+  app::Annotations held(full, [] { return int64_t{253402300799999}; });
+  for (int32_t v = 1; v <= 220; ++v) {
+    held.highlight({{"JOS", 1, v}}, "laranja");
+    held.setNote({"JOS", 1, v}, times(app::kNoteChars + 3, widest));
+    held.setBookmark({"JOS", 1, v}, times(app::kLabelChars + 3, widest));
+  }
+  ASSERT_EQ(held.find({{"JOS", 1, 1}, AnnotationKind::Note})->text, times(app::kNoteChars, widest));
+  ASSERT_EQ(held.find({{"JOS", 1, 1}, AnnotationKind::Bookmark})->text, times(app::kLabelChars, widest));
+
+  const size_t cap = app::exchange::maxFileBytes(book);
+  size_t written = 0;
+  std::string file = app::exchange::write(held.all(), &written);
+  EXPECT_EQ(written, 660u);
+  EXPECT_GT(file.size(), size_t{8} << 20);
+  ASSERT_LE(file.size(), cap);
+  // Only the places' digits (one chapter's, three verses') fall short of
+  // the widest a file can be.
+  EXPECT_LT(cap - file.size(), 660u * 8);
+
+  file.append(cap - file.size(), ' ');  // exactly at the limit: read
+  eng::MemoryAnnotationStore empty;
+  app::Annotations into(empty, [] { return int64_t{5}; });
+  EXPECT_EQ(app::exchange::importBytes(into, file, book), "660 anotações importadas");
+  EXPECT_EQ(into.all(), held.all());
+
+  file += ' ';  // one byte past it: refused unread, nothing changed
+  const app::exchange::Read over = app::exchange::read(file, book);
+  EXPECT_NE(over.error.find("grande demais"), std::string::npos) << over.error;
+  eng::MemoryAnnotationStore other;
+  app::Annotations untouched(other, [] { return int64_t{5}; });
+  EXPECT_NE(app::exchange::importBytes(untouched, file, book).find("Arquivo recusado: grande demais"),
+            std::string::npos);
+  EXPECT_TRUE(untouched.all().empty());
+}
+
+// A file name with a NUL in it: the system would read the name only up to
+// the NUL, so "a\0b" would write or read "a". Refused whole, nothing
+// written and nothing taken.
+TEST(Exchange, AFileNameWithANulIsRefusedAndNothingIsWrittenOrRead) {
+  const std::string nul(1, '\0');
+  const char* const tails[] = {"b", "", "/../fora.json"};
+  for (const char* tail : tails) {
+    SCOPED_TRACE(tail);
+    testsupport::ScopedTempDir dir;
+    const std::filesystem::path there = dir.path() / "a";
+    // What a cut name would reach: a sound file of one note.
+    const std::string sound = app::exchange::write({make(2, 3, AnnotationKind::Note, "n", 1, 2)});
+    std::ofstream(there, std::ios::binary) << sound;
+    const std::string path = there.string() + nul + tail;
+
+    eng::MemoryAnnotationStore store;
+    app::Annotations notes(store, [] { return int64_t{5}; });
+    notes.highlight({{"JOS", 1, 1}}, "azul");
+    const std::vector<Annotation> before = notes.all();
+    EXPECT_EQ(app::exchange::exportTo(notes, path), "Exportação falhou: o nome do arquivo tem um caractere nulo");
+    EXPECT_EQ(app::exchange::importFrom(notes, path, bounds()),
+              "Arquivo recusado: o nome do arquivo tem um caractere nulo");
+    EXPECT_EQ(notes.all(), before);
+    std::ifstream in(there, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), sound) << "the file the cut name reaches";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "nothing else made";
+  }
+}
+
 // --- the headless host ---------------------------------------------------------
 
 using namespace testsupport;
@@ -323,6 +402,28 @@ TEST(Exchange, ARefusedFileChangesNothingAndTheReaderIsToldWhy) {
   ASSERT_TRUE(kept.ok()) << kept.error;
   ASSERT_EQ(kept.annotations.size(), 1u);
   EXPECT_EQ(kept.annotations[0].key.kind, AnnotationKind::Highlight);
+}
+
+// On the headless host the script verbs refuse a name with a NUL and write
+// nothing; the page's field never holds one (it drops control characters as
+// they are typed or pasted), so what it exports is the name it shows.
+TEST(Exchange, NoNameWithANulReachesAFileFromTheScriptOrThePagesField) {
+  AppSandbox box;
+  const std::string name = (box.root() / "a").string() + std::string(1, '\0') + "b";
+  RunResult verbs = box.run(kHighlightVerse2 + "export " + name + "\nimport " + name + "\n");
+  ASSERT_EQ(verbs.status, 0) << verbs.err;
+  EXPECT_EQ(verbs.notices, (std::vector<std::string>{"Exportação falhou: o nome do arquivo tem um caractere nulo",
+                                                     "Arquivo recusado: o nome do arquivo tem um caractere nulo"}));
+  EXPECT_FALSE(std::filesystem::exists(box.root() / "a"));
+  RunOptions page;
+  page.page = "anotacoes";
+  RunResult field = box.run(
+      "frames 2\ntap InputFieldarquivo\npaste " + name + "\ndump InputFieldarquivo\ntap ButtonExportar\n", page);
+  ASSERT_EQ(field.status, 0) << field.err;
+  EXPECT_EQ(field.object("InputFieldarquivo")["inputText"], (box.root() / "ab").string());
+  EXPECT_EQ(field.notices, std::vector<std::string>{"1 anotação exportada"});
+  EXPECT_FALSE(std::filesystem::exists(box.root() / "a"));
+  EXPECT_TRUE(std::filesystem::exists(box.root() / "ab"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/annotations/annotations.h"
+#include "app/annotations/kept_text.h"
 #include "tests/support/app_run.h"
 #include "tests/support/in_process_app.h"
 
@@ -119,6 +120,28 @@ TEST(Annotations, ANoteIsKeptAsItIsTypedAndRemovedWhenEmptied) {
   EXPECT_EQ(p.stored(), nullptr);
   p.frames(8);
   EXPECT_EQ(p.e().tryFind("Notamarca2"), nullptr);
+}
+
+// The store keeps no more of a text than its field holds, so a field that
+// held more would lose the rest when kept.
+TEST(Annotations, TheNoteAndLabelFieldsHoldWhatTheStoreKeeps) {
+  const struct {
+    const char* action;
+    const char* field;
+    size_t keeps;
+  } cases[] = {{"ButtonAnotar", "InputFieldnota", app::kNoteChars},
+               {"ButtonMarcarversiculo", "InputFieldmarcador", app::kLabelChars}};
+  for (const auto& c : cases) {
+    InProcessApp p;
+    p.start("pagina1");
+    p.frames(6);
+    p.tap("Buttoncompartilhar");
+    p.tap("Textcomp2");
+    p.frames(1);
+    p.tap(c.action);
+    p.frames(3);
+    EXPECT_EQ(static_cast<size_t>(p.e().find(c.field).get<eng::InputField>().characterLimit), c.keeps) << c.field;
+  }
 }
 
 TEST(Annotations, AVerseBookmarkLeavesContinuarLeituraAsItWas) {
