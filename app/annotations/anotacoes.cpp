@@ -14,7 +14,6 @@
 #include "app/state/state.h"
 #include "app/state/texts.h"
 #include "app/theme/themes.h"
-#include "app/translation/translations.h"
 #include "content/formats.h"
 #include "engine/core/engine.h"
 
@@ -114,24 +113,18 @@ void anotacoes::Clickcor(int32_t colour) {
 void anotacoes::Clickabrir(size_t row) {
   eng::Engine& e = engine();
   if (row >= rows_.size()) return;
+  if (history_) {
+    historico::reopen(e, e.service<Annotations>().history().at(rows_[row]));
+    return;
+  }
   state::Scriptbutton::versi = 2;  // keep the size the reader had; the place is set here
   if (state::pagina2::fonte <= 0) state::pagina2::fonte = kReaderSize;
-  if (history_) {
-    const eng::HistoryEntry& h = e.service<Annotations>().history().at(rows_[row]);
-    Translations& t = e.service<Translations>();
-    // In the translation it was read in, when that one can still be read.
-    if (h.translation != t.current().version && t.has(h.translation))
-      if (auto problem = t.switchTo(h.translation)) e.diagnostics().write(*problem);
-    state::Scriptbutton::buttoncapi2 = h.chapter - 1;
-    state::leitura::manter = historico::placeOf(h.position);
-  } else {
-    const eng::Annotation& a = e.service<Annotations>().all().at(rows_[row]);
-    state::Scriptbutton::buttoncapi2 = a.key.verse.chapter - 1;
-    // The verse at the top, as a search result's is, with no words marked.
-    state::buscar::versiculo = a.key.verse.verse;
-    state::buscar::texto.clear();
-    state::buscar::marcas.clear();
-  }
+  const eng::Annotation& a = e.service<Annotations>().all().at(rows_[row]);
+  state::Scriptbutton::buttoncapi2 = a.key.verse.chapter - 1;
+  // The verse at the top, as a search result's is, with no words marked.
+  state::buscar::versiculo = a.key.verse.verse;
+  state::buscar::texto.clear();
+  state::buscar::marcas.clear();
   e.loadPage(kReader);
 }
 

@@ -10,8 +10,9 @@
 namespace app {
 
 namespace {
-constexpr int32_t kBuilt = 4;  // the reader's stage counter at rest
-}
+constexpr int32_t kBuilt = 4;        // the reader's stage counter at rest
+constexpr int32_t kReaderSize = 40;  // the reader's size before any was chosen
+}  // namespace
 
 float historico::positionOf(const state::leitura::Lugar& place) {
   return static_cast<float>(place.verse) + std::fmin(place.fraction, 0.999f);
@@ -21,6 +22,17 @@ state::leitura::Lugar historico::placeOf(float position) {
   if (!std::isfinite(position) || position < 0) return {};
   const float verse = std::floor(position);
   return {static_cast<int32_t>(verse), position - verse};
+}
+
+void historico::reopen(eng::Engine& e, const eng::HistoryEntry& entry) {
+  Translations& t = e.service<Translations>();
+  if (entry.translation != t.current().version && t.has(entry.translation))
+    if (auto problem = t.switchTo(entry.translation)) e.diagnostics().write(*problem);
+  state::Scriptbutton::versi = 2;  // keep the size the reader had; the place is set here
+  if (state::pagina2::fonte <= 0) state::pagina2::fonte = kReaderSize;
+  state::Scriptbutton::buttoncapi2 = entry.chapter - 1;
+  state::leitura::manter = placeOf(entry.position);
+  e.loadPage("pagina1");
 }
 
 void historico::record() {

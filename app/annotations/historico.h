@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/state/state.h"
+#include "engine/core/engine.h"
 #include "engine/core/script.h"
 #include "engine/platform/annotations.h"
 
@@ -22,6 +23,10 @@ class historico : public eng::Script {
   // A history entry's place, and back: the verse row plus the fraction.
   static float positionOf(const state::leitura::Lugar& place);
   static state::leitura::Lugar placeOf(float position);
+  // Opens an entry's chapter on the reader in the translation it was read
+  // in (when that one can still be read), at the place it was left, the
+  // reader's text size kept.
+  static void reopen(eng::Engine& e, const eng::HistoryEntry& entry);
 
  private:
   void record();

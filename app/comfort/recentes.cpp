@@ -7,18 +7,15 @@
 #include "app/annotations/historico.h"
 #include "app/comfort/capitulos.h"
 #include "app/comfort/tall_bands.h"
-#include "app/state/state.h"
 #include "app/theme/themes.h"
-#include "app/translation/translations.h"
 #include "content/formats.h"
 #include "engine/core/components.h"
 
 namespace app {
 
 namespace {
-constexpr int32_t kReaderSize = 40;  // the reader's size before any was chosen
-constexpr float kHeading = 66;       // the heading's line and the space under it
-constexpr float kCardPitch = 130;    // a card and the space under it
+constexpr float kHeading = 66;     // the heading's line and the space under it
+constexpr float kCardPitch = 130;  // a card and the space under it
 constexpr float kCardHeight = 110;
 
 std::string card(size_t i) { return "Recente" + std::to_string(i); }
@@ -33,17 +30,6 @@ std::vector<eng::HistoryEntry> recentes::latest(const std::vector<eng::HistoryEn
   return out;
 }
 
-void recentes::open(eng::Engine& e, const eng::HistoryEntry& entry) {
-  Translations& t = e.service<Translations>();
-  if (entry.translation != t.current().version && t.has(entry.translation))
-    if (auto problem = t.switchTo(entry.translation)) e.diagnostics().write(*problem);
-  state::Scriptbutton::versi = 2;  // keep the size the reader had; the place is set here
-  if (state::pagina2::fonte <= 0) state::pagina2::fonte = kReaderSize;
-  state::Scriptbutton::buttoncapi2 = entry.chapter - 1;
-  state::leitura::manter = historico::placeOf(entry.position);
-  e.loadPage("pagina1");
-}
-
 void recentes::start() {
   eng::Engine& e = engine();
   for (size_t i = 0; i < kCards; ++i) e.find(card(i)).get<eng::Button>().addListener([this, i] { tap(i); });
@@ -55,7 +41,7 @@ void recentes::tap(size_t i) {
     capitulos::openChapter(e, 0);
     return;
   }
-  if (i < shown_.size()) open(e, shown_[i]);
+  if (i < shown_.size()) historico::reopen(e, shown_[i]);
 }
 
 size_t recentes::cardsIn(const comfort::Band& band) {

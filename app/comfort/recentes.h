@@ -28,9 +28,6 @@ class recentes : public eng::Script {
   // height of the block of that many.
   static size_t cardsIn(const comfort::Band& band);
   static float blockHeight(size_t cards);
-  // Opens an entry's chapter in its translation (when it can still be
-  // read) at the place it was left.
-  static void open(eng::Engine& e, const eng::HistoryEntry& entry);
 
  private:
   void list(size_t room);
