@@ -47,7 +47,11 @@ void ligado::design(const eng::DesignFields& f) {
 
 void ligado::start() {
   state::ligado::acion = false;
-  const int32_t n = countButtons(engine().find("Container"));
+  // The buttons are the home page's; a run that starts on another page that
+  // carries this script (the reader, Daniel's) has none to count.
+  const eng::Object* container = engine().tryFind("Container");
+  if (!container) return;
+  const int32_t n = countButtons(*container);
   engine().log().write("buttons.length = " + std::to_string(n));
   buttonstotal = n + 1;
 }

@@ -20,7 +20,7 @@ class ligado : public eng::Script {
   std::string FontAssetAA, FontAssetBB, FontMaterialAA, FontMaterialBB;
   std::string FontAssetAAA, FontAssetBBB, FontMaterialAAA, FontMaterialBBB;
   bool teste = false;
-  int32_t buttonstotal = 0;  // buttons under "Container" at page start, plus one
+  int32_t buttonstotal = 0;  // buttons under "Container" at page start, plus one (0: none there)
   std::string buname;
 
   // Buttons on the object and on its active descendants.

@@ -192,11 +192,8 @@ std::optional<std::string> RunWatch::afterFrame(host::HostSession& session) {
 bool diagnosticIsExpected(const std::string& line, int32_t readerStage) {
   if (line.find(" abandoned: ") == std::string::npos) return true;
   // Steps that end by design: a typed chapter that is not a whole number,
-  // the send button pressed before the reader has shown any chapter, and
-  // the home theme's start on a page without the home page's buttons (a run
-  // that starts elsewhere), where only its button count is skipped.
-  static const char* const kExpected[] = {"holds no whole number", "no chapter list has been shown yet",
-                                          "page start of ligado abandoned: no object named \"Container\""};
+  // and the send button pressed before the reader has shown any chapter.
+  static const char* const kExpected[] = {"holds no whole number", "no chapter list has been shown yet"};
   for (const char* fragment : kExpected)
     if (line.find(fragment) != std::string::npos) return true;
   // Leaving the sharing mode recolours the rows; between the removal of the

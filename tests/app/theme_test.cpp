@@ -181,6 +181,10 @@ TEST(NightMode, OffTheHomePageTheFlagIsStillCarried) {
   EXPECT_TRUE(std::none_of(d.e().log().lines().begin(), d.e().log().lines().end(), [](const std::string& l) {
     return l.rfind("buttons.length", 0) == 0;
   })) << "no \"Container\" on the reader page";
+  const auto& diag = d.e().diagnostics().lines();
+  EXPECT_TRUE(std::none_of(diag.begin(), diag.end(), [](const std::string& l) {
+    return l.find(" abandoned: ") != std::string::npos;
+  })) << diag.front();
   app::state::botaonoturno::liga = true;
   d.frames(1);
   EXPECT_TRUE(app::state::ligado::acion);

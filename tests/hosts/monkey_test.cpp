@@ -223,7 +223,7 @@ TEST(MonkeyInvariants, OnlyTheStepsTheAppEndsOnPurposeMayBeAbandoned) {
       {"click handler abandoned: \"InputFieldprocurar\" holds no whole number: \"x\"", 4, true},
       {"click handler abandoned: no chapter list has been shown yet", 0, true},
       {"the stored translation TB cannot be loaded; using BLIVRE", 4, true},
-      {"page start of ligado abandoned: no object named \"Container\"", 0, true},
+      {"page start of ligado abandoned: no object named \"Container\"", 0, false},
       {"page start of ligado abandoned: no object named \"Panel2\"", 0, false},
       {"click handler abandoned: no object named \"Textcomp0\"", 1, true},
       {"click handler abandoned: no object named \"Textcomp0\"", 2, true},
