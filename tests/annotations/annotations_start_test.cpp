@@ -3,13 +3,16 @@
 // change made before the read (a chapter shown) is kept beside it.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 #include "app/annotations/annotations.h"
 #include "app/reader/row_marks.h"
 #include "app/reader/verse_row.h"
 #include "app/state/state.h"
+#include "hosts/store/sqlite_store.h"
 #include "tests/support/in_process_app.h"
+#include "tests/support/test_book.h"
 
 namespace {
 
@@ -79,6 +82,29 @@ TEST(AnnotationsAtStart, AChangeMadeBeforeTheReadIsKeptBesideWhatWasStored) {
   ASSERT_EQ(notes.all().size(), 1u);
   EXPECT_EQ(notes.all()[0].text, "guardada");
   EXPECT_EQ(store->load().history, notes.history());
+}
+
+// A damaged database found at start is kept aside by the store, and the
+// reader is told once, on the frame thread; what is made then is kept.
+TEST(AnnotationsAtStart, ADamagedDatabaseIsToldToTheReaderAndANewOneKeepsWhatIsMade) {
+  testsupport::ScopedTempDir dir;
+  const std::filesystem::path db = dir.path() / "annotations.db";
+  std::ofstream(db, std::ios::binary) << "these are not the pages of a database";
+  std::vector<std::string> notices;
+  testsupport::InProcessApp d([&](app::AppOptions& o) {
+    o.notice = [&notices](const std::string& m) { notices.push_back(m); };
+    o.annotationStore = [&db](const std::string&) -> std::unique_ptr<eng::AnnotationStore> {
+      return std::make_unique<store::SqliteAnnotationStore>(db.string());
+    };
+  });
+  d.start("pagina1");
+  d.frames(6);
+  d.app().annotations().highlight({{app::Annotations::kBook, 1, 2}}, "rosa");
+  d.app().annotations().store().settle();  // its reports are posted by now
+  d.frames(2);
+  EXPECT_EQ(notices, std::vector<std::string>{app::Annotations::kDamaged});
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "annotations.db.damaged-1"));
+  EXPECT_EQ(store::SqliteAnnotationStore(db.string()).load().annotations.size(), 1u);
 }
 
 }  // namespace
