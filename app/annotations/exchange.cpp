@@ -22,6 +22,11 @@ constexpr int64_t kLatestTime = 253402300799999;
 constexpr int kMaxDepth = 3;
 // No book has a chapter or a verse past this: a larger number is not a place.
 constexpr int64_t kMaxPlace = 1000;
+// The values a file of the most annotations holds: the file, its format,
+// version and list, and per annotation the object and its seven members. A
+// file of more (a list of a million zeros, say) is refused while it is
+// read, before its tree can take far more memory than its bytes.
+constexpr size_t kMaxValues = 4 + 8 * kMaxAnnotations;
 
 struct Refusal {
   std::string why;
@@ -119,8 +124,13 @@ json parse(std::string_view bytes) {
   // Member names are checked once per object: a name given twice would
   // otherwise be read as its last value, silently.
   std::vector<std::set<std::string>> names;
-  const json::parser_callback_t check = [&names](int depth, json::parse_event_t event, json& parsed) {
+  size_t values = 0;
+  const json::parser_callback_t check = [&names, &values](int depth, json::parse_event_t event, json& parsed) {
     if (depth > kMaxDepth) throw Refusal{"aninhado demais"};
+    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start ||
+         event == json::parse_event_t::value) &&
+        ++values > kMaxValues)
+      throw Refusal{"valores demais (mais de " + std::to_string(kMaxValues) + ")"};
     switch (event) {
       case json::parse_event_t::object_start: names.emplace_back(); break;
       case json::parse_event_t::object_end:

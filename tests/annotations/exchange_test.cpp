@@ -109,6 +109,8 @@ TEST(Exchange, RefusesWhatIsNotExactlyTheFormatAndSaysWhy) {
                              "annotations": []})",
        "aparece duas vezes"},
       {"nested too deep", wrap(deep), "aninhado demais"},
+      {"more values than the most annotations hold", wrap("[" + testsupport::repeat("0,", 800004) + "0]"),
+       "valores demais"},
       {"not an object", wrap("3"), "anotação 1: não é um objeto"},
       {"no kind", wrap(entry({{"kind", ""}})), "falta \"kind\""},
       {"an unknown kind", wrap(entry({{"kind", R"("x")"}})), "tipo \"x\""},
