@@ -157,6 +157,11 @@ void Raster::settleClear(bool covers) {
 
 void Raster::setClip(const IRect& clip) { clip_ = clip.intersect(IRect{0, 0, fb_.width(), fb_.height()}); }
 
+IRect Raster::passClip() const {
+  if (clip_.empty() || passY0_ > clip_.y0 || passY1_ < clip_.y1) return clip_;
+  return IRect{clip_.x0, passY0_, clip_.x1, passY1_};
+}
+
 namespace {
 
 inline float coverageOf(float d, const RoundRectStyle& s) {
@@ -172,6 +177,32 @@ float snap(float v) {
 }
 
 }  // namespace
+
+Raster::Local Raster::localOf(const FRect& rect, float feather) {
+  // Whole pixels shift a float exactly, sums of them do not: measured from
+  // the pixel corner at the rect's top left, a rect moved by whole pixels
+  // has every pixel's coverage to the bit, which the kept faces and shadows
+  // rely on. Far out (where floats hold whole pixels only) nothing is
+  // measured from elsewhere.
+  constexpr float kFar = 1 << 24;
+  auto origin = [](float v) {
+    const float o = std::floor(v);
+    return std::fabs(o) <= kFar ? o : 0.0f;
+  };
+  const float ox = origin(rect.x0), oy = origin(rect.y0);
+  const FRect r{snap(rect.x0 - ox), snap(rect.y0 - oy), snap(rect.x1 - ox), snap(rect.y1 - oy)};
+  Local l;
+  l.x = pixelCoord(ox);
+  l.y = pixelCoord(oy);
+  l.cx = (r.x0 + r.x1) * 0.5f;
+  l.cy = (r.y0 + r.y1) * 0.5f;
+  l.hx = r.width() * 0.5f;
+  l.hy = r.height() * 0.5f;
+  const float grow = feather * 0.5f;
+  const IRect a = FRect{r.x0 - grow, r.y0 - grow, r.x1 + grow, r.y1 + grow}.bounds();
+  l.area = IRect{a.x0 + l.x, a.y0 + l.y, a.x1 + l.x, a.y1 + l.y};
+  return l;
+}
 
 void Raster::fillBox(const FRect& r, Rgba c) {
   const IRect area = r.bounds().intersect(clip_);
@@ -237,11 +268,11 @@ void Raster::fillRoundRect(const FRect& rect, const RoundRectStyle& style, Rgba 
   }
   RoundRectStyle s = style;
   s.feather = std::max(s.feather, 1.0f);
-  const float hx = r.width() * 0.5f, hy = r.height() * 0.5f;
+  const Local local = localOf(rect, s.feather);
+  const float hx = local.hx, hy = local.hy;
   s.radius = std::clamp(s.radius, 0.0f, std::min(hx, hy));
-  const float cx = (r.x0 + r.x1) * 0.5f, cy = (r.y0 + r.y1) * 0.5f;
-  const float grow = s.feather * 0.5f;
-  const IRect area = FRect{r.x0 - grow, r.y0 - grow, r.x1 + grow, r.y1 + grow}.bounds().intersect(clip_);
+  const float cx = local.cx, cy = local.cy;
+  const IRect area = local.area.intersect(clip_);
   if (area.empty()) return;
   settleClear();
   if (trace_) trace_->roundRect(r, s, c, clip_);
@@ -261,7 +292,7 @@ void Raster::fillRoundRect(const FRect& rect, const RoundRectStyle& style, Rgba 
   int side0 = area.x1, side1 = area.x0, corner0 = area.x1, corner1 = area.x0;
   for (int x = area.x0; x < area.x1; ++x) {
     Column& col = columns_[static_cast<size_t>(x - area.x0)];
-    const float ax = std::fabs(static_cast<float>(x) + 0.5f - cx);
+    const float ax = std::fabs(static_cast<float>(x - local.x) + 0.5f - cx);
     col.qx = ax - innerX;
     col.dx = ax - hx;
     col.alpha = static_cast<uint8_t>(roundAlpha(coverageOf(col.dx, s) * ca));
@@ -280,7 +311,7 @@ void Raster::fillRoundRect(const FRect& rect, const RoundRectStyle& style, Rgba 
   const size_t w = static_cast<size_t>(fb_.width());
   for (int y = area.y0; y < area.y1; ++y) {
     uint32_t* row = pixels + static_cast<size_t>(y) * w;
-    const float ay = std::fabs(static_cast<float>(y) + 0.5f - cy);
+    const float ay = std::fabs(static_cast<float>(y - local.y) + 0.5f - cy);
     const float qy = ay - innerY, dy = ay - hy;
     const uint32_t rowAlpha = roundAlpha(coverageOf(dy, s) * ca);
     const bool cornerRow = qy > 0;
@@ -317,11 +348,11 @@ Raster::Coverages Raster::roundRectCoverage(const FRect& rect, const RoundRectSt
   if (!(r.x1 > r.x0) || !(r.y1 > r.y0) || style.stroke > 0) return k;
   RoundRectStyle s = style;
   s.feather = std::max(s.feather, 1.0f);
-  const float hx = r.width() * 0.5f, hy = r.height() * 0.5f;
+  const Local local = localOf(rect, s.feather);
+  const float hx = local.hx, hy = local.hy;
   s.radius = std::clamp(s.radius, 0.0f, std::min(hx, hy));
-  const float cx = (r.x0 + r.x1) * 0.5f, cy = (r.y0 + r.y1) * 0.5f;
-  const float grow = s.feather * 0.5f;
-  IRect area = FRect{r.x0 - grow, r.y0 - grow, r.x1 + grow, r.y1 + grow}.bounds();
+  const float cx = local.cx, cy = local.cy;
+  IRect area = local.area;
   if (within) area = area.intersect(*within);
   if (area.empty()) return k;
   // fillRoundRect's coverage, pixel by pixel: the smaller of the column's
@@ -331,14 +362,14 @@ Raster::Coverages Raster::roundRectCoverage(const FRect& rect, const RoundRectSt
   const int w = area.x1 - area.x0;
   std::vector<float> qx(static_cast<size_t>(w)), colCover(static_cast<size_t>(w));
   for (int x = area.x0; x < area.x1; ++x) {
-    const float ax = std::fabs(static_cast<float>(x) + 0.5f - cx);
+    const float ax = std::fabs(static_cast<float>(x - local.x) + 0.5f - cx);
     qx[static_cast<size_t>(x - area.x0)] = ax - innerX;
     colCover[static_cast<size_t>(x - area.x0)] = coverageOf(ax - hx, s);
   }
   k.coverage.resize(static_cast<size_t>(w) * static_cast<size_t>(area.y1 - area.y0));
   float* out = k.coverage.data();
   for (int y = area.y0; y < area.y1; ++y) {
-    const float ay = std::fabs(static_cast<float>(y) + 0.5f - cy);
+    const float ay = std::fabs(static_cast<float>(y - local.y) + 0.5f - cy);
     const float qy = ay - innerY, dy = ay - hy;
     const float rowCover = coverageOf(dy, s);
     for (int i = 0; i < w; ++i, ++out) {
@@ -397,7 +428,7 @@ void Raster::blendCoverages(const Coverages& k, Rgba c) {
   }
 }
 
-void Raster::blendOpacities(const Opacities& o, Rgba c, const IRect (&covered)[2], int dx, int dy) {
+void Raster::blendOpacities(const Opacities& o, Rgba c, const IRect (&covered)[2], int dx, int dy, Covered what) {
   if (o.area.empty()) return;
   const IRect placed{o.area.x0 + dx, o.area.y0 + dy, o.area.x1 + dx, o.area.y1 + dy};
   const IRect area = placed.intersect(clip_);
@@ -408,6 +439,7 @@ void Raster::blendOpacities(const Opacities& o, Rgba c, const IRect (&covered)[2
     trace_->roundRect(FRect{o.rect.x0 + fx, o.rect.y0 + fy, o.rect.x1 + fx, o.rect.y1 + fy}, o.style, c, clip_);
   }
   const size_t pitch = static_cast<size_t>(o.area.x1 - o.area.x0);
+  const uint32_t opaque = packRgba(Rgba{c.r, c.g, c.b, 255});
   auto run = [&](int y, int x0, int x1) {
     if (x0 >= x1) return;
     blendCoverage(fb_.pixels() + static_cast<size_t>(y) * static_cast<size_t>(fb_.width()) + x0,
@@ -434,6 +466,11 @@ void Raster::blendOpacities(const Opacities& o, Rgba c, const IRect (&covered)[2
     int x = area.x0;
     for (int i = 0; i < n; ++i) {
       run(y, x, from[i]);
+      if (what == Covered::Fill && x < to[i]) {
+        const int f = std::max(x, from[i]);
+        fillPixels(fb_.pixels() + static_cast<size_t>(y) * static_cast<size_t>(fb_.width()) + f,
+                   static_cast<size_t>(to[i] - f), opaque);
+      }
       x = std::max(x, to[i]);
     }
     run(y, x, area.x1);

@@ -57,6 +57,15 @@ class Raster {
   void finish() { settleClear(); }  // runs a clear that is still pending
   void setClip(const IRect& clip);  // intersected with the framebuffer
   const IRect& clip() const { return clip_; }
+  // The rows the drawing pass covers, band after band (the clip's rows are
+  // one band's): what is made once for all of them, a shadow, is made for
+  // these rows.
+  void setPassRows(int y0, int y1) {
+    passY0_ = y0;
+    passY1_ = y1;
+  }
+  // The clip's columns over the pass's rows (within the clip's when no pass was set).
+  IRect passClip() const;
 
   void fillRect(const FRect& r, Rgba c) { fillRoundRect(r, RoundRectStyle{}, c); }
   void fillRoundRect(const FRect& r, const RoundRectStyle& style, Rgba c);
@@ -89,9 +98,12 @@ class Raster {
   // fillRoundRect(r, style, c) to the byte, from roundRectCoverage(r, style).
   void blendCoverages(const Coverages& k, Rgba c);
   // The same, leaving alone the pixels of `covered` (up to two rectangles
-  // that what is drawn next paints opaquely anyway); laid dx, dy whole
-  // pixels away from where they were made.
-  void blendOpacities(const Opacities& o, Rgba c, const IRect (&covered)[2] = kNothingCovered, int dx = 0, int dy = 0);
+  // that what is drawn next paints opaquely anyway), or with `Covered::Fill`
+  // painting them with the opaque colour c (its opacities there are full);
+  // laid dx, dy whole pixels away from where they were made.
+  enum class Covered { Skip, Fill };
+  void blendOpacities(const Opacities& o, Rgba c, const IRect (&covered)[2] = kNothingCovered, int dx = 0, int dy = 0,
+                      Covered what = Covered::Skip);
   static constexpr IRect kNothingCovered[2] = {};
   // Blends c through a coverage mask whose top-left pixel lands at (x, y).
   void blitMask(const uint8_t* coverage, int width, int height, int pitch, int x, int y, Rgba c);
@@ -110,11 +122,21 @@ class Raster {
 
  private:
   void fillBox(const FRect& r, Rgba c);
+  // Where a rounded rectangle's pixels are worked out from: its centre and
+  // half sizes, measured from the whole pixel (x, y) at its top left, and
+  // the pixels it touches with a soft edge `feather` wide.
+  struct Local {
+    int x = 0, y = 0;
+    float cx = 0, cy = 0, hx = 0, hy = 0;
+    IRect area;
+  };
+  static Local localOf(const FRect& rect, float feather);
   void blit(const uint8_t* coverage, int width, int height, int pitch, int x, int y, Rgba c, bool traced);
   // Runs a deferred clear unless `covers` (an opaque cover of the frame).
   void settleClear(bool covers = false);
   Framebuffer& fb_;
   IRect clip_;
+  int passY0_ = 0, passY1_ = 0;
   bool clearPending_ = false;
   Rgba clearColor_;
   IRect clearArea_;

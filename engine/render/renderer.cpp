@@ -524,6 +524,27 @@ IRect Renderer::extentOf(const Object& o, const WorldRect& rect, const IRect& cl
 // --- drawing -----------------------------------------------------------------------
 
 void Renderer::drawArea(const IRect& area) {
+  // A tall area is drawn a band of rows at a time, each band's every layer
+  // before the next band's, so that its pixels stay in the cache between
+  // the layers (the clear, the text, the bars and cards) instead of going
+  // out to memory and back once a layer. Each band is drawn as a damaged
+  // rectangle is, which gives the same bytes. A traced draw lists every
+  // operation once, so it goes in one pass.
+  const int rows = raster_->trace() ? area.y1 - area.y0 : bandRows(raster_->target().width());
+  raster_->setPassRows(area.y0, area.y1);
+  for (int y = area.y0; y < area.y1; y += rows) drawBand(IRect{area.x0, y, area.x1, std::min(area.y1, y + rows)});
+}
+
+int Renderer::bandRows(int width) {
+  // About a megabyte of pixels: well within a core's cache beside what the
+  // drawing reads (glyphs, shadows), and few enough bands that what each
+  // costs (a walk over the objects, a glyph cut at a band's edge) is small.
+  constexpr size_t kBandBytes = size_t{1} << 20;
+  const size_t stride = static_cast<size_t>(std::max(width, 1)) * 4;
+  return static_cast<int>(std::max<size_t>(64, kBandBytes / stride));
+}
+
+void Renderer::drawBand(const IRect& area) {
   Rgba bg = options_.background;
   bg.a = 255;
   const IRect all{0, 0, raster_->target().width(), raster_->target().height()};

@@ -175,6 +175,9 @@ class Renderer {
   // Clears `area` of the frame to the background and draws every object
   // clipped to it.
   void drawArea(const IRect& area);
+  void drawBand(const IRect& area);
+  // The rows of a band of drawArea on a frame `width` pixels wide.
+  static int bandRows(int width);
   void paint(const Object& o, const IRect& parentClip, const IRect& area);
   void drawObject(const Object& o, const WorldRect& rect);
   // The label a Text or RichText component draws; isField: the focused field's.

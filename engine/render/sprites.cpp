@@ -264,7 +264,7 @@ void SpritePainter::drawShadow(Raster& raster, const FRect& r, const RoundRectSt
   const float fx = std::floor(r.x0), fy = std::floor(r.y0);
   const int dx = static_cast<int>(fx), dy = static_cast<int>(fy);
   const FRect at{r.x0 - fx, r.y0 - fy, r.x1 - fx, r.y1 - fy};
-  const IRect& drawn = raster.clip();
+  const IRect drawn = raster.passClip();
   const IRect clip{drawn.x0 - dx, drawn.y0 - dy, drawn.x1 - dx, drawn.y1 - dy};
   const ShadowKey key{at.x0, at.y0, at.x1, at.y1, style.radius, style.feather, c.a};
   auto it = shadows_.find(key);
@@ -280,10 +280,36 @@ void SpritePainter::drawShadow(Raster& raster, const FRect& r, const RoundRectSt
   raster.blendOpacities(it->second.opacities, c, covered, dx, dy);
 }
 
+void SpritePainter::drawFace(Raster& raster, const FRect& r, const RoundRectStyle& style, Rgba c) {
+  // A big face is mostly its inside, which the direct fill takes as plain
+  // spans already: keeping its opacities would cost more than it saves.
+  constexpr float kMaxFacePixels = 512 * 512;
+  const float grown = std::max(style.feather, 1.0f) + 2;
+  if (c.a == 0 || style.stroke > 0 || !(style.radius >= 0.5f || style.feather > 1) ||
+      !((r.width() + grown) * (r.height() + grown) <= kMaxFacePixels))
+    return raster.fillRoundRect(r, style, c);
+  // Made where the face lies within a pixel, as fillRoundRect works it out,
+  // so either way gives the same bytes.
+  const float fx = std::floor(r.x0), fy = std::floor(r.y0);
+  const FRect at{r.x0 - fx, r.y0 - fy, r.x1 - fx, r.y1 - fy};
+  auto [it, fresh] = faces_.try_emplace(ShadowKey{at.x0, at.y0, at.x1, at.y1, style.radius, style.feather, c.a});
+  CachedFace& face = it->second;
+  face.use.at = draws_;
+  if (fresh) return raster.fillRoundRect(r, style, c);
+  if (!face.made) {
+    face.opacities = Raster::softRoundRect(at, style, c.a);
+    face.made = true;
+  }
+  IRect inside[2] = {};
+  if (c.a == 255) faceInterior(r, style.radius, std::max(style.feather, 1.0f), inside);
+  raster.blendOpacities(face.opacities, c, inside, pixelCoord(fx), pixelCoord(fy), Raster::Covered::Fill);
+}
+
 void SpritePainter::endFrame() {
   ++draws_;
   pruneStale(masks_, draws_);
   pruneStale(shadows_, draws_);
+  pruneStale(faces_, draws_);
 }
 
 IRect SpritePainter::extent(const SpriteShape* shape, const FRect& rect, float scale) {
@@ -328,7 +354,7 @@ void SpritePainter::draw(Raster& raster, const SpriteShape& shape, const FRect& 
       drawShadow(raster, FRect{rect.x0 + ox, rect.y0 - oy, rect.x1 + ox, rect.y1 - oy},
                  RoundRectStyle{radius + blur * 0.25f, blur, 0}, fade(rgba(sh.color), tint.a), covered);
     }
-    raster.fillRoundRect(rect, RoundRectStyle{radius, std::max(1.0f, s->feather * scale), s->stroke * scale}, tint);
+    drawFace(raster, rect, RoundRectStyle{radius, std::max(1.0f, s->feather * scale), s->stroke * scale}, tint);
     drawBorder(raster, *s, rect, radius, scale, tint.a);
   } else if (const auto* c = std::get_if<sprite::Circle>(&shape)) {
     const float r = std::min(w, h) * 0.5f;

@@ -22,6 +22,7 @@ class SpritePainter {
   void endFrame();
   size_t cachedMasks() const { return masks_.size(); }
   size_t cachedShadows() const { return shadows_.size(); }
+  size_t cachedFaces() const { return faces_.size(); }
 
  private:
   // A card's soft shadow, rasterised once per place within a pixel, size,
@@ -39,6 +40,20 @@ class SpritePainter {
   // covered: what the card's opaque face paints over it next, left alone.
   void drawShadow(Raster& raster, const FRect& r, const RoundRectStyle& style, Rgba c, const IRect (&covered)[2]);
   std::map<ShadowKey, CachedShadow> shadows_;
+
+  // A card's opaque or translucent face with rounded or soft edges, kept
+  // the same way once it is drawn at the same place within a pixel, size,
+  // corner, softness and opacity a second time (a face that changes every
+  // frame, growing or sliding, is drawn as it comes): its edges are laid
+  // from the opacities and its inside filled, instead of working out every
+  // corner pixel's distance again.
+  struct CachedFace {
+    Raster::Opacities opacities;
+    bool made = false;
+    CacheUse use;
+  };
+  void drawFace(Raster& raster, const FRect& r, const RoundRectStyle& style, Rgba c);
+  std::map<ShadowKey, CachedFace> faces_;
 
   struct Cached {
     Mask mask;

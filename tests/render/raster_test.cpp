@@ -405,3 +405,40 @@ TEST(Raster, ASoftRoundRectLaidFromItsOpacitiesOrCoverageEqualsDrawingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rounded or soft-edged rectangle drawn anywhere has the pixels of its
+// opacities made where it lies within a pixel and laid there: the kept
+// faces and shadows are made once and laid at every place a card takes.
+// Far down a frame the sums of its edges round otherwise than near the top
+// (a scrollbar's thumb, 1080 x 1920).
+TEST(Raster, ARoundRectMadeWithinAPixelAndLaidAnywhereIsDrawingItThere) {
+  struct Case {
+    FRect r;
+    RoundRectStyle style;
+    uint8_t alpha;
+  };
+  const Case cases[] = {
+      {{1061.1f, 222.934402f, 1080, 426.802856f}, {9.45001221f, 1, 0}, 255},
+      {{1061.1f, 271.474579f, 1080, 475.342957f}, {9.45001221f, 1, 0}, 255},
+      {{0.3f, 1751.6f, 148.8f, 1900.1f}, {32.4f, 1, 0}, 255},
+      {{911.25f, 1756.65f, 1059.75f, 1905.15f}, {36.45f, 16.2f, 0}, 50},
+      {{0.9f, 0.05f, 70.45f, 40.35f}, {20.1f, 1, 0}, 140},
+  };
+  Framebuffer a(1100, 1950), b = a;
+  for (const Case& c : cases) {
+    const float fx = std::floor(c.r.x0), fy = std::floor(c.r.y0);
+    const FRect at{c.r.x0 - fx, c.r.y0 - fy, c.r.x1 - fx, c.r.y1 - fy};
+    const Rgba colour{250, 200, 100, c.alpha};
+    Raster ra(a), rb(b);
+    for (Raster* r : {&ra, &rb}) r->fillRect(FRect{0, 0, 1e5f, 1e5f}, kBlack);
+    ra.fillRoundRect(c.r, c.style, colour);
+    rb.blendOpacities(Raster::softRoundRect(at, c.style, c.alpha), colour, Raster::kNothingCovered,
+                      static_cast<int>(fx), static_cast<int>(fy));
+    EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.stride() * static_cast<size_t>(a.height())))
+        << "radius " << c.style.radius << " at " << c.r.x0 << ", " << c.r.y0;
+  }
+}
+
+}  // namespace
