@@ -191,10 +191,18 @@ std::string write(const std::vector<eng::Annotation>& annotations, size_t* writt
   return file.dump(1, '\t', false, ordered::error_handler_t::replace) + "\n";
 }
 
-size_t maxFileBytes(const Bounds& bounds) {
-  // The most a verse's three annotations take, measured on the writer
-  // itself: the file of two such verses less the file of one.
-  static const std::pair<size_t, size_t> kFileOfOneAndPerVerse = [] {
+namespace {
+
+// The file of one verse's three annotations at their largest, and what each
+// further verse adds, measured on the writer itself: the file of two such
+// verses less the file of one.
+struct LargestFile {
+  size_t ofOne = 0;
+  size_t perVerse = 0;
+};
+
+const LargestFile& largestFile() {
+  static const LargestFile kLargest = [] {
     const std::string widest = "\U0001F4D6";  // four bytes, written as they are
     std::string note, label;
     for (size_t i = 0; i < kNoteChars; ++i) note += widest;
@@ -209,20 +217,29 @@ size_t maxFileBytes(const Bounds& bounds) {
       list.push_back({{at, eng::AnnotationKind::Bookmark}, "", label, kLatestTime, kLatestTime});
     }
     const size_t one = write({list.begin(), list.begin() + 3}).size();
-    return std::pair<size_t, size_t>{one, write(list).size() - one};
+    return LargestFile{one, write(list).size() - one};
   }();
+  return kLargest;
+}
+
+}  // namespace
+
+size_t maxFileBytes(const Bounds& bounds) {
   size_t verses = 0;
   for (int32_t c = 1; c <= int32_t(kMaxPlace) && bounds.verses; ++c)
     verses += static_cast<size_t>(std::clamp<int32_t>(bounds.verses(c), 0, int32_t(kMaxPlace)));
-  const auto [one, perVerse] = kFileOfOneAndPerVerse;
-  return one + perVerse * (verses > 0 ? verses - 1 : 0);
+  const LargestFile& f = largestFile();
+  return f.ofOne + f.perVerse * (verses > 0 ? verses - 1 : 0);
 }
 
 Read read(std::string_view bytes, const Bounds& bounds) {
   Read out;
   try {
-    if (const size_t cap = maxFileBytes(bounds); bytes.size() > cap)
-      throw Refusal{"grande demais (mais de " + std::to_string((cap + (1u << 20) - 1) >> 20) + " MiB)"};
+    // No file of one verse's annotations is too large: most files are
+    // told so without counting the book's verses.
+    if (bytes.size() > largestFile().ofOne)
+      if (const size_t cap = maxFileBytes(bounds); bytes.size() > cap)
+        throw Refusal{"grande demais (mais de " + std::to_string((cap + (1u << 20) - 1) >> 20) + " MiB)"};
     if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos) throw Refusal{"o arquivo está vazio"};
     const json doc = parse(bytes);
     if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormat)
