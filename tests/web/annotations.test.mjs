@@ -11,14 +11,21 @@ async function tapAndWait(page, name) {
   await page.waitForTimeout(150);
 }
 
-test("phone: \"Copiar\" puts what a send would share on the clipboard and ends the selection", async () => {
+test("phone: the selection's actions have their spoken names; \"Copiar\" puts what a send would share on the clipboard and ends the selection", async () => {
   const app = await open(phone, { context: { permissions: ["clipboard-read", "clipboard-write"] } });
   const { page } = app;
   await openChapter(page, 2);
   for (const name of ["Buttoncompartilhar", "Textcomp3", "Textcomp1"]) await tapAndWait(page, name);
   await page.waitForFunction(() => document.querySelector('#mirror [data-name="ButtonCopiar"]'));
-  const bar = (await mirror(page)).items.find((i) => i.name === "ButtonCopiar");
-  assert.equal(bar?.label, "Copiar", "the bar's button has its spoken name");
+  const items = (await mirror(page)).items;
+  const spoken = {
+    ButtonDestacar: "Destacar",
+    ButtonAnotar: "Anotar",
+    ButtonCopiar: "Copiar",
+    ButtonMarcarversiculo: "Marcar versículo",
+  };
+  for (const [name, label] of Object.entries(spoken))
+    assert.equal(items.find((i) => i.name === name)?.label, label, `${name} has its spoken name`);
   await tapAndWait(page, "ButtonCopiar");
   const copied = await page.evaluate(() => navigator.clipboard.readText());
   assert.match(copied, /^3 [^]*\n1 [^]*\n\n {2}Josué 2 \n$/);
