@@ -104,6 +104,7 @@ void Engine::detachFromParentList(Object* obj) {
   if (obj->parent_) {
     auto& sib = obj->parent_->children_;
     sib.erase(std::find(sib.begin(), sib.end(), obj));
+    markSubtree(obj->parent_, ++visualVersion_);  // what it drew is gone from there
   } else {
     rootListFor(obj, false);
   }
@@ -119,6 +120,8 @@ void Engine::removeObject(Object* obj) {
   auto& same = named->second;
   same.erase(std::find(same.begin(), same.end(), obj));
   if (same.empty()) byName_.erase(named);
+  if (obj->tryGet(ComponentKind::ScrollView))
+    scrollViews_.erase(std::find(scrollViews_.begin(), scrollViews_.end(), obj));
   for (auto& c : obj->components_) {
     if (c->kind() == ComponentKind::Script) {
       auto it = std::find(allScripts_.begin(), allScripts_.end(), static_cast<Script*>(c.get()));
@@ -191,9 +194,15 @@ bool Engine::clickButton(std::string_view name) {
   return o && router_.click(*o);
 }
 
-void Engine::markPainted(Object& o) { o.paintedAt_ = ++visualVersion_; }
+void Engine::markPainted(Object& o) {
+  o.paintedAt_ = ++visualVersion_;
+  markSubtree(&o, visualVersion_);
+}
 
-void Engine::markMoved(Object& o) { o.movedAt_ = ++visualVersion_; }
+void Engine::markMoved(Object& o) {
+  o.movedAt_ = ++visualVersion_;
+  markSubtree(&o, visualVersion_);
+}
 
 // --- pages -------------------------------------------------------------------------
 

@@ -107,6 +107,9 @@ class Engine {
     for (Object* r : pageRoots_) fn(*r);
     for (Object* r : survivingRoots_) fn(*r);
   }
+  // The objects with a scroll view, in the order they got it (no walk of
+  // the tree: a renderer asks every frame).
+  const std::vector<Object*>& scrollViewObjects() const { return scrollViews_; }
   // The table behind every object handle of this engine.
   const ObjectSlots& objectSlots() const { return objectSlots_; }
 
@@ -237,6 +240,10 @@ class Engine {
   bool isBefore(const Object* a, const Object* b) const;
   void detachFromParentList(Object* obj);
   void rootListFor(Object* obj, bool add);
+  // The change at `version` reached `o` and every object above it.
+  static void markSubtree(Object* o, uint64_t version) {
+    for (; o; o = o->parent_) o->subtreeChangedAt_ = version;
+  }
   void readLaterPage(const std::string& name);
 
   Platform platform_;
@@ -249,6 +256,7 @@ class Engine {
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Object*> pageRoots_;
   std::vector<Object*> survivingRoots_;
+  std::vector<Object*> scrollViews_;
   // Looked up by string_view without building a string (no allocation).
   struct NameHash {
     using is_transparent = void;

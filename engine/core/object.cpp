@@ -20,6 +20,8 @@ std::string Object::kindName(ComponentKind k) { return std::string(componentKind
 
 void Object::attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
+  if (c->kind() == ComponentKind::ScrollView && !tryGet(ComponentKind::ScrollView))
+    engine_->scrollViews_.push_back(this);
   components_.push_back(std::move(c));
   engine_->markPainted(*this);
 }

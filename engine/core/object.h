@@ -109,6 +109,9 @@ class Object {
   // active flag; its children move with it). Renderers redraw by them.
   uint64_t paintedAt() const { return paintedAt_; }
   uint64_t movedAt() const { return movedAt_; }
+  // The latest of those over the object and everything below it, and of a
+  // child joining or leaving it: a subtree that kept it draws as it did.
+  uint64_t subtreeChangedAt() const { return subtreeChangedAt_; }
 
  private:
   friend class Engine;
@@ -135,6 +138,7 @@ class Object {
   bool root_surviving_ = false;
   uint64_t paintedAt_ = 0;
   uint64_t movedAt_ = 0;
+  uint64_t subtreeChangedAt_ = 0;
 };
 
 }  // namespace eng

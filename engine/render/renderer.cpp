@@ -71,15 +71,17 @@ void Renderer::begin(const Engine& engine, Framebuffer& fb, const DrawOptions& o
   text_.resetCounters();
   ++serial_;
   damage_.clear();
+  entered_ = 0;
 
   // A scroll view masks its content's subtree to its viewport. Masking does
   // not depend on the scroll view being enabled: disabling one stops
   // scrolling, it does not uncover what lies outside the viewport.
   contents_.clear();
   frames_.clear();
-  engine.forEachInOrder([&](Object& o) {
+  for (const Object* view : engine.scrollViewObjects()) {
+    const Object& o = *view;
     const ScrollView* sv = o.tryGet<ScrollView>();
-    if (!sv || !sv->content || !o.activeInHierarchy()) return;
+    if (!sv || !sv->content || !o.activeInHierarchy()) continue;
     const FRect viewport = device((sv->viewport ? *sv->viewport : o).worldRect());
     // Whole rows below the viewport's top: a scroll moves the drawn pixels by
     // whole rows. On the views' grid, as its offsets are (View).
@@ -96,13 +98,16 @@ void Renderer::begin(const Engine& engine, Framebuffer& fb, const DrawOptions& o
       *it = entry;
     else
       contents_.push_back(entry);
-  });
+  }
   lastFrames_.swap(frames_);
+  clips_.clear();
+  for (const Content& c : contents_) clips_.emplace_back(c.object->slotId(), c.clip);
   const InputField* f = engine.focusedField();
   focusLabel_ = f && f->textComponent && f->object().activeInHierarchy() ? &*f->textComponent : nullptr;
 }
 
 void Renderer::finish(const State& now) {
+  lastClips_.swap(clips_);
   text_.endFrame();
   sprites_.endFrame();
   stats_.glyphs = text_.glyphsDrawn();
@@ -121,6 +126,7 @@ void Renderer::draw(const Engine& engine, Framebuffer& fb, const DrawOptions& op
   Raster raster(fb);
   begin(engine, fb, options, raster);
   collecting_ = false;
+  keeping_ = false;
   const IRect all{0, 0, fb.width(), fb.height()};
   for (const Object* r : engine.roots()) survey(*r, all, true, true);
   surveyGone();
@@ -155,6 +161,13 @@ bool Renderer::drawIfChanged(const Engine& engine, Framebuffer& fb, const DrawOp
   focusChanged_ = label.index != lastFocusLabel_.index || label.generation != lastFocusLabel_.generation ||
                   now.caret != last_.caret || (f && f->object().paintedAt() > since_);
   collecting_ = true;
+  // A subtree keeps its clips while the scroll views' viewports stay, and
+  // the caret's label is found by looking at each.
+  keeping_ =
+      !focusChanged_ && clips_.size() == lastClips_.size() &&
+      std::equal(clips_.begin(), clips_.end(), lastClips_.begin(), [](const auto& a, const auto& b) {
+        return a.first.index == b.first.index && a.first.generation == b.first.generation && a.second == b.second;
+      });
   const IRect all{0, 0, fb.width(), fb.height()};
   scroll_ = findScroll(all);
   if (scroll_.content) {
@@ -254,13 +267,13 @@ void Renderer::leave(const Outer& outer) {
 
 // --- damage ------------------------------------------------------------------------
 
-void Renderer::survey(const Object& o, const IRect& parentClip, bool moved, bool placed) {
-  if (!o.activeSelf() || o.destroyed()) return;
+IRect Renderer::survey(const Object& o, const IRect& parentClip, bool moved, bool placed) {
+  if (!o.activeSelf() || o.destroyed()) return {};
   IRect clip = parentClip;
   const Outer outer = enter(o, clip);
   if (clip.empty()) {
     leave(outer);
-    return;
+    return {};
   }
   moved = moved || o.movedAt() > since_;
   // Within a content, places are taken from the content: its own move (a
@@ -271,6 +284,10 @@ void Renderer::survey(const Object& o, const IRect& parentClip, bool moved, bool
   Record& r = records_[id.index];
   const uint32_t prev = serial_ - 1;
   const bool known = r.seen == prev && r.generation == id.generation;
+  if (known && keeping_ && !moved && !outer.entered && keepSubtree(o, r, clip)) {
+    leave(outer);
+    return records_[id.index].subtree;
+  }
   // An object that neither moved nor changed, in the same clip, touches
   // the same pixels as at the last draw: its extent is not measured again.
   const bool changed = !collecting_ || !known || moved || !(r.clip == clip) || !(r.view == view_) || paintChanged(o);
@@ -294,11 +311,44 @@ void Renderer::survey(const Object& o, const IRect& parentClip, bool moved, bool
       addDamage(extent);
     }
   }
-  r = Record{id.generation, serial_, clip, extent, world, view_};
+  const auto first = static_cast<uint32_t>(visiting_.size());
+  const int entered = entered_ += outer.entered ? 1 : 0;
+  r = Record{id.generation, serial_, clip, extent, world, view_, {}, first, 0, false};
   visiting_.push_back(id);
-  for (const Object* c : o.children()) survey(*c, clip, moved, placed);
+  IRect subtree = extent;
+  for (const Object* c : o.children()) subtree = unite(subtree, survey(*c, clip, moved, placed));
   if (content) layer_ = Layer::Above;
   leave(outer);
+  Record& done = records_[id.index];  // the children's records may have moved it
+  done.subtree = subtree;
+  done.count = static_cast<uint32_t>(visiting_.size()) - first;
+  done.contents = outer.entered || entered_ != entered;
+  return subtree;
+}
+
+bool Renderer::keepSubtree(const Object& o, const Record& r, const IRect& clip) {
+  // Nothing in it painted or moved, nothing joined or left it, and it lies
+  // in the same clip, seen the same way, with no scroll view's content
+  // below (whose viewport lies elsewhere): every object in it touches the
+  // pixels it touched, and none is damaged. Over or under a viewport whose
+  // pixels move, it is redrawn there (scrollDamage).
+  if (o.subtreeChangedAt() > since_ || r.contents || !(r.clip == clip) || !(r.view == view_)) return false;
+  if (scroll_.content && !r.subtree.intersect(scroll_.clip).empty()) return false;
+  if (r.count == 0 || size_t{r.first} + r.count > visited_.size()) return false;
+  const SlotId at = visited_[r.first];
+  if (at.index != o.slotId().index || at.generation != o.slotId().generation) return false;
+  // Its visits, seen in this draw, move to their place in this draw's list.
+  const auto to = static_cast<uint32_t>(visiting_.size());
+  const uint32_t from = r.first, end = r.first + r.count;  // r is among them
+  for (uint32_t i = from; i < end; ++i) {
+    const SlotId id = visited_[i];
+    Record& d = records_[id.index];
+    d.seen = serial_;
+    d.first = d.first - from + to;
+    visiting_.push_back(id);
+  }
+  stats_.kept += static_cast<int>(r.count);
+  return true;
 }
 
 // --- scrolling by moving pixels ---------------------------------------------------
@@ -559,11 +609,13 @@ void Renderer::paint(const Object& o, const IRect& parentClip, const IRect& area
   IRect clip = parentClip;
   const Outer outer = enter(o, clip);
   const IRect here = clip.intersect(area);
-  if (!here.empty()) {
-    if (!records_[o.slotId().index].extent.intersect(here).empty()) {
+  // Surveyed in this draw wherever it lies in the frame.
+  if (const Record* r = here.empty() ? nullptr : &records_[o.slotId().index];
+      r && !r->subtree.intersect(here).empty()) {
+    if (!r->extent.intersect(here).empty()) {
       ++stats_.objects;
       raster_->setClip(here);
-      drawObject(o, records_[o.slotId().index].world);  // the survey's, of this draw
+      drawObject(o, r->world);  // the survey's, of this draw
     }
     for (const Object* c : o.children()) paint(*c, clip, area);
   }

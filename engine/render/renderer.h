@@ -55,6 +55,7 @@ struct DrawStats {
   int64_t pixels = 0;    // pixels redrawn: the damage's area, the frame's for a whole draw
   int rectangles = 0;    // damaged rectangles drawn (1 for a whole draw)
   int64_t moved = 0;     // pixels moved within a scroll view's viewport instead of drawn
+  int kept = 0;          // objects of subtrees where nothing changed, taken as the last draw left them
   bool whole = false;    // the whole frame was drawn
 };
 
@@ -99,6 +100,12 @@ class Renderer {
     IRect extent;
     WorldRect world;  // the object's rect then, canvas units (rectOf)
     View view;        // and how it went to device pixels
+    // Its subtree in that draw: the extents' bounds, where its visits lie
+    // in the draw's list (depth first, so in one run), whether a scroll
+    // view's content is in it.
+    IRect subtree;
+    uint32_t first = 0, count = 0;
+    bool contents = false;
   };
   // A scroll view's content: drawn within the viewport, on whole rows.
   struct Content {
@@ -150,8 +157,12 @@ class Renderer {
   void leave(const Outer& outer);
   // Walks the tree: extents and clips now, and the damage since the last draw.
   // moved: the object or one above it moved since the last draw; placed:
-  // its rect in view_'s coordinates may differ from its record's.
-  void survey(const Object& o, const IRect& parentClip, bool moved, bool placed);
+  // its rect in view_'s coordinates may differ from its record's. Returns
+  // the bounds of the subtree's extents.
+  IRect survey(const Object& o, const IRect& parentClip, bool moved, bool placed);
+  // Takes a subtree in which nothing changed as the last draw left it, in
+  // one step; false when it cannot.
+  bool keepSubtree(const Object& o, const Record& r, const IRect& clip);
   void surveyGone();
   // The scroll view whose content moved by whole rows, if any.
   Scroll findScroll(const IRect& all) const;
@@ -201,6 +212,10 @@ class Renderer {
   const Object* focusLabel_ = nullptr;
   bool focusChanged_ = false;  // the caret's label, place or phase changed
   bool collecting_ = false;    // the survey gathers damage
+  bool keeping_ = false;       // unchanged subtrees may be kept whole (keepSubtree)
+  int entered_ = 0;            // contents the survey entered so far
+  // The contents of the last draw (keepSubtree holds while they stay).
+  std::vector<std::pair<SlotId, IRect>> lastClips_, clips_;
   Scroll scroll_;
   Layer layer_ = Layer::Beneath;
 
