@@ -3,7 +3,7 @@
 // its own over the app's frame.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { siteAndBrowser, done, openApp, openChapter, phone } from "./harness.mjs";
+import { siteAndBrowser, done, openApp, openChapter, phone, waitReady } from "./harness.mjs";
 
 const env = siteAndBrowser();
 const lighthousePhone = { viewport: { width: 412, height: 823 }, deviceScaleFactor: 1.75, isMobile: true, hasTouch: true };
@@ -44,4 +44,41 @@ test("the mirror paints nothing over the canvas: the page looks the same without
     assert.ok(withMirror.equals(without), `${where}: the mirror shows over the canvas`);
   }
   await done(app);
+});
+
+// emscripten's runtime runs as soon as it is in, the data file's loader once
+// the packed book is: either may come first on a slow link, and the app
+// starts the same; a runtime that cannot be fetched says so instead of
+// leaving the splash up.
+test("the runtime and the packed book in either order start the app; a missing runtime is reported", async () => {
+  // Each file held back until the other's mark is on the page's timeline.
+  const cases = [
+    { held: "josue.data", until: "josue-ran-josue.js", then: "josue-data-ready" },
+    { held: "josue.js", until: "josue-data-ready", then: "josue-ran-josue.js" },
+    { held: "josue.js", missing: true },
+  ];
+  for (const c of cases) {
+    const context = await env.browser.newContext(phone);
+    const page = await context.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(String(e)));
+    await page.route("**/" + c.held, async (route) => {
+      if (c.missing) return route.fulfill({ status: 404, body: "" });
+      await page.waitForFunction((m) => performance.getEntriesByName(m).length > 0, c.until, { timeout: 15000 });
+      await route.continue();
+    });
+    await page.goto(env.server.url + "?JOSUE_ADS_FAIL=all");
+    if (c.missing) {
+      await page.waitForFunction(() => document.getElementById("failure").style.display === "block", null, { timeout: 15000 });
+      assert.match(await page.textContent("#failure"), /josue\.js: não carregado/);
+    } else {
+      await waitReady(page);
+      assert.equal(await page.evaluate(() => document.getElementById("mirror").dataset.page), "inicio", `${c.held} held`);
+      const [first, then] = await page.evaluate((names) => names.map((n) => performance.getEntriesByName(n)[0].startTime),
+                                                [c.until, c.then]);
+      assert.ok(first < then, `${c.until} (${first} ms) before ${c.then} (${then} ms)`);
+    }
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
 });

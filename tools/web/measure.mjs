@@ -167,9 +167,21 @@ const phasesOf = (page) => page.evaluate(() => {
     if (files.includes(f) && !got[f]) got[f] = e;
   }
   for (const f of files) if (got[f]) rows.push([`download ${f}`, got[f].startTime, got[f].responseEnd]);
+  // A repeat visit's page comes from the service worker (its start, if it
+  // was not running, and its answer).
+  if (nav.workerStart > 0) rows.splice(0, 0, ["service worker (start, answer)", nav.workerStart, nav.responseStart]);
+  if (at("josue-start")) rows.push(["the page's loader script runs", at("josue-start").startTime, at("josue-start").startTime]);
   if (got["josue.wasm"] && at("josue-wasm-compiled")) rows.push(["wasm compiled (from its first byte)", got["josue.wasm"].responseStart, at("josue-wasm-compiled").startTime]);
-  const runtimeFrom = at("josue-data-ready")?.startTime;
-  if (runtimeFrom !== undefined && at("josue-runtime-ready")) rows.push(["runtime up (instantiate, data file in place)", runtimeFrom, at("josue-runtime-ready").startTime]);
+  for (const f of ["josue.js", "data.js"]) {
+    if (got[f] && at("josue-ran-" + f)) rows.push([`${f} run (from its last byte)`, got[f].responseEnd, at("josue-ran-" + f).startTime]);
+  }
+  const ready = ["josue-wasm-compiled", "josue-ran-data.js"].map(at);
+  if (ready.every(Boolean) && at("josue-wasm-ready")) {
+    const from = Math.max(...ready.map((m) => m.startTime));
+    rows.push(["wasm instantiated (once compiled, loader run)", from, at("josue-wasm-ready").startTime]);
+  }
+  const runtimeFrom = (at("josue-wasm-ready") && at("josue-ran-data.js") ? at("josue-wasm-ready") : at("josue-data-ready"))?.startTime;
+  if (runtimeFrom !== undefined && at("josue-runtime-ready")) rows.push(["runtime up (data file in place)", runtimeFrom, at("josue-runtime-ready").startTime]);
   for (const m of performance.getEntriesByType("measure")) {
     if (m.name.startsWith("josue-start-")) rows.push([`start: ${m.name.slice(12)}`, m.startTime, m.startTime + m.duration]);
   }

@@ -79,16 +79,24 @@ self.addEventListener("message", (event) => {
   })().then(() => port?.postMessage({}), (e) => port?.postMessage({ problem: String(e?.message || e) })));
 });
 
+// The site's cache, opened once for all the fetches of a start.
+let opened = null;
+const siteCache = () => (opened ??= caches.open(CACHE));
+
 // The cached copy first: the site's files change only with a new build,
 // which comes with a new cache. A translation's texts and a face served
-// apart are kept once fetched.
+// apart are kept once fetched. The cache holds no URL with a query: a
+// request with one is looked up by its path (the same answer as ignoring
+// the query, without going through every entry of the cache).
 self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") return;
-  event.respondWith(caches.open(CACHE).then(async (c) => {
-    const hit = await c.match(event.request, { ignoreSearch: true });
+  event.respondWith(siteCache().then(async (c) => {
+    const url = new URL(event.request.url);
+    const key = url.search ? url.origin + url.pathname : event.request;
+    const hit = await c.match(key);
     if (hit) return hit;
     const response = await fetch(event.request);
-    if (response.ok && (versionOf(event.request.url) || isFace(event.request.url))) await c.put(event.request, response.clone());
+    if (response.ok && (versionOf(event.request.url) || isFace(event.request.url))) await c.put(key, response.clone());
     return response;
   }));
 });

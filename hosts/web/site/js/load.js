@@ -1,8 +1,9 @@
-// The first visit's loading: the page's head fetches the wasm and the packed
-// book at once and counts their bytes for the splash's progress bar
-// (window.josueLoad); this part hands them to emscripten, starts its runtime
-// and the data file's loader once the book is in, starts the app a stage a
-// task, and takes the splash away at the first frame.
+// The start's loading: the page's head fetches the wasm and the packed book
+// at once and counts their bytes for the splash's progress bar
+// (window.josueLoad); this part runs emscripten's runtime at once (it is
+// parsed while those two still arrive), the data file's loader once the
+// book is in, hands the runtime its instance when both are ready, starts the
+// app a stage a task, and takes the splash away at the first frame.
 //
 // Each phase leaves a mark on the page's timeline ("josue-…" marks and
 // measures), so a measurement can tell where a start's time went.
@@ -46,14 +47,45 @@ async function startApp(M) {
   performance.measure("josue-start-frame", { start: at, end: performance.now() });
 }
 
+// A script of the site, run in the page; resolves once it has run.
+function run(src) {
+  return new Promise((resolve, reject) => {
+    const s = document.createElement("script");
+    s.src = src;
+    s.async = false;
+    s.onload = () => {
+      performance.mark("josue-ran-" + src);
+      resolve();
+    };
+    s.onerror = () => reject(new Error(src + ": não carregado"));
+    document.body.append(s);
+  });
+}
+
+// The data file's loader, once the book is in: it takes the book's bytes
+// (getPreloadedPackage) and queues their unpacking before the app's start.
+let loaderRan = null;
+function runLoader() {
+  loaderRan ??= load.data.then((bytes) => {
+    performance.mark("josue-data-ready");
+    packed = bytes;
+    return run("data.js");
+  });
+  return loaderRan;
+}
+
 // emscripten's Module keys: the wasm the page's head compiled, the packed
 // book without a second download, and the start once the runtime is up.
 export const hooks = {
+  // The instance is handed over once the data file's loader has run too:
+  // the runtime then unpacks the book before it starts the app.
   instantiateWasm(imports, receive) {
-    load.wasm.then((module) => WebAssembly.instantiate(module, imports).then((instance) => {
-      performance.mark("josue-wasm-ready");
-      receive(instance, module);
-    })).catch((e) => shell.fail(String(e.message || e)));
+    Promise.all([load.wasm, runLoader()])
+      .then(([module]) => WebAssembly.instantiate(module, imports).then((instance) => {
+        performance.mark("josue-wasm-ready");
+        receive(instance, module);
+      }))
+      .catch((e) => shell.fail(String(e.message || e)));
     return {};
   },
   getPreloadedPackage() {
@@ -66,18 +98,10 @@ export const hooks = {
   },
 };
 
-// The data file's loader and then the runtime, in this order.
+// The runtime at once; the data file's loader when the book is in.
 export function start() {
-  load.data.then((bytes) => {
-    performance.mark("josue-data-ready");
-    packed = bytes;
-    for (const src of ["data.js", "josue.js"]) {
-      const s = document.createElement("script");
-      s.src = src;
-      s.async = false;
-      document.body.append(s);
-    }
-  }, (e) => shell.fail(String(e.message || e)));
+  run("josue.js").catch((e) => shell.fail(String(e.message || e)));
+  runLoader().catch((e) => shell.fail(String(e.message || e)));
 }
 
 export function install() {
