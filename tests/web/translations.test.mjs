@@ -12,14 +12,41 @@ const text = async (page, name) => (await mirror(page)).items.find((i) => i.name
 const waitText = (page, name, want) => page.waitForFunction(([n, w]) =>
   document.querySelector(`#mirror [data-name="${n}"]`)?.textContent.trim() === w, [name, want]);
 
-async function chooseInMenu(page, version) {
+// The menu's choice of translation, opened (a tap waits until the sliding
+// menu's button is still).
+async function openTranslations(page) {
   await tap(page, "ButtonMenu");
-  await page.waitForFunction(() => document.querySelector('#mirror [data-name="ButtonTraducao"]'));
-  await page.waitForTimeout(600);  // the menu slides in
   await tap(page, "ButtonTraducao");
-  await page.waitForFunction((n) => document.querySelector(`#mirror [data-name="${n}"]`), "ButtonTraducao" + version);
+}
+
+async function chooseInMenu(page, version) {
+  await openTranslations(page);
   await tap(page, "ButtonTraducao" + version);
   await page.getByRole("button", { name: "Fechar menu", exact: true }).dispatchEvent("click");
+}
+
+// The URLs of the offline copy (every cache of the site) whose path holds part.
+const keptUrls = (page, part) => page.evaluate(async (p) => {
+  const urls = [];
+  for (const k of await caches.keys()) for (const r of await (await caches.open(k)).keys()) urls.push(r.url);
+  return urls.filter((u) => u.includes(p));
+}, part);
+
+// Joshua 1's first verse as the reader shows it, back at the home page after.
+async function firstVerse(page) {
+  await openChapter(page, 1);
+  const verse = await text(page, "Textcomp1");
+  await page.keyboard.press("Escape");
+  await waitPage(page, "inicio");
+  return verse;
+}
+
+// The network gone, the app started again (from its offline copy) at home.
+async function reloadOffline(page, context) {
+  await context.setOffline(true);
+  await page.reload();
+  await waitReady(page);
+  await waitPage(page, "inicio");
 }
 
 test("phone: the Almeida 1911 is fetched only when chosen, then read offline", async () => {
@@ -32,40 +59,24 @@ test("phone: the Almeida 1911 is fetched only when chosen, then read offline", a
   // The worker has kept what a first visit keeps.
   await page.waitForFunction(async () => (await caches.keys()).length === 1 &&
     (await (await caches.open((await caches.keys())[0])).keys()).length >= 8);
-  const kept = () => page.evaluate(async () => {
-    const urls = [];
-    for (const k of await caches.keys()) for (const r of await (await caches.open(k)).keys()) urls.push(r.url);
-    return urls.filter((u) => u.includes("/texts/ALM1911/"));
-  });
-  await openChapter(page, 1);
-  const livre = await text(page, "Textcomp1");
-  await page.keyboard.press("Escape");
-  await waitPage(page, "inicio");
+  const livre = await firstVerse(page);
   assert.deepEqual(asked, [], "the first visit asks for none of its texts");
-  assert.deepEqual(await kept(), [], "nor keeps them");
+  assert.deepEqual(await keptUrls(page, "/texts/ALM1911/"), [], "nor keeps them");
 
   await chooseInMenu(page, "ALM1911");
   await waitText(page, "Autor", "Almeida 1911 (domínio público)");
   assert.ok(asked.length > 0, "choosing it fetched its texts");
-  await page.waitForFunction(async () => {
-    for (const k of await caches.keys())
-      if ((await (await caches.open(k)).keys()).some((r) => r.url.includes("/texts/ALM1911/JOS.json"))) return true;
-    return false;
-  }, null, { timeout: 10000 });
-  await openChapter(page, 1);
-  const almeida = await text(page, "Textcomp1");
+  for (const until = Date.now() + 10000; (await keptUrls(page, "/texts/ALM1911/JOS.json")).length === 0;) {
+    assert.ok(Date.now() < until, "the worker keeps the Almeida's Joshua");
+    await page.waitForTimeout(100);
+  }
+  const almeida = await firstVerse(page);
   assert.ok(almeida.startsWith("1 ") && almeida !== livre, "the reader shows the Almeida");
-  await page.keyboard.press("Escape");
-  await waitPage(page, "inicio");
 
   // Offline: the stored choice starts the app in the Almeida, from the cache.
-  await context.setOffline(true);
-  await page.reload();
-  await waitReady(page);
-  await waitPage(page, "inicio");
+  await reloadOffline(page, context);
   assert.equal(await text(page, "Autor"), "Almeida 1911 (domínio público)");
-  await openChapter(page, 1);
-  assert.equal(await text(page, "Textcomp1"), almeida, "the Almeida, read offline");
+  assert.equal(await firstVerse(page), almeida, "the Almeida, read offline");
   await context.setOffline(false);
   await done(app);
 });
@@ -85,19 +96,9 @@ test("phone: the menu's \"Guardar todas offline\" keeps every translation for an
   const said = () => page.evaluate(() => document.getElementById("live").textContent);
   const waitSaid = (text) => page.waitForFunction((t) => document.getElementById("live").textContent === t, text,
                                                   { timeout: 15000 });
-  const keptTexts = () => page.evaluate(async () => {
-    const urls = [];
-    for (const k of await caches.keys()) for (const r of await (await caches.open(k)).keys()) urls.push(r.url);
-    return urls.filter((u) => u.includes("/texts/")).length;
-  });
-  const openChoices = async () => {
-    await tap(page, "ButtonMenu");
-    await page.waitForFunction(() => document.querySelector('#mirror [data-name="ButtonTraducao"]'));
-    await page.waitForTimeout(600);  // the menu slides in
-    await tap(page, "ButtonTraducao");
-    await page.waitForFunction(() => document.querySelector('#mirror [data-name="ButtonGuardarTodas"]'));
-  };
-  await openChoices();
+  const keptTexts = async () => (await keptUrls(page, "/texts/")).length;
+  await openTranslations(page);
+  await page.waitForFunction(() => document.querySelector('#mirror [data-name="ButtonGuardarTodas"]'));
   const button = page.locator('#mirror [data-name="ButtonGuardarTodas"]');
   assert.equal(await button.getAttribute("aria-label") ?? await button.textContent(),
                "Guardar todas as traduções para ler offline");
@@ -118,23 +119,14 @@ test("phone: the menu's \"Guardar todas offline\" keeps every translation for an
   assert.ok(kept >= 2, `their texts are in the offline copy (${kept})`);
   assert.notEqual(await said(), "");
   await page.getByRole("button", { name: "Fechar menu", exact: true }).dispatchEvent("click");
-  await openChapter(page, 1);
-  const livre = await text(page, "Textcomp1");
-  await page.keyboard.press("Escape");
-  await waitPage(page, "inicio");
+  const livre = await firstVerse(page);
 
-  await context.setOffline(true);
-  await page.reload();
-  await waitReady(page);
-  await waitPage(page, "inicio");
+  await reloadOffline(page, context);
   for (const [version, credit] of [["TB", "Tradução Brasileira"], ["ALM1911", "Almeida 1911 (domínio público)"]]) {
     await chooseInMenu(page, version);
     await waitText(page, "Autor", credit);
-    await openChapter(page, 1);
-    const verse = await text(page, "Textcomp1");
+    const verse = await firstVerse(page);
     assert.ok(verse.startsWith("1 ") && verse !== livre, `${version} read offline`);
-    await page.keyboard.press("Escape");
-    await waitPage(page, "inicio");
   }
   await context.setOffline(false);
   await done(app);
