@@ -18,7 +18,7 @@
 //      toast and scroll steps, beside a full frame's;
 //   6. the CPU the page takes at rest for 10 s.
 // Run from the repository after ./test.sh (or the web and release presets):
-//   node tools/web/measure.mjs [--only 1,3] [--beside OTHER_SITE_DIR]
+//   node tools/web/measure.mjs [--only 1,3] [--beside OTHER_SITE_DIR] [--runs N]
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -30,6 +30,11 @@ const only = (() => {
   return i > 0 ? new Set(process.argv[i + 1].split(",").map(Number)) : null;
 })();
 const wanted = (n) => !only || only.has(n);
+// Visits per site and setting in part 2 (unthrottled, throttled).
+const runs = (() => {
+  const i = process.argv.indexOf("--runs");
+  return i > 0 ? [Number(process.argv[i + 1]), Number(process.argv[i + 1])] : [7, 5];
+})();
 const beside = (() => {
   const i = process.argv.indexOf("--beside");
   return i > 0 ? process.argv[i + 1] : null;
@@ -212,7 +217,7 @@ if (wanted(2)) {
   if (beside) sites.push({ name: beside, url: (await serve(path.resolve(beside))).url });
   for (const throttled of [false, true]) {
     for (const s of sites) Object.assign(s, { first: [], repeat: [], phases: { first: [], repeat: [] } });
-    for (let i = 0; i < (throttled ? 5 : 7); i++) {
+    for (let i = 0; i < runs[throttled ? 1 : 0]; i++) {
       for (const s of sites) {
         const context = await browser.newContext(phone);
         await watchLongTasks(context);
