@@ -46,15 +46,16 @@ test("the mirror paints nothing over the canvas: the page looks the same without
   await done(app);
 });
 
-// emscripten's runtime runs as soon as it is in, the data file's loader once
-// the packed book is: either may come first on a slow link, and the app
-// starts the same; a runtime that cannot be fetched says so instead of
-// leaving the splash up.
-test("the runtime and the packed book in either order start the app; a missing runtime is reported", async () => {
-  // Each file held back until the other's mark is on the page's timeline.
+// emscripten's runtime runs as soon as it is in, before the page's modules
+// if they are late; the data file's loader once the packed book is: any of
+// them may come first on a slow link, and the app starts the same; a
+// runtime that cannot be fetched says so instead of leaving the splash up.
+test("the runtime, the page's modules and the packed book in any order start the app; a missing runtime is reported", async () => {
+  // Each file held back until another's mark is on the page's timeline.
   const cases = [
     { held: "josue.data", until: "josue-ran-josue.js", then: "josue-data-ready" },
     { held: "josue.js", until: "josue-data-ready", then: "josue-ran-josue.js" },
+    { held: "js/main.js", until: "josue-ran-josue.js", then: "josue-data-ready" },
     { held: "josue.js", missing: true },
   ];
   for (const c of cases) {

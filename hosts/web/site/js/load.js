@@ -1,9 +1,9 @@
 // The start's loading: the page's head fetches the wasm and the packed book
-// at once and counts their bytes for the splash's progress bar
-// (window.josueLoad); this part runs emscripten's runtime at once (it is
-// parsed while those two still arrive), the data file's loader once the
-// book is in, hands the runtime its instance when both are ready, starts the
-// app a stage a task, and takes the splash away at the first frame.
+// at once, counts their bytes for the splash's progress bar and runs
+// emscripten's runtime as soon as it is in (window.josueLoad); this part
+// runs the data file's loader once the book is in, hands the runtime its
+// instance when the wasm is compiled and the loader has run, starts the app
+// a stage a task, and takes the splash away at the first frame.
 //
 // Each phase leaves a mark on the page's timeline ("josue-…" marks and
 // measures), so a measurement can tell where a start's time went.
@@ -47,21 +47,6 @@ async function startApp(M) {
   performance.measure("josue-start-frame", { start: at, end: performance.now() });
 }
 
-// A script of the site, run in the page; resolves once it has run.
-function run(src) {
-  return new Promise((resolve, reject) => {
-    const s = document.createElement("script");
-    s.src = src;
-    s.async = false;
-    s.onload = () => {
-      performance.mark("josue-ran-" + src);
-      resolve();
-    };
-    s.onerror = () => reject(new Error(src + ": não carregado"));
-    document.body.append(s);
-  });
-}
-
 // The data file's loader, once the book is in: it takes the book's bytes
 // (getPreloadedPackage) and queues their unpacking before the app's start.
 let loaderRan = null;
@@ -69,25 +54,35 @@ function runLoader() {
   loaderRan ??= load.data.then((bytes) => {
     performance.mark("josue-data-ready");
     packed = bytes;
-    return run("data.js");
+    return new Promise((resolve, reject) => {
+      const s = document.createElement("script");
+      s.src = "data.js";
+      s.onload = () => {
+        performance.mark("josue-ran-data.js");
+        resolve();
+      };
+      s.onerror = () => reject(new Error("data.js: não carregado"));
+      document.body.append(s);
+    });
   });
   return loaderRan;
 }
 
-// emscripten's Module keys: the wasm the page's head compiled, the packed
-// book without a second download, and the start once the runtime is up.
+// The instance, once the wasm is compiled, the runtime has asked for it and
+// the data file's loader has run: the runtime then unpacks the book and
+// starts the app.
+function instantiate() {
+  return Promise.all([load.wasm, load.instantiation, runLoader()])
+    .then(([module, { imports, receive }]) => WebAssembly.instantiate(module, imports).then((instance) => {
+      performance.mark("josue-wasm-ready");
+      receive(instance, module);
+    }));
+}
+
+// emscripten's Module keys, added to the one the page's head made: the
+// packed book without a second download, and the start once the runtime is
+// up.
 export const hooks = {
-  // The instance is handed over once the data file's loader has run too:
-  // the runtime then unpacks the book before it starts the app.
-  instantiateWasm(imports, receive) {
-    Promise.all([load.wasm, runLoader()])
-      .then(([module]) => WebAssembly.instantiate(module, imports).then((instance) => {
-        performance.mark("josue-wasm-ready");
-        receive(instance, module);
-      }))
-      .catch((e) => shell.fail(String(e.message || e)));
-    return {};
-  },
   getPreloadedPackage() {
     const bytes = packed;
     packed = null;
@@ -98,10 +93,10 @@ export const hooks = {
   },
 };
 
-// The runtime at once; the data file's loader when the book is in.
+// The page's modules have run: the runtime may start once the rest is in.
 export function start() {
-  run("josue.js").catch((e) => shell.fail(String(e.message || e)));
-  runLoader().catch((e) => shell.fail(String(e.message || e)));
+  load.runtime.catch((e) => shell.fail(String(e.message || e)));
+  instantiate().catch((e) => shell.fail(String(e.message || e)));
 }
 
 export function install() {

@@ -29,12 +29,12 @@ const PARTS = [present, input, field, mirror, back, share, clipboard, storage, t
 for (const part of PARTS) part.install();
 
 // emscripten's runtime (josue.js) and the data file's loader (data.js) read
-// the global Module; load.js runs them once the packed book is in, and
-// starts the app once the runtime is up.
-window.Module = {
+// the global Module, which the page's head made for the runtime it runs at
+// once; load.js runs the loader once the packed book is in, and starts the
+// app once the runtime is up.
+Object.assign(window.Module, {
   ...load.hooks,
   josueShell: shell.services,
-  printErr: (s) => console.warn(s),
   preRun: shell.preRun,
-};
+});
 load.start();
