@@ -131,12 +131,78 @@ TEST(Raster, DeferredClearKeepsToItsClip) {
   }
 }
 
+// Fills over the whole width of rows a deferred clear has not written yet
+// only change those rows' colour until something else reaches them: the
+// bytes are those of clearing first and drawing each operation in turn.
+// Bars over a backdrop with soft top and bottom rows, over rows already
+// reached, stacked, short of the width, under a mask laid across them, in a
+// clip narrower than the frame.
+TEST(Raster, FillsOverRowsNotReachedYetGiveTheBytesOfDrawingInTurn) {
+  const Rgba bg{16, 16, 16, 255}, backdrop{250, 250, 245, 255}, bar{118, 118, 118, 168}, ink{20, 30, 200, 255};
+  struct Op {
+    enum Kind { Fill, Mask } kind;
+    FRect r;
+    Rgba c;
+  };
+  struct Case {
+    const char* what;
+    IRect clip;
+    std::vector<Op> ops;
+  };
+  const Case cases[] = {
+      {"a bar over a backdrop",
+       {0, 0, 40, 60},
+       {{Op::Fill, {0, 0, 40, 60}, backdrop}, {Op::Fill, {0, 40.4f, 40, 60}, bar}}},
+      {"soft edged bars stacked",
+       {0, 0, 40, 60},
+       {{Op::Fill, {-3, 10.25f, 50, 30.5f}, bar}, {Op::Fill, {0, 20.7f, 40, 44.2f}, Rgba{200, 10, 10, 90}}}},
+      {"a bar over rows a mask reached",
+       {0, 0, 40, 60},
+       {{Op::Fill, {0, 0, 40, 60}, backdrop}, {Op::Mask, {5, 30, 0, 0}, ink}, {Op::Fill, {0, 25.5f, 40, 50}, bar}}},
+      {"a mask across a bar",
+       {0, 0, 40, 60},
+       {{Op::Fill, {0, 0, 40, 60}, backdrop}, {Op::Fill, {0, 40, 40, 60}, bar}, {Op::Mask, {12, 36, 0, 0}, ink}}},
+      {"a bar short of the width",
+       {0, 0, 40, 60},
+       {{Op::Fill, {0.5f, 10, 40, 30}, bar}, {Op::Fill, {0, 5, 40, 50}, bar}}},
+      {"an opaque bar, then a translucent one",
+       {0, 0, 40, 60},
+       {{Op::Fill, {0, 12.5f, 40, 33}, backdrop}, {Op::Fill, {0, 0, 40, 20.5f}, bar}}},
+      {"a clip narrower than the frame",
+       {6, 8, 30, 52},
+       {{Op::Fill, {0, 0, 40, 60}, backdrop}, {Op::Fill, {0, 30.3f, 40, 60}, bar}, {Op::Mask, {20, 44, 0, 0}, ink}}},
+  };
+  Mask mask;
+  mask.width = 14;
+  mask.height = 12;
+  for (int i = 0; i < mask.width * mask.height; ++i) mask.coverage.push_back(static_cast<uint8_t>(i * 37 % 256));
+  for (const Case& c : cases) {
+    Framebuffer lazy(40, 60), eager(40, 60);
+    lazy.clear(kBlack);
+    eager.clear(kBlack);
+    Raster rl(lazy), re(eager);
+    rl.setClip(c.clip);
+    re.setClip(c.clip);
+    rl.deferClear(bg);
+    re.fillRect(FRect{0, 0, 40, 60}, bg);
+    for (const Op& op : c.ops)
+      for (Raster* r : {&rl, &re}) {
+        if (op.kind == Op::Fill)
+          r->fillRect(op.r, op.c);
+        else
+          r->blitMask(mask, static_cast<int>(op.r.x0), static_cast<int>(op.r.y0), op.c);
+      }
+    rl.finish();
+    EXPECT_EQ(0, std::memcmp(lazy.data(), eager.data(), lazy.stride() * 60)) << c.what;
+  }
+}
+
 // The run blends (several pixels at a time where the CPU allows) give every
 // pixel exactly what the one-pixel blend gives: runs left alone, wholly
 // covered runs, mixed ones, and the tail.
 TEST(Raster, RunBlendsMatchThePixelBlendExactly) {
   const Rgba colors[] = {{255, 255, 255, 255}, {0, 0, 0, 255}, {250, 183, 72, 255}, {13, 200, 99, 77}};
-  std::vector<uint8_t> alpha(259);
+  std::vector<uint8_t> alpha(270);
   for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = static_cast<uint8_t>(i * 7 % 256);
   std::fill(alpha.begin() + 8, alpha.begin() + 16, uint8_t{0});     // eight left alone
   std::fill(alpha.begin() + 16, alpha.begin() + 40, uint8_t{255});  // wholly covered
@@ -148,15 +214,22 @@ TEST(Raster, RunBlendsMatchThePixelBlendExactly) {
     return px;
   };
   for (const Rgba c : colors) {
-    std::vector<uint32_t> run = ground(alpha.size()), single = run;
-    eng::render::blendCoverage(run.data(), alpha.data(), static_cast<int>(run.size()), c);
-    for (size_t i = 0; i < single.size(); ++i) eng::render::blendPixel(single[i], c, alpha[i]);
-    EXPECT_EQ(run, single) << int{c.r} << "," << int{c.g} << "," << int{c.b};
+    // Every length of the tail after the eights, and short runs; what lies
+    // past a run is left alone.
+    for (const size_t n : {size_t{259}, size_t{256}, size_t{257}, size_t{258}, size_t{260}, size_t{262}, size_t{263},
+                           size_t{1}, size_t{6}}) {
+      std::vector<uint32_t> run = ground(alpha.size()), single = run;
+      eng::render::blendCoverage(run.data(), alpha.data(), static_cast<int>(n), c);
+      for (size_t i = 0; i < n; ++i) eng::render::blendPixel(single[i], c, alpha[i]);
+      EXPECT_EQ(run, single) << int{c.r} << "," << int{c.g} << "," << int{c.b} << ", " << n << " pixels";
+    }
     for (const uint32_t a : {1u, 77u, 128u, 254u, 255u}) {
-      std::vector<uint32_t> span = ground(37), each = span;
-      eng::render::blendSpan(span.data(), static_cast<int>(span.size()), c, a);
-      for (uint32_t& p : each) eng::render::blendPixel(p, c, a);
-      EXPECT_EQ(span, each) << int{c.r} << "," << int{c.g} << "," << int{c.b} << " at " << a;
+      for (const int n : {37, 38, 39, 3}) {
+        std::vector<uint32_t> span = ground(40), each = span;
+        eng::render::blendSpan(span.data(), n, c, a);
+        for (int i = 0; i < n; ++i) eng::render::blendPixel(each[static_cast<size_t>(i)], c, a);
+        EXPECT_EQ(span, each) << int{c.r} << "," << int{c.g} << "," << int{c.b} << " at " << a << ", " << n;
+      }
     }
   }
   // A fill long enough for the string store, and a short one, stop where told.
