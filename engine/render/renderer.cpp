@@ -191,16 +191,26 @@ bool Renderer::drawIfChanged(const Engine& engine, Framebuffer& fb, const DrawOp
     area = static_cast<int64_t>(fb.width()) * fb.height();
     stats_.whole = true;
   } else if (moving) {
-    moveRows(fb);
+    // Only the columns the content drew in, before or after, hold pixels
+    // that move. Elsewhere the viewport shows what lies under it in one
+    // flat colour, the same on every row, or what is drawn again anyway
+    // (scrollDamage): its pixels stay.
+    // Whole rows of the frame go in one move, quicker than row by row:
+    // they are cut only where that halves them at least.
     const IRect& m = scroll_.clip;
-    stats_.moved = static_cast<int64_t>(m.x1 - m.x0) * (m.y1 - m.y0 - std::abs(scroll_.rows));
+    scroll_.moved = IRect{std::max(m.x0, scroll_.inked.x0), m.y0, std::min(m.x1, scroll_.inked.x1), m.y1};
+    if (m.x0 == 0 && m.x1 == fb.width() && (scroll_.moved.x1 - scroll_.moved.x0) * 2 > fb.width()) scroll_.moved = m;
+    if (!scroll_.moved.empty()) {
+      moveRows(fb);
+      stats_.moved = static_cast<int64_t>(scroll_.moved.x1 - scroll_.moved.x0) * (m.y1 - m.y0 - std::abs(scroll_.rows));
+    }
   }
   for (const IRect& d : damage_) drawArea(d);
   stats_.pixels = area;
   stats_.rectangles = static_cast<int>(damage_.size());
-  if (moving && !whole) {
-    // The moved viewport changed as a whole, drawn or not.
-    damage_.push_back(scroll_.clip);
+  if (moving && !whole && !scroll_.moved.empty()) {
+    // The moved part of the viewport changed as a whole, drawn or not.
+    damage_.push_back(scroll_.moved);
     mergeDamage();
   }
   scroll_ = Scroll{};
@@ -293,14 +303,28 @@ IRect Renderer::survey(const Object& o, const IRect& parentClip, bool moved, boo
   const bool changed = !collecting_ || !known || moved || !(r.clip == clip) || !(r.view == view_) || paintChanged(o);
   const bool replaced = !collecting_ || !known || placed || r.view.inContent != view_.inContent;
   const WorldRect world = changed && replaced ? rectOf(o) : r.world;
-  const IRect extent = changed ? extentOf(o, world, clip) : r.extent;
+  // Sprites a scroll moved by whole rows with the content's pixels.
+  const bool shifted =
+      collecting_ && layer_ == Layer::Content && known && !moved && !placed && spritesMoved(o, r, clip);
+  std::optional<IRect> whole;
+  IRect extent = r.extent;
+  if (shifted) {
+    whole = IRect{r.whole.x0, r.whole.y0 + scroll_.rows, r.whole.x1, r.whole.y1 + scroll_.rows};
+    extent = whole->intersect(clip);
+  } else if (changed) {
+    extent = extentOf(o, world, clip, &whole);
+  } else if (r.spritesOnly) {
+    whole = r.whole;
+  }
   const bool content = scroll_.content == &o;
   if (content) {
     scroll_.seen = true;
     scroll_.failed = scroll_.failed || !(clip == scroll_.clip) || !known;
     layer_ = Layer::Content;
   }
-  if (collecting_ && scroll_.content) {
+  if (shifted) {
+    // Its pixels are the moved ones.
+  } else if (collecting_ && scroll_.content) {
     scrollDamage(o, world, r, known, changed, clip, extent);
   } else if (collecting_) {
     if (r.seen == prev && !known) addDamage(r.extent);  // the slot's object of the last draw is gone
@@ -311,12 +335,22 @@ IRect Renderer::survey(const Object& o, const IRect& parentClip, bool moved, boo
       addDamage(extent);
     }
   }
+  if (collecting_ && scroll_.content && layer_ == Layer::Content) {
+    // Its pixels before the move (a slot's last object, when not this one,
+    // is drawn again where it was) and after.
+    if (known) scroll_.inked = unite(scroll_.inked, r.extent);
+    scroll_.inked = unite(scroll_.inked, extent);
+  }
   const auto first = static_cast<uint32_t>(visiting_.size());
   const int entered = entered_ += outer.entered ? 1 : 0;
-  r = Record{id.generation, serial_, clip, extent, world, view_, {}, first, 0, false};
+  r = Record{id.generation,          serial_, clip, extent, world, view_, {}, first, 0, false, whole.has_value(),
+             whole.value_or(IRect{})};
   visiting_.push_back(id);
   IRect subtree = extent;
-  for (const Object* c : o.children()) subtree = unite(subtree, survey(*c, clip, moved, placed));
+  // Below a content that a scroll moved by whole rows, and kept its frame,
+  // each object lies where it lay from the content's top: moved only with it.
+  const bool scrolled = content && outer.entered && outer.entered->sameFrame;
+  for (const Object* c : o.children()) subtree = unite(subtree, survey(*c, clip, moved && !scrolled, placed));
   if (content) layer_ = Layer::Above;
   leave(outer);
   Record& done = records_[id.index];  // the children's records may have moved it
@@ -370,7 +404,7 @@ Renderer::Scroll Renderer::findScroll(const IRect& all) const {
     const int rows = static_cast<int>(std::lround(down));
     if (rows == 0 || std::abs(rows) >= clip.y1 - clip.y0 || !(std::fabs(down - static_cast<float>(rows)) < 0.5f))
       continue;
-    if (areaOf(clip) > areaOf(best.clip)) best = Scroll{content, clip, rows};
+    if (areaOf(clip) > areaOf(best.clip)) best = Scroll{content, clip, rows, {}, {}};
   }
   return best;
 }
@@ -484,7 +518,7 @@ void Renderer::scrollDamage(const Object& o, const WorldRect& rect, const Record
 }
 
 void Renderer::moveRows(Framebuffer& fb) const {
-  const IRect& m = scroll_.clip;
+  const IRect& m = scroll_.moved;
   const int k = scroll_.rows;
   const size_t x0 = static_cast<size_t>(m.x0) * 4, bytes = static_cast<size_t>(m.x1 - m.x0) * 4;
   const int rows = m.y1 - m.y0 - std::abs(k);
@@ -539,8 +573,20 @@ void Renderer::mergeDamage() {
   mergeRects(damage_);
 }
 
-IRect Renderer::extentOf(const Object& o, const WorldRect& rect, const IRect& clip) {
+bool Renderer::spritesMoved(const Object& o, const Record& r, const IRect& clip) const {
+  if (!r.spritesOnly || !(clip == scroll_.clip) || !(r.clip == clip) || !r.view.inContent || !view_.inContent ||
+      paintChanged(o))
+    return false;
+  const FRect a = deviceAt(r.world, r.view), b = device(r.world);
+  const auto exactly = [this](float from, float to) {
+    return static_cast<double>(to) - static_cast<double>(from) == static_cast<double>(scroll_.rows);
+  };
+  return a.x0 == b.x0 && a.x1 == b.x1 && exactly(a.y0, b.y0) && exactly(a.y1, b.y1);
+}
+
+IRect Renderer::extentOf(const Object& o, const WorldRect& rect, const IRect& clip, std::optional<IRect>* whole) {
   IRect e;
+  bool labels = false;
   for (const auto& comp : o.components()) {
     if (!comp->enabled()) continue;
     switch (componentKind(comp->kind()).paint) {
@@ -553,6 +599,7 @@ IRect Renderer::extentOf(const Object& o, const WorldRect& rect, const IRect& cl
         break;
       }
       case Paint::Label: {
+        labels = true;
         bool isField = false;
         const Label label = labelOf(o, rect, *comp, isField);
         if (label.truncate && !isField) {
@@ -568,6 +615,7 @@ IRect Renderer::extentOf(const Object& o, const WorldRect& rect, const IRect& cl
       case Paint::None: break;
     }
   }
+  if (whole) *whole = labels ? std::nullopt : std::optional<IRect>(e);
   return e.intersect(clip);
 }
 

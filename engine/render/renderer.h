@@ -26,6 +26,7 @@
 // whatever outside the content lies over or under the viewport (a
 // scrollbar, a bar, an overlay) unless it is one flat colour there.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -106,6 +107,10 @@ class Renderer {
     IRect subtree;
     uint32_t first = 0, count = 0;
     bool contents = false;
+    // A sprite's extent before its clip (none has a label's): where a scroll
+    // moves it by whole rows, its extent goes with it.
+    bool spritesOnly = false;
+    IRect whole;
   };
   // A scroll view's content: drawn within the viewport, on whole rows.
   struct Content {
@@ -132,6 +137,9 @@ class Renderer {
     const Object* content = nullptr;
     IRect clip;    // the viewport, device pixels
     int rows = 0;  // how far its pixels move down (up when < 0)
+    // The content's extents in the viewport before and after, bounded, and
+    // the part of the viewport across them that moves (moveRows).
+    IRect inked, moved;
     bool seen = false;
     bool failed = false;  // not the frame it was taken for: drawn whole
   };
@@ -180,7 +188,13 @@ class Renderer {
   void addOld(const IRect& r);
   void moveRows(Framebuffer& fb) const;
   bool paintChanged(const Object& o) const;
-  IRect extentOf(const Object& o, const WorldRect& rect, const IRect& clip);
+  // whole, when given: the extent before the clip, or none if a label's
+  // ink is in it (measured only within the clip).
+  IRect extentOf(const Object& o, const WorldRect& rect, const IRect& clip, std::optional<IRect>* whole = nullptr);
+  // Whether the object paints sprites alone, all moved by a scroll's whole
+  // rows to the bit; then its extent is its last one moved (nothing else
+  // about it changed).
+  bool spritesMoved(const Object& o, const Record& r, const IRect& clip) const;
   void addDamage(const IRect& r);
   void mergeDamage();
   // Clears `area` of the frame to the background and draws every object
