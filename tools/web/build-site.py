@@ -6,9 +6,9 @@ are minified: a first visit fetches them before its first frame.
 
 Stages the book texts (from the content directory, never from the
 repository; the other translations beside the package, fetched when chosen,
-and the packed one's Daniel and Ecclesiastes beside it, fetched after the
-first frame),
-the page designs and the fonts cut down to the characters the
+and the first visit's one beside it too, fetched after the first frame),
+the page designs (the home page's in the package, the others beside it,
+fetched after the first frame) and the fonts cut down to the characters the
 texts and the interface use, packs them into one data file the app's file
 system is loaded from, copies the page's shell, writes the web app manifest
 and a service worker whose cache name follows the site's contents, so that a
@@ -32,10 +32,16 @@ FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 LATER_FONT_DIRS = ("/usr/share/fonts/opentype/opendyslexic",)
 BOOKS = ("JOS", "DAN", "ECC")
 VERSION = "BLIVRE"  # packed: the first visit's translation
-# Of the packed translation, only Joshua is in the package: the sibling
-# books are served beside it, fetched once the first frame is out (their
-# pages wait for them if opened sooner) and kept by the service worker.
-PACKED_BOOKS = ("JOS",)
+# None of the packed translation's books is in the package: the first
+# frame (the home page) draws no verse. They are served beside it, fetched
+# once the first frame is out (a page that reads one waits for it if opened
+# sooner; a start on such a page fetches Joshua before it) and kept by the
+# service worker.
+JOSHUA = "JOS"
+# The page the app starts on, the only design in the package (with the
+# assets); the others come after the first frame, as the books do.
+FIRST_PAGE = "inicio"
+PACKED_DESIGNS = (FIRST_PAGE + ".json", "assets.json")
 # Served beside the package and fetched only when chosen (the service worker
 # keeps them too, for reading offline).
 LATER_VERSIONS = ("TB", "ALM1911")
@@ -248,12 +254,11 @@ def main():
     shutil.rmtree(os.path.join(a.site, "books"), ignore_errors=True)
     os.makedirs(os.path.join(a.site, "books", VERSION))
     sibling_books = {VERSION: []}
+    joshua = {VERSION: JOSHUA + ".json"}
     for book in BOOKS:
         src = os.path.join(content, "biblias", VERSION, book + ".json")
-        if book in PACKED_BOOKS:
-            copy_json(src, os.path.join(stage, "content/biblias", VERSION, book + ".json"))
-        else:
-            copy_json(src, os.path.join(a.site, "books", VERSION, book + ".json"))
+        copy_json(src, os.path.join(a.site, "books", VERSION, book + ".json"))
+        if book != JOSHUA:
             sibling_books[VERSION].append(book + ".json")
         texts = []
         strings_of(json.load(open(src, encoding="utf-8")), texts)
@@ -279,12 +284,22 @@ def main():
         shutil.copyfile(hymnal, os.path.join(stage, "content/hinario.txt"))
         chars.update(open(hymnal, encoding="utf-8", errors="ignore").read())
     os.makedirs(os.path.join(stage, "pages"))
+    shutil.rmtree(os.path.join(a.site, "pages"), ignore_errors=True)
+    os.makedirs(os.path.join(a.site, "pages"))
     pages_dir = os.path.join(a.repo, "app/pages")
+    later_designs = []
     for f in sorted(os.listdir(pages_dir)):
-        if f.endswith(".json"):
+        if f in PACKED_DESIGNS:
             copy_json(os.path.join(pages_dir, f), os.path.join(stage, "pages", f))
+        elif f.endswith(".json"):
+            copy_json(os.path.join(pages_dir, f), os.path.join(a.site, "pages", f))
+            later_designs.append(f)
         else:
             shutil.copyfile(os.path.join(pages_dir, f), os.path.join(stage, "pages", f))
+    # The app learns which pages it has from this list (their designs are
+    # not in its folder yet).
+    with open(os.path.join(stage, "pages", "later.txt"), "w", encoding="utf-8") as fh:
+        fh.write("".join(f[:-len(".json")] + "\n" for f in later_designs))
     # What a reader may type into a field (the fields take numbers, but any
     # printable ASCII shows).
     chars.update(chr(c) for c in range(0x20, 0x7F))
@@ -346,6 +361,8 @@ def main():
     substitute(os.path.join(a.site, "js/translations.js"), "/*@LATER@*/ {}", json.dumps(later, sort_keys=True))
     substitute(os.path.join(a.site, "js/translations.js"), "/*@BOOKS@*/ {}", json.dumps(sibling_books, sort_keys=True))
     substitute(os.path.join(a.site, "js/fonts.js"), "/*@FONTS@*/ {}", json.dumps(later_fonts, sort_keys=True))
+    substitute(os.path.join(a.site, "js/later.js"), "/*@JOSHUA@*/ {}", json.dumps(joshua, sort_keys=True))
+    substitute(os.path.join(a.site, "js/later.js"), "/*@DESIGNS@*/ []", json.dumps(later_designs))
     for m in modules:
         minify(os.path.join(a.site, m), module=True)
     substitute(os.path.join(a.site, "index.html"), "<!--@MODULEPRELOAD@-->",
@@ -361,7 +378,9 @@ def main():
     # The cache is named after what it holds: any change makes a new one,
     # and an unchanged rebuild keeps it. Other translations' texts are no
     # part of a first visit: the worker keeps them once chosen (LATER).
-    files = ["./"] + shell + BUILT + ["books/%s/%s" % (v, f) for v in sorted(sibling_books) for f in sibling_books[v]]
+    files = (["./"] + shell + BUILT + ["books/%s/%s" % (v, joshua[v]) for v in sorted(joshua)] +
+             ["books/%s/%s" % (v, f) for v in sorted(sibling_books) for f in sibling_books[v]] +
+             ["pages/" + f for f in later_designs])
     icons_dir = os.path.join(a.site, "icons")
     if os.path.isdir(icons_dir):
         files += ["icons/" + f for f in sorted(os.listdir(icons_dir)) if not f.endswith(COMPRESSED)]
