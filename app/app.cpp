@@ -220,8 +220,8 @@ void App::makeEngine() {
     engine_->post([this, read = std::move(read)]() mutable { engine_->post(std::move(read)); });
   });
   engine_->provide<Annotations>(annotations_.get());
-  // Pages whose design or book the host brings after the start wait for them.
-  if (options_.designAtHand || options_.joshuaAtHand)
+  // Pages whose design, book or face the host brings after the start wait for them.
+  if (options_.designAtHand || options_.joshuaAtHand || options_.facesAtHand)
     engine_->setPageGate([this](const std::string& page) { return pageAtHand(page); });
   // A keyboard's arrows step chapters as the arrow buttons do, on every
   // reader page that has them.
@@ -233,7 +233,7 @@ void App::loadDesigns() {
   std::filesystem::path pages = options_.pagesDir.value_or(envOr("JOSUE_PAGES", JOSUE_PAGES_DIR));
   try {
     engine_->assets().load(readJson(pages / "assets.json"), (pages / "assets.json").string());
-    engine_->assets().loadFaces(*fonts_);
+    engine_->assets().loadFaces(*fonts_, options_.faceLater);
     comfort::keepFontAtHand(*engine_);
     for (const auto& entry : std::filesystem::directory_iterator(pages)) {
       if (entry.path().extension() != ".json" || entry.path().filename() == "assets.json") continue;
@@ -269,6 +269,7 @@ bool App::pageAtHand(const std::string& page) {
   if (options_.designAtHand && std::find(later.begin(), later.end(), page) != later.end() &&
       !options_.designAtHand(page))
     return false;
+  if (page != kFirstPage && options_.facesAtHand && !options_.facesAtHand()) return false;
   if (!readsJoshua(page)) return true;
   std::string problem;
   if (translations_->joshuaReady(&problem)) return true;

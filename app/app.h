@@ -77,6 +77,13 @@ struct AppOptions {
   // the page waits until it is.
   std::vector<std::string> designsLater;
   std::function<bool(const std::string& page)> designAtHand;
+  // A host that brings the faces the first page does not draw after the
+  // start (the web's): whether a face is one of them and not in the fonts
+  // folder yet (it is then not loaded at start), and whether all of them
+  // are in now; when not, the host starts getting them, and every page but
+  // the first waits until they are.
+  std::function<bool(std::string_view family, eng::text::Style style)> faceLater;
+  std::function<bool()> facesAtHand;
   std::optional<std::string> pagesDir;  // else JOSUE_PAGES, else the built-in one
   std::optional<uint32_t> shuffleSeed;  // shuffle the tick order (tests)
   Settings settings = Settings::fromEnvironment();

@@ -114,6 +114,9 @@ EMSCRIPTEN_KEEPALIVE void josue_joshua_arrived(const char* version, const char* 
 EMSCRIPTEN_KEEPALIVE void josue_designs_arrived(const char* problem) {
   theHost->designsArrived(problem ? problem : "");
 }
+// The faces the first frame does not draw are in /fonts (problem null) or
+// could not be fetched.
+EMSCRIPTEN_KEEPALIVE void josue_faces_arrived(const char* problem) { theHost->facesArrived(problem ? problem : ""); }
 // A font family's faces are in /fonts (problem null) or could not be fetched.
 EMSCRIPTEN_KEEPALIVE void josue_font_arrived(const char* family, const char* problem) {
   theHost->fontArrived(family, problem ? problem : "");

@@ -37,6 +37,8 @@ EM_JS(void, josue_js_fetch_joshua, (const char* version), { Module.josueShell.fe
 // Asks the shell for the page designs the first visit leaves for later; it
 // calls josue_designs_arrived.
 EM_JS(void, josue_js_fetch_designs, (), { Module.josueShell.fetchDesigns(); });
+// Likewise for the faces the first frame does not draw; josue_faces_arrived.
+EM_JS(void, josue_js_fetch_faces, (), { Module.josueShell.fetchFaces(); });
 
 // Whether the site serves a family's faces apart, to be fetched when chosen.
 EM_JS(int, josue_js_font_offered, (const char* family),
@@ -59,17 +61,26 @@ constexpr const char* kDesignNotFetched = "Página não carregada: verifique a c
 constexpr const char* kWaiting = "Carregando…";
 constexpr const char* kContentDir = "/content";  // in the packed file system
 constexpr const char* kPagesDir = "/pages";
-// Names the pages whose designs the site serves apart, one a line.
+constexpr const char* kFontsDir = "/fonts";
+// Name the pages whose designs, and the faces whose files, the site serves
+// apart, one a line.
 constexpr const char* kDesignsLaterList = "/pages/later.txt";
+constexpr const char* kFacesLaterList = "/fonts/later.txt";
 
 bool inPlace(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
 }
 
-std::vector<std::string> designsLater() {
+// A face's file name, as the site names the faces it cuts.
+std::string faceFile(std::string_view family, eng::text::Style style) {
+  constexpr const char* kSuffix[] = {"", "-Bold", "-Italic", "-BoldItalic"};
+  return std::string(family) + kSuffix[static_cast<int>(style) & 3] + ".ttf";
+}
+
+std::vector<std::string> linesOf(const char* path) {
   std::vector<std::string> names;
-  std::FILE* f = std::fopen(kDesignsLaterList, "rb");
+  std::FILE* f = std::fopen(path, "rb");
   if (f == nullptr) return names;
   std::string text;
   char buf[512];
@@ -99,7 +110,23 @@ WebHost::WebHost(const std::string& startPage, const host::Environment& env)
     josue_js_fetch_joshua(version.c_str());
     return false;
   };
-  o.app.designsLater = designsLater();
+  o.app.designsLater = linesOf(kDesignsLaterList);
+  // So are the faces the first frame does not draw (the reader's serif).
+  if (std::vector<std::string> faces = linesOf(kFacesLaterList); !faces.empty()) {
+    o.app.faceLater = [faces](std::string_view family, eng::text::Style style) {
+      const std::string file = faceFile(family, style);
+      return std::find(faces.begin(), faces.end(), file) != faces.end() &&
+             !inPlace(std::string(kFontsDir) + "/" + file);
+    };
+    o.app.facesAtHand = [faces] {
+      for (const std::string& f : faces)
+        if (!inPlace(std::string(kFontsDir) + "/" + f)) {
+          josue_js_fetch_faces();
+          return false;
+        }
+      return true;
+    };
+  }
   o.app.designAtHand = [](const std::string& page) {
     if (inPlace(std::string(kPagesDir) + "/" + page + ".json")) return true;
     josue_js_fetch_designs();
@@ -274,6 +301,11 @@ void WebHost::joshuaArrived(const std::string& version, const std::string& probl
 
 void WebHost::designsArrived(const std::string& problem) {
   if (!problem.empty()) fetchFailed("the page designs", problem, kDesignNotFetched);
+  lastChange_ = now_;
+}
+
+void WebHost::facesArrived(const std::string& problem) {
+  if (!problem.empty()) fetchFailed("the reading faces", problem, app::comfort::kFontNotFetched);
   lastChange_ = now_;
 }
 

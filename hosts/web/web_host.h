@@ -77,6 +77,7 @@ class WebHost {
   // later, are in place (problem empty) or could not be fetched.
   void joshuaArrived(const std::string& version, const std::string& problem);
   void designsArrived(const std::string& problem);
+  void facesArrived(const std::string& problem);
   // The faces of a font family asked for are in the fonts folder (or, with
   // a problem, could not be fetched).
   void fontArrived(const std::string& family, const std::string& problem);

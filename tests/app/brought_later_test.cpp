@@ -1,5 +1,5 @@
-// A host that brings page designs and Joshua's text after the start (the
-// web's first visit): a page opened before what it needs is in waits on the
+// A host that brings page designs, Joshua's text and a reading face after
+// the start (the web's first visit): a page opened before what it needs is in waits on the
 // page it was opened from, and opens as usual once it is in.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/state/texts.h"
+#include "tests/support/env_override.h"
 #include "tests/support/in_process_app.h"
 
 namespace {
@@ -162,6 +163,45 @@ TEST(BroughtLater, AJoshuaThatCameDamagedIsNotOpenedAndIsReadAgainNextTime) {
   a.frames(8);
   EXPECT_EQ(a.e().currentPage(), "pagina1");
   EXPECT_TRUE(showsChapterOne(a.e()));
+}
+
+// The reader's serif, which the first page does not draw, comes after the
+// start: the app starts without it (it would refuse to otherwise), and a
+// page but the first waits for it.
+TEST(BroughtLater, AFaceTheFirstPageDoesNotDrawIsLeftOutUntilItComes) {
+  ScopedTempDir fonts;
+  for (const auto& entry : fs::directory_iterator(ENG_DEFAULT_FONT_DIR))
+    if (entry.path().filename() != "DejaVuSerif.ttf" && entry.path().extension() == ".ttf")
+      fs::copy(entry.path(), fonts.path());
+  const EnvOverride onlyThese("JOSUE_FONTS", fonts.path().c_str());
+  const fs::path serif = fonts.path() / "DejaVuSerif.ttf";
+  auto b = std::make_shared<Brought>();
+  b->joshua = true;
+  Designs d({});
+  const auto later = [&](app::AppOptions& o) {
+    broughtLater(b, d)(o);
+    o.faceLater = [serif](std::string_view family, eng::text::Style style) {
+      return family == "DejaVuSerif" && style == eng::text::Style::Normal && !fs::exists(serif);
+    };
+    o.facesAtHand = [b, serif] {
+      if (!fs::exists(serif)) b->asked.push_back("faces");
+      return fs::exists(serif);
+    };
+  };
+  EXPECT_THROW(InProcessApp(broughtLater(b, d)), app::StartupError) << "without it, the start needs the face";
+  InProcessApp a(later);
+  a.start();
+  a.frames(3);
+  EXPECT_EQ(b->asked, std::vector<std::string>{});
+  a.e().loadPage("pagina1");
+  a.frames(3);
+  EXPECT_EQ(a.e().currentPage(), "inicio");
+  EXPECT_EQ(b->asked.front(), "faces");
+  fs::copy(fs::path(ENG_DEFAULT_FONT_DIR) / "DejaVuSerif.ttf", serif);
+  a.frames(8);
+  EXPECT_EQ(a.e().currentPage(), "pagina1");
+  EXPECT_TRUE(showsChapterOne(a.e()));
+  EXPECT_EQ(a.e().fonts().filePath(a.e().fonts().face("DejaVuSerif", eng::text::Style::Normal)), serif.string());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Joshua's text and the designs of every page but the home page come after
-// the first frame. A page opened before they arrive (their requests held
+// Joshua's text, the designs of every page but the home page and the
+// reader's serif come after the first frame. A page opened before they arrive (their requests held
 // back here) says "Carregando…" and opens once they are in; a failed fetch
 // says so and the next opening asks again; a start on the reader fetches
 // them first; and after one visit all of it opens offline.
@@ -31,11 +31,12 @@ async function holding(held) {
   return { context, page, errors, asked, release };
 }
 
-test("phone: the reader opened before its text or its design arrives waits, then opens", async () => {
+test("phone: the reader opened before its text, its design or its face arrives waits, then opens", async () => {
   const cases = [
     // [what is held back, a request it makes]
     ["Joshua's text", "**/books/BLIVRE/JOS.json", "/books/BLIVRE/JOS.json"],
     ["the reader's design", "**/pages/pagina1.json", "/pages/pagina1.json"],
+    ["the reader's serif", "**/fonts/DejaVuSerif.ttf", "/fonts/DejaVuSerif.ttf"],
   ];
   for (const [what, held, request] of cases) {
     const app = await holding(held);
@@ -93,7 +94,8 @@ test("phone: a start on the reader by its address fetches what it reads first, a
     const keys = (await caches.keys()).filter((k) => k.startsWith("josue-"));
     if (keys.length !== 1) return false;
     const urls = (await (await caches.open(keys[0])).keys()).map((r) => new URL(r.url).pathname);
-    return ["/books/BLIVRE/JOS.json", "/pages/pagina1.json", "/pages/busca.json"].every((u) => urls.includes(u));
+    return ["/books/BLIVRE/JOS.json", "/pages/pagina1.json", "/pages/busca.json", "/fonts/DejaVuSerif.ttf"]
+      .every((u) => urls.includes(u));
   });
   await context.setOffline(true);
   await page.reload();

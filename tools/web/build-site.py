@@ -22,6 +22,7 @@ import json
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 
@@ -110,6 +111,83 @@ def later_faces(repo):
         else:
             print("build-site: no %s font files found: its choice is not offered" % family)
     return out
+
+
+# The file name suffixes the engine tries for a style, nearest first.
+SUFFIXES = {"normal": ("", "-Regular"), "bold": ("-Bold", "", "-Regular"),
+            "italic": ("-Italic", "-Oblique", "", "-Regular"),
+            "bolditalic": ("-BoldItalic", "-BoldOblique", "-Bold", "-Italic", "-Oblique", "", "-Regular")}
+DEFAULT_FAMILY = "DejaVuSans"  # the engine's, for a label with no font asset
+
+
+def first_frame_faces(repo, packed):
+    """Of the face files `packed`, those the first page can draw: the default
+    family's and those of the font assets its design names, in any style a
+    label or its rich text can take."""
+    assets = json.load(open(os.path.join(repo, "app/pages/assets.json"), encoding="utf-8")).get("fonts", {})
+    named = []
+
+    def fonts_of(node):
+        # "font", "fontAsset", and the scripts' fields that name one ("FontAssetA").
+        if isinstance(node, dict):
+            for k, v in node.items():
+                if isinstance(v, str) and (k == "font" or k.lower().startswith("fontasset")):
+                    named.append(v)
+                fonts_of(v)
+        elif isinstance(node, list):
+            for v in node:
+                fonts_of(v)
+
+    fonts_of(json.load(open(os.path.join(repo, "app/pages", FIRST_PAGE + ".json"), encoding="utf-8")))
+    used = [(DEFAULT_FAMILY, "normal")]
+    used += [(assets[n]["family"], assets[n].get("style", "normal").lower()) for n in set(named) if n in assets]
+    drawn = set()
+    for family, style in used:
+        for own in SUFFIXES:
+            flags = {"bold": style in ("bold", "bolditalic") or own in ("bold", "bolditalic"),
+                     "italic": style in ("italic", "bolditalic") or own in ("italic", "bolditalic")}
+            both = ("bold" if flags["bold"] else "") + ("italic" if flags["italic"] else "") or "normal"
+            for suffix in SUFFIXES[both]:
+                if family + suffix + ".ttf" in packed:
+                    drawn.add(family + suffix + ".ttf")
+                    break
+    return drawn
+
+
+def _tables(data):
+    n = struct.unpack(">H", data[4:6])[0]
+    out = {}
+    for i in range(n):
+        tag, _, off, length = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
+        out[tag.decode("latin-1")] = (12 + 16 * i, off, length)
+    return out
+
+
+def _checksum(b):
+    b = b + b"\0" * (-len(b) % 4)
+    return sum(struct.unpack(">%dI" % (len(b) // 4), b)) & 0xFFFFFFFF
+
+
+def adopt_vertical_metrics(styled, regular):
+    """Writes the regular face's ascent, descent and line gap into the styled
+    one, as the engine does when it loads a styled face beside its regular
+    (with the same units per em); for a regular served apart, so the first
+    frame's text sits where it would with the regular at hand."""
+    reg = open(regular, "rb").read()
+    data = bytearray(open(styled, "rb").read())
+    rt, st = _tables(reg), _tables(data)
+    em = lambda d, t: struct.unpack(">H", d[t["head"][1] + 18:t["head"][1] + 20])[0]
+    if em(reg, rt) != em(data, st):
+        return
+    hhea = st["hhea"][1]
+    data[hhea + 4:hhea + 10] = reg[rt["hhea"][1] + 4:rt["hhea"][1] + 10]
+    entry, off, length = st["hhea"]
+    data[entry + 4:entry + 8] = struct.pack(">I", _checksum(bytes(data[off:off + length])))
+    head = st["head"][1]
+    data[head + 8:head + 12] = b"\0\0\0\0"
+    data[head + 8:head + 12] = struct.pack(">I", (0xB1B0AFBA - _checksum(bytes(data))) & 0xFFFFFFFF)
+    with open(styled, "wb") as fh:
+        fh.write(data)
 
 
 def cut_face(src, dst, text_file):
@@ -311,12 +389,25 @@ def main():
     # The engine kerns (stb_truetype reads the pair kerning) and substitutes
     # no glyphs: of the layout features only kerning is kept, and neither the
     # substitutions (nor the glyphs only they reach) nor the math table go.
-    for face in faces(a.repo):
-        cut_face(os.path.join(FONT_DIR, face), os.path.join(stage, "fonts", face), text_file)
-
+    # A face the first frame does not draw is served apart and fetched
+    # after it, as the books are; a styled face packed without its regular
+    # gets the regular's vertical metrics, which the engine would give it.
     os.makedirs(a.site, exist_ok=True)
-    later_fonts = {}
     shutil.rmtree(os.path.join(a.site, "fonts"), ignore_errors=True)
+    os.makedirs(os.path.join(a.site, "fonts"))
+    all_faces = faces(a.repo)
+    drawn = first_frame_faces(a.repo, set(all_faces))
+    later_faces_apart = [f for f in all_faces if f not in drawn]
+    for face in all_faces:
+        cut_face(os.path.join(FONT_DIR, face), os.path.join(stage if face in drawn else a.site, "fonts", face), text_file)
+    for face in sorted(drawn):
+        family = face[:-len(".ttf")].split("-")[0]
+        if face != family + ".ttf" and family + ".ttf" in later_faces_apart:
+            adopt_vertical_metrics(os.path.join(stage, "fonts", face), os.path.join(a.site, "fonts", family + ".ttf"))
+    with open(os.path.join(stage, "fonts", "later.txt"), "w", encoding="utf-8") as fh:
+        fh.write("".join(f + "\n" for f in later_faces_apart))
+
+    later_fonts = {}
     for family, paths in sorted(later_faces(a.repo).items()):
         os.makedirs(os.path.join(a.site, "fonts"), exist_ok=True)
         later_fonts[family] = []
@@ -363,6 +454,7 @@ def main():
     substitute(os.path.join(a.site, "js/fonts.js"), "/*@FONTS@*/ {}", json.dumps(later_fonts, sort_keys=True))
     substitute(os.path.join(a.site, "js/later.js"), "/*@JOSHUA@*/ {}", json.dumps(joshua, sort_keys=True))
     substitute(os.path.join(a.site, "js/later.js"), "/*@DESIGNS@*/ []", json.dumps(later_designs))
+    substitute(os.path.join(a.site, "js/later.js"), "/*@FACES@*/ []", json.dumps(later_faces_apart))
     for m in modules:
         minify(os.path.join(a.site, m), module=True)
     substitute(os.path.join(a.site, "index.html"), "<!--@MODULEPRELOAD@-->",
@@ -380,7 +472,7 @@ def main():
     # part of a first visit: the worker keeps them once chosen (LATER).
     files = (["./"] + shell + BUILT + ["books/%s/%s" % (v, joshua[v]) for v in sorted(joshua)] +
              ["books/%s/%s" % (v, f) for v in sorted(sibling_books) for f in sibling_books[v]] +
-             ["pages/" + f for f in later_designs])
+             ["pages/" + f for f in later_designs] + ["fonts/" + f for f in later_faces_apart])
     icons_dir = os.path.join(a.site, "icons")
     if os.path.isdir(icons_dir):
         files += ["icons/" + f for f in sorted(os.listdir(icons_dir)) if not f.endswith(COMPRESSED)]

@@ -1,6 +1,6 @@
 // What the first frame does not need and the first visit brings right
-// after it: the packed translation's Joshua and the designs of every page
-// but the first. A page opened before they are in waits for them (the app
+// after it: the packed translation's Joshua, the designs of every page but
+// the first, and the faces it does not draw (the reader's serif). A page opened before they are in waits for them (the app
 // says "Carregando…"); a start on such a page (a linked chapter) fetches
 // them before the start. The service worker keeps them for reading
 // offline.
@@ -10,6 +10,7 @@ import { shell } from "./shell.js";
 // file, and the designs served apart.
 const JOSHUA = /*@JOSHUA@*/ {};
 const DESIGNS = /*@DESIGNS@*/ [];
+const FACES = /*@FACES@*/ [];
 // The pages that read nothing of Joshua (the app's own list, App::readsJoshua):
 // a start on one of them does not wait for it.
 const WITHOUT_JOSHUA = ["inicio", "daniel", "eclesiastes"];
@@ -38,6 +39,12 @@ function placeDesigns(mod, files) {
   if (placed.has("designs")) return;
   placed.add("designs");
   for (const [name, bytes] of files) mod.FS_createDataFile("/pages", name, bytes, true, true, true);
+}
+
+function placeFaces(mod, files) {
+  if (placed.has("faces")) return;
+  placed.add("faces");
+  for (const [name, bytes] of files) mod.FS_createDataFile("/fonts", name, bytes, true, true, true);
 }
 
 // Told to the app: null when in place, else what failed.
@@ -78,6 +85,21 @@ function fetchDesigns() {
   return designs;
 }
 
+let faces = null;  // the promise of the faces, in place
+function fetchFaces() {
+  if (faces) return faces;
+  faces = Promise.all(FACES.map((f) => bytesOf("fonts/" + f).then((b) => [f, b]))).then((files) => {
+    if (shell.runtime) placeFaces(shell.runtime, files);
+    tell(() => shell.M._josue_faces_arrived(0));
+    return files;
+  }, (e) => {
+    faces = null;
+    tell((p) => shell.M._josue_faces_arrived(p), String(e.message || e));
+    throw e;
+  });
+  return faces;
+}
+
 // The app calls these (from the engine's gate) while a page waits; a
 // failure has been told to it, so the promise's own is dropped here.
 const quiet = (fn) => (...args) => { fn(...args).catch(() => {}); };
@@ -85,10 +107,12 @@ const quiet = (fn) => (...args) => { fn(...args).catch(() => {}); };
 export function install() {
   shell.services.fetchJoshua = quiet(fetchJoshua);
   shell.services.fetchDesigns = quiet(fetchDesigns);
+  shell.services.fetchFaces = quiet(fetchFaces);
   const packed = Object.keys(JOSHUA);
   shell.on("first-frame", () => setTimeout(() => {
     for (const v of packed) fetchJoshua(v).catch(() => {});
     fetchDesigns().catch(() => {});
+    fetchFaces().catch(() => {});
   }, 0));
   // The packed translation's folder is there from the start, whether or not
   // its books are yet (the app tells a translation to fetch by its folder).
@@ -97,13 +121,14 @@ export function install() {
   // comes before the start.
   const page = new URLSearchParams(location.search).get("page") || "inicio";
   if (page === "inicio") return;
-  const wanted = [fetchDesigns(), ...(WITHOUT_JOSHUA.includes(page) ? [] : packed.map(fetchJoshua))];
+  const wanted = [fetchDesigns(), fetchFaces(), ...(WITHOUT_JOSHUA.includes(page) ? [] : packed.map(fetchJoshua))];
   for (const w of wanted) w.catch(() => {});
   shell.preRun.push((mod) => {
     mod.addRunDependency("later");
     Promise.allSettled(wanted).then((got) => {
       if (got[0].status === "fulfilled") placeDesigns(mod, got[0].value);
-      got.slice(1).forEach((g, i) => { if (g.status === "fulfilled") placeJoshua(mod, packed[i], g.value); });
+      if (got[1].status === "fulfilled") placeFaces(mod, got[1].value);
+      got.slice(2).forEach((g, i) => { if (g.status === "fulfilled") placeJoshua(mod, packed[i], g.value); });
     }).finally(() => mod.removeRunDependency("later"));
   });
 }
