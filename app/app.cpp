@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -52,21 +53,29 @@ void putSiblings(const std::string& dir, const content::Book& danielBook, const 
 // One translation's texts and its search index. With `later` set, only
 // Joshua is read now; the sibling books when first needed, and what is
 // wrong with the hymnal then goes to `later`.
+// With joshuaAtHand set, Joshua too is left for later: read when a page
+// that reads it first opens, once the host has it (asking it sooner would
+// fetch it before the first frame).
 Edition loadEdition(const std::string& dir, const std::string& version, bool indexNow,
                     const std::function<void(const std::string&)>& later = {},
-                    const std::function<bool(const std::string&)>& atHand = {}) {
+                    const std::function<bool(const std::string&)>& atHand = {},
+                    const std::function<bool(const std::string&)>& joshuaAtHand = {}) {
   Texts texts;
   texts.credit = std::string(content::translationName(version));
   texts.creditLine = creditLine(version, texts.credit);
   if (later) {
-    content::Book joshua = content::loadBook(dir, version, content::kJoshua);
-    texts.joshua = content::buildJoshuaChapters(joshua);
     texts.readSiblings = [dir, version, later](Texts& t) {
       putSiblings(dir, content::loadBook(dir, version, content::kDaniel),
                   content::loadBook(dir, version, content::kEcclesiastes), t);
       if (!t.hymnalError.empty()) later(t.hymnalError);
     };
     if (atHand) texts.siblingsAtHand = [atHand, version] { return atHand(version); };
+    if (joshuaAtHand)
+      return Edition(
+          version, std::move(texts), [dir, version] { return content::loadBook(dir, version, content::kJoshua); },
+          [joshuaAtHand, version] { return joshuaAtHand(version); });
+    content::Book joshua = content::loadBook(dir, version, content::kJoshua);
+    texts.joshua = content::buildJoshuaChapters(joshua);
     return Edition(version, std::move(texts), std::move(joshua), indexNow);
   }
   content::Library lib = content::loadLibrary(dir, version);
@@ -119,13 +128,13 @@ void App::loadTexts() {
   if (options_.siblingsWhenShown) later = [this](const std::string& note) { engine_->diagnostics().write(note); };
   try {
     try {
-      translations_->add(loadEdition(dir, version, indexNow, later, options_.siblingsAtHand));
+      translations_->add(loadEdition(dir, version, indexNow, later, options_.siblingsAtHand, options_.joshuaAtHand));
     } catch (const content::ContentError& e) {
       // A stored choice whose texts went missing gives way to the default.
       if (options_.version || version == fallback) throw;
       notes_.push_back("the stored translation " + version + " cannot be loaded; using " + fallback + ":\n" + e.what());
       version = fallback;
-      translations_->add(loadEdition(dir, version, indexNow, later, options_.siblingsAtHand));
+      translations_->add(loadEdition(dir, version, indexNow, later, options_.siblingsAtHand, options_.joshuaAtHand));
     }
   } catch (const content::ContentError& e) {
     throw StartupError(std::string("cannot load the book texts from ") + dir + ":\n" + e.what());
@@ -135,8 +144,8 @@ void App::loadTexts() {
     if (options_.fetchTranslation) {
       translations_->addLater(
           std::string(other),
-          [dir, later, atHand = options_.siblingsAtHand](const std::string& v) {
-            return loadEdition(dir, v, false, later, atHand);
+          [dir, later, atHand = options_.siblingsAtHand, joshua = options_.joshuaAtHand](const std::string& v) {
+            return loadEdition(dir, v, false, later, atHand, joshua);
           },
           options_.fetchTranslation);
       continue;
@@ -211,6 +220,9 @@ void App::makeEngine() {
     engine_->post([this, read = std::move(read)]() mutable { engine_->post(std::move(read)); });
   });
   engine_->provide<Annotations>(annotations_.get());
+  // Pages whose design, book or face the host brings after the start wait for them.
+  if (options_.designAtHand || options_.joshuaAtHand || options_.facesAtHand)
+    engine_->setPageGate([this](const std::string& page) { return pageAtHand(page); });
   // A keyboard's arrows step chapters as the arrow buttons do, on every
   // reader page that has them.
   engine_->bindKey(eng::Key::Left, "Buttonleft");
@@ -221,7 +233,7 @@ void App::loadDesigns() {
   std::filesystem::path pages = options_.pagesDir.value_or(envOr("JOSUE_PAGES", JOSUE_PAGES_DIR));
   try {
     engine_->assets().load(readJson(pages / "assets.json"), (pages / "assets.json").string());
-    engine_->assets().loadFaces(*fonts_);
+    engine_->assets().loadFaces(*fonts_, options_.faceLater);
     comfort::keepFontAtHand(*engine_);
     for (const auto& entry : std::filesystem::directory_iterator(pages)) {
       if (entry.path().extension() != ".json" || entry.path().filename() == "assets.json") continue;
@@ -232,6 +244,12 @@ void App::loadDesigns() {
         continue;
       }
       engine_->addPage(readJson(entry.path()), entry.path().string());
+    }
+    for (const std::string& name : options_.designsLater) {
+      if (engine_->hasPage(name)) continue;
+      const std::filesystem::path path = pages / (name + ".json");
+      engine_->addPageLater(
+          name, [path] { return readJson(path); }, path.string());
     }
   } catch (const std::filesystem::filesystem_error& e) {
     throw StartupError(std::string("cannot read the page designs: ") + e.what());
@@ -244,6 +262,26 @@ void App::loadDesigns() {
 
 App::~App() = default;
 
+bool App::readsJoshua(std::string_view page) { return page != kFirstPage && page != "daniel" && page != "eclesiastes"; }
+
+bool App::pageAtHand(const std::string& page) {
+  const auto& later = options_.designsLater;
+  if (options_.designAtHand && std::find(later.begin(), later.end(), page) != later.end() &&
+      !options_.designAtHand(page))
+    return false;
+  if (page != kFirstPage && options_.facesAtHand && !options_.facesAtHand()) return false;
+  if (!readsJoshua(page)) return true;
+  std::string problem;
+  if (translations_->joshuaReady(&problem)) return true;
+  if (!problem.empty()) {
+    // Come but unreadable: the page is not opened on an empty book.
+    engine_->diagnostics().write(problem);
+    engine_->giveUpWaitingPage();
+    notices_(kJoshuaUnreadable);
+  }
+  return false;
+}
+
 void App::fontArrived(const std::string& family, const std::string& problem) {
   comfort::fontArrived(*engine_, family, problem);
 }
@@ -251,6 +289,13 @@ void App::fontArrived(const std::string& family, const std::string& problem) {
 void App::start(const std::string& page) {
   if (!engine_->hasPage(page)) throw StartupError("no page named \"" + page + "\"");
   try {
+    // A host brings what a start on such a page reads before it; if that
+    // failed, the first page opens and the page waits for it as any other.
+    if (!pageAtHand(page)) {
+      engine_->startOn(kFirstPage);
+      engine_->loadPage(page);
+      return;
+    }
     engine_->startOn(page);
   } catch (const std::exception& e) {
     throw StartupError(e.what());

@@ -65,6 +65,25 @@ struct AppOptions {
   // when not, the host starts getting them and their pages wait, showing
   // that they do, until this says they are.
   std::function<bool(const std::string& version)> siblingsAtHand;
+  // A host that brings Joshua's text after the start too (the web's, for
+  // the translation its first visit brings): whether a translation's
+  // Joshua is in the content directory now; when not, the host starts
+  // getting it, and a page that reads it (readsJoshua) waits until this
+  // says it is. Needs siblingsWhenShown.
+  std::function<bool(const std::string& version)> joshuaAtHand;
+  // A host that brings page designs after the start (the web's): the
+  // pages whose designs are not in the pages folder at start, and whether
+  // one is there now; when not, the host starts getting it and a load of
+  // the page waits until it is.
+  std::vector<std::string> designsLater;
+  std::function<bool(const std::string& page)> designAtHand;
+  // A host that brings the faces the first page does not draw after the
+  // start (the web's): whether a face is one of them and not in the fonts
+  // folder yet (it is then not loaded at start), and whether all of them
+  // are in now; when not, the host starts getting them, and every page but
+  // the first waits until they are.
+  std::function<bool(std::string_view family, eng::text::Style style)> faceLater;
+  std::function<bool()> facesAtHand;
   std::optional<std::string> pagesDir;  // else JOSUE_PAGES, else the built-in one
   std::optional<uint32_t> shuffleSeed;  // shuffle the tick order (tests)
   Settings settings = Settings::fromEnvironment();
@@ -123,6 +142,11 @@ class App {
   void fontArrived(const std::string& family, const std::string& problem = "");
   // The page a run starts on unless a host names another.
   void start(const std::string& page = kFirstPage);
+  // Whether `page` can be shown now: its design is in, and so is Joshua's
+  // text if the page reads it. A page load waits while it cannot.
+  bool pageAtHand(const std::string& page);
+  // Pages that read nothing of Joshua's text (they open before it comes).
+  static bool readsJoshua(std::string_view page);
 
  private:
   enum class Stage { None, Texts, Engine, Designs };

@@ -25,6 +25,10 @@ struct Texts {
 // What a sibling page shows while its book is on its way.
 inline constexpr const char* kSiblingsWaiting = "Carregando…";
 
+// What a page that reads Joshua says when its text came damaged (it is not
+// opened on an empty book).
+inline constexpr const char* kJoshuaUnreadable = "Livro não carregado: o arquivo está danificado";
+
 // Whether withSiblings can read the sibling books now.
 inline bool siblingsReady(const Texts& t) { return !t.readSiblings || !t.siblingsAtHand || t.siblingsAtHand(); }
 

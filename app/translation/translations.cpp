@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "content/error.h"
+#include "content/formats.h"
 
 namespace app {
 
@@ -18,7 +19,21 @@ Edition::Edition(std::string v, Texts t, content::Book joshua, bool indexNow)
   if (indexNow) this->joshua();
 }
 
+Edition::Edition(std::string v, Texts t, std::function<content::Book()> read, std::function<bool()> atHand)
+    : version(std::move(v)), texts(std::move(t)), readJoshua_(std::move(read)), joshuaAtHand_(std::move(atHand)) {}
+
+void Edition::readJoshua() {
+  if (!readJoshua_) return;
+  content::Book book = readJoshua_();
+  texts.joshua = content::buildJoshuaChapters(book);
+  if (!index_) book_ = std::move(book);
+  readJoshua_ = nullptr;
+}
+
 const content::search::BookIndex& Edition::joshua() const {
+  // Reached only once Joshua is in (the pages that search wait for it),
+  // but an index of Joshua left unread is still Joshua's.
+  if (!index_ && !book_ && readJoshua_) book_.emplace(readJoshua_());
   if (!index_) {
     index_.emplace(*book_);
     book_.reset();
@@ -76,7 +91,16 @@ const Edition* Translations::prepare(const std::string& version, std::string* pr
   for (size_t k = 0; k < slots_.size(); ++k) {
     Slot& s = slots_[k];
     if (s.version != version) continue;
-    if (s.edition) return s.edition.get();
+    if (s.edition) {
+      // Joshua of the packed translation may come after the start.
+      if (!s.edition->hasJoshua() && s.edition->joshuaAtHand()) try {
+          s.edition->readJoshua();
+          if (k == current_) shown_.joshua = s.edition->texts.joshua;
+        } catch (const content::ContentError& e) {
+          if (problem) *problem = e.what();
+        }
+      return s.edition.get();
+    }
     if (fetching(version)) return nullptr;
     if (s.fetch && !s.fetch(version)) {
       wanted_.push_back(version);  // loaded when the host says they arrived
@@ -93,6 +117,20 @@ const Edition* Translations::prepare(const std::string& version, std::string* pr
 
 bool Translations::fetching(const std::string& version) const {
   return std::find(wanted_.begin(), wanted_.end(), version) != wanted_.end() || waiting_ == version;
+}
+
+bool Translations::joshuaReady(std::string* problem) {
+  Edition& e = *slots_.at(current_).edition;
+  if (e.hasJoshua()) return true;
+  if (!e.joshuaAtHand()) return false;
+  try {
+    e.readJoshua();
+  } catch (const content::ContentError& err) {
+    if (problem) *problem = "Joshua of " + e.version + " cannot be read:\n" + err.what();
+    return false;
+  }
+  shown_.joshua = e.texts.joshua;
+  return true;
 }
 
 bool Translations::has(const std::string& version) const {

@@ -26,12 +26,24 @@ class Edition {
   // indexNow: build Joshua's word index now (when the content loads), else
   // at the first search (a host that starts sooner without it).
   Edition(std::string version, Texts texts, content::Book joshua, bool indexNow);
+  // Joshua left for later (a host that brings it after the first frame):
+  // texts.joshua is empty until readJoshua(); atHand says whether the
+  // host has it in place now (and, when not, starts getting it).
+  Edition(std::string version, Texts texts, std::function<content::Book()> read, std::function<bool()> atHand);
 
   std::string version;  // "BLIVRE", "TB", "ALM1911"
   Texts texts;
+  // The word index (Joshua read first, if it was left for later).
   const content::search::BookIndex& joshua() const;
+  bool hasJoshua() const { return !readJoshua_; }
+  bool joshuaAtHand() const { return !readJoshua_ || !joshuaAtHand_ || joshuaAtHand_(); }
+  // Reads Joshua left for later into texts.joshua; throws
+  // content::ContentError (and is then tried again at the next call).
+  void readJoshua();
 
  private:
+  std::function<content::Book()> readJoshua_;  // set while Joshua is left for later
+  std::function<bool()> joshuaAtHand_;
   mutable std::optional<content::Book> book_;  // until the index is built
   mutable std::optional<content::search::BookIndex> index_;
 };
@@ -78,6 +90,10 @@ class Translations {
   const Edition* prepare(const std::string& version, std::string* problem = nullptr);
   // Whether prepare() of `version` waits for the host's texts.
   bool fetching(const std::string& version) const;
+  // Whether the translation in use has Joshua's text in the Texts the
+  // scripts read: read now if the host has it in place; false while it is
+  // on its way, or (with `problem` set) when it came and cannot be read.
+  bool joshuaReady(std::string* problem = nullptr);
 
  private:
   struct Slot {

@@ -37,7 +37,8 @@ text::Style parseFontStyle(const std::string& s, const std::string& where) {
   return parseNamed(kFontStyleNames, s, "font style", where);
 }
 
-void Assets::loadFaces(text::Fonts& fonts) const {
+void Assets::loadFaces(text::Fonts& fonts,
+                       const std::function<bool(std::string_view family, text::Style style)>& later) const {
   constexpr text::Style kStyles[] = {text::Style::Normal, text::Style::Bold, text::Style::Italic,
                                      text::Style::BoldItalic};
   for (const text::Style style : kStyles) {
@@ -48,6 +49,9 @@ void Assets::loadFaces(text::Fonts& fonts) const {
     }
     for (const auto& [name, asset] : fonts_) {
       if (asset.optional) continue;
+      if (later &&
+          later(asset.family, static_cast<text::Style>(static_cast<int>(style) | static_cast<int>(asset.style))))
+        continue;
       try {
         (void)labelFace(fonts, &asset, style);
       } catch (const std::exception& e) {

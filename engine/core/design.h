@@ -1,6 +1,7 @@
 #pragma once
 // Design data: the assets that pages name (font assets, font materials,
 // sprites) and the design fields that pages give their scripts.
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -48,8 +49,11 @@ class Assets {
   // Loads every face a label can ask for (the default family and each font
   // asset's but the optional ones, in every style), so that a missing or broken font file is a
   // start-up error rather than a fault in the middle of a frame. Throws
-  // std::runtime_error naming the asset and the file.
-  void loadFaces(text::Fonts& fonts) const;
+  // std::runtime_error naming the asset and the file. A face `later` names
+  // (one a host brings after the start) is left out: it loads when first
+  // drawn.
+  void loadFaces(text::Fonts& fonts,
+                 const std::function<bool(std::string_view family, text::Style style)>& later = {}) const;
   const FontMaterial* material(const std::string& name) const;
   const SpriteAsset* sprite(const std::string& name) const;
 

@@ -326,9 +326,16 @@ void Engine::frame(float dt, const FrameInput& in) {
   runTicks();
   flushDestroyed();
   if (pendingPage_) {
-    std::string page = std::move(*pendingPage_);
+    waitingPage_ = std::move(*pendingPage_);
     pendingPage_.reset();
-    doLoadPage(page);
+  }
+  if (waitingPage_) {
+    // A copy: the gate may give the wait up.
+    const std::string page = *waitingPage_;
+    if (!pageGate_ || pageGate_(page)) {
+      waitingPage_.reset();
+      doLoadPage(page);
+    }
   }
   layout();
 }

@@ -78,6 +78,14 @@ class Engine {
   // then, naming `where`.
   void addPageLater(const std::string& name, std::function<Json()> read, const std::string& where);
   bool hasPage(std::string_view name) const;
+  // A host that brings designs, or what a page reads, after the start: a
+  // page it says is not at hand yet is not loaded; the request waits (the
+  // current page stays, a later request replaces it) and is tried again at
+  // each frame until the gate lets it through or it is given up.
+  void setPageGate(std::function<bool(const std::string& page)> atHand) { pageGate_ = std::move(atHand); }
+  // The page a load waits for, if any; giving it up leaves the current page.
+  const std::optional<std::string>& waitingPage() const { return waitingPage_; }
+  void giveUpWaitingPage() { waitingPage_.reset(); }
 
   // --- running -------------------------------------------------------------
   // Loads the first page at once (creation and page-start steps run).
@@ -267,6 +275,8 @@ class Engine {
   std::vector<Script*> tickList_;
   std::vector<Object*> destroyQueue_;
   std::optional<std::string> pendingPage_;
+  std::optional<std::string> waitingPage_;
+  std::function<bool(const std::string& page)> pageGate_;
   std::string currentPage_;
   bool quit_ = false;
   bool reducedMotion_ = false;

@@ -105,6 +105,18 @@ EMSCRIPTEN_KEEPALIVE void josue_translation_arrived(const char* version, const c
 EMSCRIPTEN_KEEPALIVE void josue_books_arrived(const char* version, const char* problem) {
   theHost->booksArrived(version, problem ? problem : "");
 }
+// A translation's Joshua is in place (problem null) or could not be fetched.
+EMSCRIPTEN_KEEPALIVE void josue_joshua_arrived(const char* version, const char* problem) {
+  theHost->joshuaArrived(version, problem ? problem : "");
+}
+// The page designs served apart are in /pages (problem null) or could not
+// be fetched.
+EMSCRIPTEN_KEEPALIVE void josue_designs_arrived(const char* problem) {
+  theHost->designsArrived(problem ? problem : "");
+}
+// The faces the first frame does not draw are in /fonts (problem null) or
+// could not be fetched.
+EMSCRIPTEN_KEEPALIVE void josue_faces_arrived(const char* problem) { theHost->facesArrived(problem ? problem : ""); }
 // A font family's faces are in /fonts (problem null) or could not be fetched.
 EMSCRIPTEN_KEEPALIVE void josue_font_arrived(const char* family, const char* problem) {
   theHost->fontArrived(family, problem ? problem : "");

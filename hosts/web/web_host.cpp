@@ -1,6 +1,7 @@
 #include "hosts/web/web_host.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,15 @@ EM_JS(void, josue_js_fetch_translation, (const char* version),
 // Joshua alone); it calls josue_books_arrived.
 EM_JS(void, josue_js_fetch_books, (const char* version), { Module.josueShell.fetchBooks(UTF8ToString(version)); });
 
+// Asks the shell for a translation's Joshua (the first visit leaves the
+// packed one's for after its first frame); it calls josue_joshua_arrived.
+EM_JS(void, josue_js_fetch_joshua, (const char* version), { Module.josueShell.fetchJoshua(UTF8ToString(version)); });
+// Asks the shell for the page designs the first visit leaves for later; it
+// calls josue_designs_arrived.
+EM_JS(void, josue_js_fetch_designs, (), { Module.josueShell.fetchDesigns(); });
+// Likewise for the faces the first frame does not draw; josue_faces_arrived.
+EM_JS(void, josue_js_fetch_faces, (), { Module.josueShell.fetchFaces(); });
+
 // Whether the site serves a family's faces apart, to be fetched when chosen.
 EM_JS(int, josue_js_font_offered, (const char* family),
       { return Module.josueShell.fontOffered(UTF8ToString(family)) ? 1 : 0; });
@@ -47,7 +57,43 @@ constexpr double kToastTime = 2.0;
 constexpr double kDescribeEvery = 0.05;  // seconds between mirror updates while the screen changes
 constexpr double kToastFade = 0.3;
 constexpr const char* kBooksNotFetched = "Livro não carregado: verifique a conexão";
+constexpr const char* kDesignNotFetched = "Página não carregada: verifique a conexão";
+constexpr const char* kWaiting = "Carregando…";
 constexpr const char* kContentDir = "/content";  // in the packed file system
+constexpr const char* kPagesDir = "/pages";
+constexpr const char* kFontsDir = "/fonts";
+// Name the pages whose designs, and the faces whose files, the site serves
+// apart, one a line.
+constexpr const char* kDesignsLaterList = "/pages/later.txt";
+constexpr const char* kFacesLaterList = "/fonts/later.txt";
+
+bool inPlace(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// A face's file name, as the site names the faces it cuts.
+std::string faceFile(std::string_view family, eng::text::Style style) {
+  constexpr const char* kSuffix[] = {"", "-Bold", "-Italic", "-BoldItalic"};
+  return std::string(family) + kSuffix[static_cast<int>(style) & 3] + ".ttf";
+}
+
+std::vector<std::string> linesOf(const char* path) {
+  std::vector<std::string> names;
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return names;
+  std::string text;
+  char buf[512];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+  std::fclose(f);
+  for (size_t at = 0; at < text.size();) {
+    size_t nl = text.find('\n', at);
+    if (nl == std::string::npos) nl = text.size();
+    if (nl > at) names.push_back(text.substr(at, nl - at));
+    at = nl + 1;
+  }
+  return names;
+}
 
 }  // namespace
 
@@ -55,7 +101,37 @@ WebHost::WebHost(const std::string& startPage, const host::Environment& env)
     : share_([this](const std::string& m) { showToast(m); }), urls_(app::Settings::fromEnvironment().storeHost) {
   host::SessionOptions o;
   o.app.contentDir = kContentDir;
-  o.app.pagesDir = "/pages";
+  o.app.pagesDir = kPagesDir;
+  // Joshua's text and the designs of pages other than the first come after
+  // the first frame (or before the start, for a start on such a page); a
+  // page opened sooner waits for them.
+  o.app.joshuaAtHand = [](const std::string& version) {
+    if (inPlace(std::string(kContentDir) + "/biblias/" + version + "/JOS.json")) return true;
+    josue_js_fetch_joshua(version.c_str());
+    return false;
+  };
+  o.app.designsLater = linesOf(kDesignsLaterList);
+  // So are the faces the first frame does not draw (the reader's serif).
+  if (std::vector<std::string> faces = linesOf(kFacesLaterList); !faces.empty()) {
+    o.app.faceLater = [faces](std::string_view family, eng::text::Style style) {
+      const std::string file = faceFile(family, style);
+      return std::find(faces.begin(), faces.end(), file) != faces.end() &&
+             !inPlace(std::string(kFontsDir) + "/" + file);
+    };
+    o.app.facesAtHand = [faces] {
+      for (const std::string& f : faces)
+        if (!inPlace(std::string(kFontsDir) + "/" + f)) {
+          josue_js_fetch_faces();
+          return false;
+        }
+      return true;
+    };
+  }
+  o.app.designAtHand = [](const std::string& page) {
+    if (inPlace(std::string(kPagesDir) + "/" + page + ".json")) return true;
+    josue_js_fetch_designs();
+    return false;
+  };
   o.app.prefsStorage = [] { return std::make_unique<LocalStorageValue>(LocalStorageValue::kPrefsKey); };
   o.app.settingsStorage = [] { return std::make_unique<LocalStorageValue>(LocalStorageValue::kSettingsKey); };
   // The first visit brings one translation; the other's texts are fetched
@@ -217,6 +293,44 @@ void WebHost::booksArrived(const std::string& version, const std::string& proble
   lastChange_ = now_;
 }
 
+void WebHost::joshuaArrived(const std::string& version, const std::string& problem) {
+  // A page waiting for it opens at the next step.
+  if (!problem.empty()) fetchFailed("Joshua of " + version, problem, kBooksNotFetched);
+  lastChange_ = now_;
+}
+
+void WebHost::designsArrived(const std::string& problem) {
+  if (!problem.empty()) fetchFailed("the page designs", problem, kDesignNotFetched);
+  lastChange_ = now_;
+}
+
+void WebHost::facesArrived(const std::string& problem) {
+  if (!problem.empty()) fetchFailed("the reading faces", problem, app::comfort::kFontNotFetched);
+  lastChange_ = now_;
+}
+
+void WebHost::fetchFailed(const std::string& what, const std::string& problem, const char* notice) {
+  // Given up now, before a step asks again: the next opening of the page
+  // asks once more.
+  eng::Engine& e = session_->engine();
+  e.diagnostics().write(what + " cannot be fetched: " + problem);
+  if (!e.waitingPage()) return;
+  e.giveUpWaitingPage();
+  waitShown_ = false;
+  showToast(notice);
+}
+
+void WebHost::showWait() {
+  const bool waiting = session_->engine().waitingPage().has_value();
+  if (waiting) {
+    if (!waitShown_ || toast_.message != kWaiting) showToast(kWaiting);
+    toast_.until = now_ + kToastTime;  // for as long as the wait lasts
+  } else if (waitShown_ && toast_.message == kWaiting) {
+    toast_.until = std::min(toast_.until, now_ + kToastFade);  // the page is in: it fades
+  }
+  waitShown_ = waiting;
+}
+
 void WebHost::fontArrived(const std::string& family, const std::string& problem) {
   session_->app().fontArrived(family, problem);
   lastChange_ = now_;
@@ -360,6 +474,7 @@ int WebHost::step(double now) {
   }
   int result = 0;
   if (session_->quitRequested()) return kQuit;
+  showWait();
 
   // The HTML input overlay shows its own caret; the engine's does not blink.
   const bool toastOn = !toast_.message.empty() && now < toast_.until;

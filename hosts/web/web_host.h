@@ -73,6 +73,11 @@ class WebHost {
   // The sibling books of `version` are in the file system (or, with a
   // problem, could not be fetched).
   void booksArrived(const std::string& version, const std::string& problem);
+  // A translation's Joshua, or the page designs the first visit leaves for
+  // later, are in place (problem empty) or could not be fetched.
+  void joshuaArrived(const std::string& version, const std::string& problem);
+  void designsArrived(const std::string& problem);
+  void facesArrived(const std::string& problem);
   // The faces of a font family asked for are in the fonts folder (or, with
   // a problem, could not be fetched).
   void fontArrived(const std::string& family, const std::string& problem);
@@ -150,6 +155,10 @@ class WebHost {
   std::string focusKey() const;
   void showToast(const std::string& message);
   void deliverStroke();
+  // While a page load waits for what the host brings later, says so.
+  void showWait();
+  // A fetch failed: a page load waiting gives up, and the page says why.
+  void fetchFailed(const std::string& what, const std::string& problem, const char* notice);
 
   BrowserShareSheet share_;
   BrowserUrlOpener urls_;
@@ -164,6 +173,7 @@ class WebHost {
   eng::render::Framebuffer timed_;  // the full frames timed for the benchmarks
   eng::FrameInput input_;
   Toast toast_;
+  bool waitShown_ = false;  // "Carregando…" shows for a page load that waits
   int width_ = 800, height_ = 1280;
   host::Shape shape_;
   bool resized_ = true;

@@ -25,12 +25,12 @@ test("phone: OpenDyslexic is fetched only when chosen, the reader draws with it,
   const app = await openApp(env.browser, env.server.url, phone);
   const { page, context } = app;
   const asked = [];
-  context.on("request", (r) => { if (new URL(r.url()).pathname.startsWith("/fonts/")) asked.push(new URL(r.url()).pathname); });
+  context.on("request", (r) => { if (new URL(r.url()).pathname.startsWith("/fonts/OpenDyslexic")) asked.push(new URL(r.url()).pathname); });
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForFunction(async () => (await caches.keys()).length === 1 &&
     (await (await caches.open((await caches.keys())[0])).keys()).length >= 8);
   const serif = await readerShot(page);
-  assert.deepEqual(asked, [], "a first visit fetches no face served apart");
+  assert.deepEqual(asked, [], "a first visit fetches no face of the choice");
 
   await tap(page, "ButtonMenu");
   await page.waitForTimeout(700);  // the menu slides in

@@ -6,9 +6,9 @@ are minified: a first visit fetches them before its first frame.
 
 Stages the book texts (from the content directory, never from the
 repository; the other translations beside the package, fetched when chosen,
-and the packed one's Daniel and Ecclesiastes beside it, fetched after the
-first frame),
-the page designs and the fonts cut down to the characters the
+and the first visit's one beside it too, fetched after the first frame),
+the page designs (the home page's in the package, the others beside it,
+fetched after the first frame) and the fonts cut down to the characters the
 texts and the interface use, packs them into one data file the app's file
 system is loaded from, copies the page's shell, writes the web app manifest
 and a service worker whose cache name follows the site's contents, so that a
@@ -22,6 +22,7 @@ import json
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 
@@ -32,10 +33,16 @@ FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 LATER_FONT_DIRS = ("/usr/share/fonts/opentype/opendyslexic",)
 BOOKS = ("JOS", "DAN", "ECC")
 VERSION = "BLIVRE"  # packed: the first visit's translation
-# Of the packed translation, only Joshua is in the package: the sibling
-# books are served beside it, fetched once the first frame is out (their
-# pages wait for them if opened sooner) and kept by the service worker.
-PACKED_BOOKS = ("JOS",)
+# None of the packed translation's books is in the package: the first
+# frame (the home page) draws no verse. They are served beside it, fetched
+# once the first frame is out (a page that reads one waits for it if opened
+# sooner; a start on such a page fetches Joshua before it) and kept by the
+# service worker.
+JOSHUA = "JOS"
+# The page the app starts on, the only design in the package (with the
+# assets); the others come after the first frame, as the books do.
+FIRST_PAGE = "inicio"
+PACKED_DESIGNS = (FIRST_PAGE + ".json", "assets.json")
 # Served beside the package and fetched only when chosen (the service worker
 # keeps them too, for reading offline).
 LATER_VERSIONS = ("TB", "ALM1911")
@@ -104,6 +111,83 @@ def later_faces(repo):
         else:
             print("build-site: no %s font files found: its choice is not offered" % family)
     return out
+
+
+# The file name suffixes the engine tries for a style, nearest first.
+SUFFIXES = {"normal": ("", "-Regular"), "bold": ("-Bold", "", "-Regular"),
+            "italic": ("-Italic", "-Oblique", "", "-Regular"),
+            "bolditalic": ("-BoldItalic", "-BoldOblique", "-Bold", "-Italic", "-Oblique", "", "-Regular")}
+DEFAULT_FAMILY = "DejaVuSans"  # the engine's, for a label with no font asset
+
+
+def first_frame_faces(repo, packed):
+    """Of the face files `packed`, those the first page can draw: the default
+    family's and those of the font assets its design names, in any style a
+    label or its rich text can take."""
+    assets = json.load(open(os.path.join(repo, "app/pages/assets.json"), encoding="utf-8")).get("fonts", {})
+    named = []
+
+    def fonts_of(node):
+        # "font", "fontAsset", and the scripts' fields that name one ("FontAssetA").
+        if isinstance(node, dict):
+            for k, v in node.items():
+                if isinstance(v, str) and (k == "font" or k.lower().startswith("fontasset")):
+                    named.append(v)
+                fonts_of(v)
+        elif isinstance(node, list):
+            for v in node:
+                fonts_of(v)
+
+    fonts_of(json.load(open(os.path.join(repo, "app/pages", FIRST_PAGE + ".json"), encoding="utf-8")))
+    used = [(DEFAULT_FAMILY, "normal")]
+    used += [(assets[n]["family"], assets[n].get("style", "normal").lower()) for n in set(named) if n in assets]
+    drawn = set()
+    for family, style in used:
+        for own in SUFFIXES:
+            flags = {"bold": style in ("bold", "bolditalic") or own in ("bold", "bolditalic"),
+                     "italic": style in ("italic", "bolditalic") or own in ("italic", "bolditalic")}
+            both = ("bold" if flags["bold"] else "") + ("italic" if flags["italic"] else "") or "normal"
+            for suffix in SUFFIXES[both]:
+                if family + suffix + ".ttf" in packed:
+                    drawn.add(family + suffix + ".ttf")
+                    break
+    return drawn
+
+
+def _tables(data):
+    n = struct.unpack(">H", data[4:6])[0]
+    out = {}
+    for i in range(n):
+        tag, _, off, length = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
+        out[tag.decode("latin-1")] = (12 + 16 * i, off, length)
+    return out
+
+
+def _checksum(b):
+    b = b + b"\0" * (-len(b) % 4)
+    return sum(struct.unpack(">%dI" % (len(b) // 4), b)) & 0xFFFFFFFF
+
+
+def adopt_vertical_metrics(styled, regular):
+    """Writes the regular face's ascent, descent and line gap into the styled
+    one, as the engine does when it loads a styled face beside its regular
+    (with the same units per em); for a regular served apart, so the first
+    frame's text sits where it would with the regular at hand."""
+    reg = open(regular, "rb").read()
+    data = bytearray(open(styled, "rb").read())
+    rt, st = _tables(reg), _tables(data)
+    em = lambda d, t: struct.unpack(">H", d[t["head"][1] + 18:t["head"][1] + 20])[0]
+    if em(reg, rt) != em(data, st):
+        return
+    hhea = st["hhea"][1]
+    data[hhea + 4:hhea + 10] = reg[rt["hhea"][1] + 4:rt["hhea"][1] + 10]
+    entry, off, length = st["hhea"]
+    data[entry + 4:entry + 8] = struct.pack(">I", _checksum(bytes(data[off:off + length])))
+    head = st["head"][1]
+    data[head + 8:head + 12] = b"\0\0\0\0"
+    data[head + 8:head + 12] = struct.pack(">I", (0xB1B0AFBA - _checksum(bytes(data))) & 0xFFFFFFFF)
+    with open(styled, "wb") as fh:
+        fh.write(data)
 
 
 def cut_face(src, dst, text_file):
@@ -248,12 +332,11 @@ def main():
     shutil.rmtree(os.path.join(a.site, "books"), ignore_errors=True)
     os.makedirs(os.path.join(a.site, "books", VERSION))
     sibling_books = {VERSION: []}
+    joshua = {VERSION: JOSHUA + ".json"}
     for book in BOOKS:
         src = os.path.join(content, "biblias", VERSION, book + ".json")
-        if book in PACKED_BOOKS:
-            copy_json(src, os.path.join(stage, "content/biblias", VERSION, book + ".json"))
-        else:
-            copy_json(src, os.path.join(a.site, "books", VERSION, book + ".json"))
+        copy_json(src, os.path.join(a.site, "books", VERSION, book + ".json"))
+        if book != JOSHUA:
             sibling_books[VERSION].append(book + ".json")
         texts = []
         strings_of(json.load(open(src, encoding="utf-8")), texts)
@@ -279,12 +362,22 @@ def main():
         shutil.copyfile(hymnal, os.path.join(stage, "content/hinario.txt"))
         chars.update(open(hymnal, encoding="utf-8", errors="ignore").read())
     os.makedirs(os.path.join(stage, "pages"))
+    shutil.rmtree(os.path.join(a.site, "pages"), ignore_errors=True)
+    os.makedirs(os.path.join(a.site, "pages"))
     pages_dir = os.path.join(a.repo, "app/pages")
+    later_designs = []
     for f in sorted(os.listdir(pages_dir)):
-        if f.endswith(".json"):
+        if f in PACKED_DESIGNS:
             copy_json(os.path.join(pages_dir, f), os.path.join(stage, "pages", f))
+        elif f.endswith(".json"):
+            copy_json(os.path.join(pages_dir, f), os.path.join(a.site, "pages", f))
+            later_designs.append(f)
         else:
             shutil.copyfile(os.path.join(pages_dir, f), os.path.join(stage, "pages", f))
+    # The app learns which pages it has from this list (their designs are
+    # not in its folder yet).
+    with open(os.path.join(stage, "pages", "later.txt"), "w", encoding="utf-8") as fh:
+        fh.write("".join(f[:-len(".json")] + "\n" for f in later_designs))
     # What a reader may type into a field (the fields take numbers, but any
     # printable ASCII shows).
     chars.update(chr(c) for c in range(0x20, 0x7F))
@@ -296,12 +389,25 @@ def main():
     # The engine kerns (stb_truetype reads the pair kerning) and substitutes
     # no glyphs: of the layout features only kerning is kept, and neither the
     # substitutions (nor the glyphs only they reach) nor the math table go.
-    for face in faces(a.repo):
-        cut_face(os.path.join(FONT_DIR, face), os.path.join(stage, "fonts", face), text_file)
-
+    # A face the first frame does not draw is served apart and fetched
+    # after it, as the books are; a styled face packed without its regular
+    # gets the regular's vertical metrics, which the engine would give it.
     os.makedirs(a.site, exist_ok=True)
-    later_fonts = {}
     shutil.rmtree(os.path.join(a.site, "fonts"), ignore_errors=True)
+    os.makedirs(os.path.join(a.site, "fonts"))
+    all_faces = faces(a.repo)
+    drawn = first_frame_faces(a.repo, set(all_faces))
+    later_faces_apart = [f for f in all_faces if f not in drawn]
+    for face in all_faces:
+        cut_face(os.path.join(FONT_DIR, face), os.path.join(stage if face in drawn else a.site, "fonts", face), text_file)
+    for face in sorted(drawn):
+        family = face[:-len(".ttf")].split("-")[0]
+        if face != family + ".ttf" and family + ".ttf" in later_faces_apart:
+            adopt_vertical_metrics(os.path.join(stage, "fonts", face), os.path.join(a.site, "fonts", family + ".ttf"))
+    with open(os.path.join(stage, "fonts", "later.txt"), "w", encoding="utf-8") as fh:
+        fh.write("".join(f + "\n" for f in later_faces_apart))
+
+    later_fonts = {}
     for family, paths in sorted(later_faces(a.repo).items()):
         os.makedirs(os.path.join(a.site, "fonts"), exist_ok=True)
         later_fonts[family] = []
@@ -346,6 +452,9 @@ def main():
     substitute(os.path.join(a.site, "js/translations.js"), "/*@LATER@*/ {}", json.dumps(later, sort_keys=True))
     substitute(os.path.join(a.site, "js/translations.js"), "/*@BOOKS@*/ {}", json.dumps(sibling_books, sort_keys=True))
     substitute(os.path.join(a.site, "js/fonts.js"), "/*@FONTS@*/ {}", json.dumps(later_fonts, sort_keys=True))
+    substitute(os.path.join(a.site, "js/later.js"), "/*@JOSHUA@*/ {}", json.dumps(joshua, sort_keys=True))
+    substitute(os.path.join(a.site, "js/later.js"), "/*@DESIGNS@*/ []", json.dumps(later_designs))
+    substitute(os.path.join(a.site, "js/later.js"), "/*@FACES@*/ []", json.dumps(later_faces_apart))
     for m in modules:
         minify(os.path.join(a.site, m), module=True)
     substitute(os.path.join(a.site, "index.html"), "<!--@MODULEPRELOAD@-->",
@@ -361,7 +470,9 @@ def main():
     # The cache is named after what it holds: any change makes a new one,
     # and an unchanged rebuild keeps it. Other translations' texts are no
     # part of a first visit: the worker keeps them once chosen (LATER).
-    files = ["./"] + shell + BUILT + ["books/%s/%s" % (v, f) for v in sorted(sibling_books) for f in sibling_books[v]]
+    files = (["./"] + shell + BUILT + ["books/%s/%s" % (v, joshua[v]) for v in sorted(joshua)] +
+             ["books/%s/%s" % (v, f) for v in sorted(sibling_books) for f in sibling_books[v]] +
+             ["pages/" + f for f in later_designs] + ["fonts/" + f for f in later_faces_apart])
     icons_dir = os.path.join(a.site, "icons")
     if os.path.isdir(icons_dir):
         files += ["icons/" + f for f in sorted(os.listdir(icons_dir)) if not f.endswith(COMPRESSED)]

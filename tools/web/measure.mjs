@@ -78,7 +78,8 @@ function partOf(file) {
   if (file.endsWith(".js")) return "js";
   if (file === "/josue.data") return "data file";
   if (file.startsWith("/texts/")) return "other translations";
-  if (file.startsWith("/books/")) return "sibling books";
+  if (file.startsWith("/books/")) return "book texts (served apart)";
+  if (file.startsWith("/pages/")) return "page designs (served apart)";
   if (file === "/index.html") return "html/css";
   return "manifest/icons";
 }

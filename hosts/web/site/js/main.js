@@ -14,6 +14,7 @@ import * as share from "./share.js";
 import * as clipboard from "./clipboard.js";
 import * as storage from "./storage.js";
 import * as translations from "./translations.js";
+import * as later from "./later.js";
 import * as fonts from "./fonts.js";
 import * as offline from "./offline.js";
 import * as comfort from "./comfort.js";
@@ -24,7 +25,7 @@ import * as listenMedia from "./listen-media.js";
 import * as load from "./load.js";
 
 // In this order: a part that reads another's state comes after it.
-const PARTS = [present, input, field, mirror, back, share, clipboard, storage, translations, fonts, offline, comfort,
+const PARTS = [present, input, field, mirror, back, share, clipboard, storage, translations, later, fonts, offline, comfort,
                annotationStore, files, listen, listenMedia, load];
 for (const part of PARTS) part.install();
 
