@@ -16,9 +16,13 @@ Presenter::Overlays Presenter::overlaysNow(HostSession& session, float scale,
   o.ads = session.adsOnScreen();
   o.toast = toast;
   const sim::OverlayTarget t{app_, session.engine().fonts(), scale, session.canvas()};
-  if (o.ads.banner) o.rects.push_back(sim::bannerExtent(t, *o.ads.banner));
-  if (o.ads.interstitial) o.rects.push_back(IRect{0, 0, app_.width(), app_.height()});
-  if (toast) o.rects.push_back(sim::toastExtent(t, toast->message));
+  const IRect all{0, 0, app_.width(), app_.height()};
+  auto add = [&](const IRect& r) {
+    if (const IRect in = r.intersect(all); !in.empty()) o.rects.push_back(in);
+  };
+  if (o.ads.banner) add(sim::bannerExtent(t, *o.ads.banner));
+  if (o.ads.interstitial) add(all);
+  if (toast) add(sim::toastExtent(t, toast->message));
   return o;
 }
 
@@ -33,52 +37,75 @@ void Presenter::layOverlays(HostSession& session, float scale, const std::option
     sim::drawToast(t, toast->message, toast->opacity);
 }
 
-void Presenter::copyFromApp(const IRect& r) {
-  const size_t bytes = static_cast<size_t>(r.x1 - r.x0) * 4;
-  for (int y = r.y0; y < r.y1; ++y)
-    std::memcpy(shown_.row(y) + static_cast<size_t>(r.x0) * 4, app_.row(y) + static_cast<size_t>(r.x0) * 4, bytes);
+void Presenter::keep(Kept& k, const std::vector<IRect>& rects) {
+  k.rects = rects;
+  k.pixels.resize(static_cast<size_t>(eng::render::areaOf(rects)) * 4);
+  uint8_t* to = k.pixels.data();
+  for (const IRect& r : rects) {
+    const size_t bytes = static_cast<size_t>(r.x1 - r.x0) * 4;
+    for (int y = r.y0; y < r.y1; ++y, to += bytes) std::memcpy(to, app_.row(y) + static_cast<size_t>(r.x0) * 4, bytes);
+  }
+  copied_ += static_cast<int64_t>(k.pixels.size());
+}
+
+void Presenter::putBack(const Kept& k) {
+  // Each rectangle was kept from the same frame: overlapping ones agree.
+  const uint8_t* from = k.pixels.data();
+  for (const IRect& r : k.rects) {
+    const size_t bytes = static_cast<size_t>(r.x1 - r.x0) * 4;
+    for (int y = r.y0; y < r.y1; ++y, from += bytes)
+      std::memcpy(app_.row(y) + static_cast<size_t>(r.x0) * 4, from, bytes);
+  }
+  copied_ += static_cast<int64_t>(k.pixels.size());
 }
 
 const std::vector<IRect>& Presenter::present(HostSession& session, float scale, bool caretVisible,
                                              const std::optional<ToastOnScreen>& toast) {
   changed_.clear();
-  const int oldW = app_.width(), oldH = app_.height();
+  copied_ = 0;
+  const auto [w, h] = eng::render::Renderer::frameSize(session.canvas(), scale);
+  const bool resized = w != app_.width() || h != app_.height();
+  const AdsOnScreen ads = session.adsOnScreen();
+  const bool sameOverlays = overlaid_ && !resized && ads == last_.ads && toast == last_.toast;
+  // Nothing to show: the overlays stand and the app has not changed, or
+  // changes under a full-screen advertisement, drawn when it goes.
+  if (sameOverlays && (ads.interstitial || !session.appWouldDraw(app_, scale, caretVisible))) return changed_;
+
+  // The renderer finds its own pixels where the overlays lay.
+  const bool restored = overlaid_;
+  if (overlaid_) putBack(under_);
+  overlaid_ = false;
   const bool drew = session.drawAppIfChanged(app_, scale, caretVisible);
   const IRect all{0, 0, app_.width(), app_.height()};
-  const bool resized = app_.width() != oldW || app_.height() != oldH;
-  std::vector<IRect> damage;
   if (resized)
-    damage.assign(1, all);
+    changed_.assign(1, all);
   else if (drew)
-    damage = session.lastDamage();
+    changed_ = session.lastDamage();
   Overlays now = overlaysNow(session, scale, toast);
-  const bool overlaysChanged = resized || !(now.ads == last_.ads) || now.toast != last_.toast;
-  if (!now.any()) {
-    // The app's own frame is shown again where the overlays were.
-    changed_ = std::move(damage);
-    if (overlaid_) changed_.insert(changed_.end(), last_.rects.begin(), last_.rects.end());
-    overlaid_ = false;
-  } else if (overlaid_ && !overlaysChanged && now.ads.interstitial) {
-    // The app changes under a full-screen advertisement: nothing shows;
-    // the frame is composed again when it goes.
-  } else {
-    bool lay = overlaysChanged || !overlaid_;
+  if (now.any()) {
+    // The app's pixels there are those kept unless it drew.
+    if (drew || resized || !(under_.rects == now.rects)) keep(under_, now.rects);
+    // An overlay's pixel follows from the app's pixel under it: where the
+    // app did not change, the kept ones are laid again.
+    bool lay = !sameOverlays || !(over_.rects == now.rects);
     for (const IRect& r : now.rects)
-      for (const IRect& d : damage) lay = lay || !r.intersect(d).empty();
-    if (!overlaid_ || shown_.width() != app_.width() || shown_.height() != app_.height()) {
-      shown_ = app_;
-      changed_.assign(1, all);
+      for (const IRect& d : changed_) lay = lay || !r.intersect(d).empty();
+    if (!lay) {
+      putBack(over_);
     } else {
-      changed_ = std::move(damage);
-      if (lay) {
-        changed_.insert(changed_.end(), now.rects.begin(), now.rects.end());
-        if (overlaysChanged) changed_.insert(changed_.end(), last_.rects.begin(), last_.rects.end());
-      }
-      eng::render::mergeRects(changed_);
-      for (const IRect& r : changed_) copyFromApp(r);
+      layOverlays(session, scale, toast, app_, &toastPainter_);
+      // Kept once they stand still (a fading toast changes every frame).
+      if (sameOverlays)
+        keep(over_, now.rects);
+      else
+        over_.rects.clear();
     }
-    if (lay) layOverlays(session, scale, toast, shown_, &toastPainter_);
     overlaid_ = true;
+  }
+  if (!sameOverlays) {
+    // Where the overlays come, go or change.
+    changed_.insert(changed_.end(), now.rects.begin(), now.rects.end());
+    if (restored) changed_.insert(changed_.end(), last_.rects.begin(), last_.rects.end());
   }
   eng::render::mergeRects(changed_);
   last_ = std::move(now);
