@@ -145,6 +145,12 @@ bool Renderer::wouldDraw(const Engine& engine, const Framebuffer& fb, const Draw
            &engine == lastEngine_ && now == last_);
 }
 
+std::vector<IRect> Renderer::movableAreas() const {
+  std::vector<IRect> areas;
+  for (const Content& c : contents_) areas.push_back(c.clip);
+  return areas;
+}
+
 bool Renderer::drawIfChanged(const Engine& engine, Framebuffer& fb, const DrawOptions& options) {
   const State now = stateOf(engine, options);
   const bool sameFrame = drawn_ && fb.width() == now.width && fb.height() == now.height && fb.data() == lastPixels_ &&

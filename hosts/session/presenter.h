@@ -6,11 +6,12 @@
 // only those and a page puts only those on its canvas.
 //
 // The overlays are laid into the app's own frame, with the app's pixels
-// under them kept aside: before the app draws again they are put back (the
-// renderer moves and keeps its own pixels), and after it the overlays'
-// pixels return, laid again only where the app under them changed. So a
-// frame with the banner showing costs two copies of the banner's box, not a
-// copy of everything that changed.
+// under them kept aside: before the app draws again they are put back where
+// the renderer may move its own pixels (a scroll view's viewport), and after
+// it the overlays' pixels return there, laid again only where the app under
+// them changed. So a frame with the banner showing costs a copy or two of
+// the part of the banner's box over a scroll view, not a copy of everything
+// that changed.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,12 +67,16 @@ class Presenter {
     std::vector<uint8_t> pixels;
   };
   void keep(Kept& k, const std::vector<eng::render::IRect>& rects);
-  void putBack(const Kept& k);
+  // Copies what lies within `part` of the kept rectangles from k to app_
+  // (toFrame) or from app_ to k.
+  void copyPart(Kept& k, const eng::render::IRect& part, bool toFrame);
 
   eng::render::Framebuffer app_;  // the app as drawn, the overlays laid over it while any shows
   bool overlaid_ = false;         // app_ holds overlays at last_.rects
-  Kept under_;                    // the app's pixels under them
-  Kept over_;                     // their own pixels, to lay them again where the app did not change
+  float lastScale_ = 0;           // and the scale and canvas they were laid for
+  eng::Vec2 lastCanvas_;
+  Kept under_;  // the app's pixels under them
+  Kept over_;   // their own pixels, to lay them again where the app did not change
   int64_t copied_ = 0;
   sim::ToastPainter toastPainter_;  // the toast's shapes kept while it fades
   Overlays last_;
