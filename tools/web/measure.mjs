@@ -24,7 +24,7 @@
 //      or through a second canvas) and a put of the band that came into
 //      view; the band's put alone (what the browser costs beyond the put).
 // Run from the repository after ./test.sh (or the web and release presets):
-//   node tools/web/measure.mjs [--only 1,3] [--beside OTHER_SITE_DIR]
+//   node tools/web/measure.mjs [--only 1,3] [--beside OTHER_SITE_DIR] [--banner]
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -36,6 +36,9 @@ const only = (() => {
   return i > 0 ? new Set(process.argv[i + 1].split(",").map(Number)) : null;
 })();
 const wanted = (n) => !only || only.has(n);
+// --banner: the fling's reader shows the simulated banner, as a visitor
+// sees it (its interstitials still fail to load, so none comes).
+const banner = process.argv.includes("--banner");
 const beside = (() => {
   const i = process.argv.indexOf("--beside");
   return i > 0 ? process.argv[i + 1] : null;
@@ -339,7 +342,7 @@ if (wanted(3)) {
   const sites = [{ name: "this build", url: server.url }];
   if (beside) sites.push({ name: beside, url: (await serve(path.resolve(beside))).url });
   for (const s of sites) {
-    s.app = await openApp(browser, s.url, device);
+    s.app = await openApp(browser, s.url, device, banner ? { query: "?JOSUE_ADS_FAIL=interstitial" } : {});
     await openChapter(s.app.page, 15);
     await s.app.page.waitForTimeout(1500);
     s.cdp = await throttle(s.app.page);
@@ -371,7 +374,8 @@ if (wanted(3)) {
     }
   }
   const ms = (x) => `${x.toFixed(1)} ms`;
-  console.log(`3. fling at 412x915 x 2.625 (${Math.round(412 * 2.625)}x${Math.round(915 * 2.625)} device pixels), 4x CPU:`);
+  console.log(`3. fling at 412x915 x 2.625 (${Math.round(412 * 2.625)}x${Math.round(915 * 2.625)} device pixels), 4x CPU` +
+              `${banner ? ", the banner shown" : ""}:`);
   for (const s of sites) {
     const { runs, rest, splits } = s;
     const work = runs.flatMap((r) => r.work), intervals = runs.flatMap((r) => r.intervals).filter((t) => t < 200);
