@@ -273,14 +273,20 @@ BENCHMARK(BM_ScrollFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // --- frames drawn by damage -------------------------------------------------------
 
 // The reader on chapter 15 at text size 70 in a host session (the app, its
-// simulated ads held back), on a canvas of `canvas` units.
-std::unique_ptr<host::HostSession> readerSession(eng::Vec2 canvas) {
+// simulated ads held back unless the banner is wanted), on a canvas of
+// `canvas` units.
+std::unique_ptr<host::HostSession> readerSession(eng::Vec2 canvas, bool banner = false) {
   host::SessionOptions so;
   so.app = book().options();
-  so.startPage = "pagina1";
-  so.settings.ads.loadDelay = 3600;
+  // The ad script starts on the home page.
+  so.startPage = banner ? "inicio" : "pagina1";
+  so.settings.ads.loadDelay = banner ? 0 : 3600;
   auto s = std::make_unique<host::HostSession>(std::move(so), host::HostServices{});
   for (int i = 0; i < 8; ++i) s->frame(kDt);
+  if (banner) {
+    s->engine().loadPage("pagina1");
+    for (int i = 0; i < 8; ++i) s->frame(kDt);
+  }
   app::state::pagina2::fonte = 70;
   app::state::buttonscap::capitulo = 14;
   app::state::pagina2::fram = 0;
@@ -294,14 +300,16 @@ std::unique_ptr<host::HostSession> readerSession(eng::Vec2 canvas) {
 // Beside it, in the same iterations, a whole redraw of the same canvas by
 // another renderer (x_full); after, the warm copy of a frame (x_memcpy).
 // bytes_drawn: pixels redrawn x 4 per frame; bytes_moved: pixels a scroll
-// moved instead, x 4; bytes_presented: what goes to the screen per frame.
+// moved instead, x 4; bytes_presented: what goes to the screen per frame;
+// bytes_copied: what the presenter copies to keep the overlays apart.
 using Change = std::function<void(host::HostSession&, int64_t i, std::optional<host::ToastOnScreen>& toast)>;
 
 // The phone's canvas for a frame of w x h pixels, as readerAt15 takes it.
 eng::Vec2 phoneCanvas(float w, float h) { return eng::Vec2{800, h * 800 / w}; }
 
-void damageCase(benchmark::State& state, eng::Vec2 canvas, float scale, const Change& change) {
-  auto s = readerSession(canvas);
+void damageCase(benchmark::State& state, eng::Vec2 canvas, float scale, const Change& change, bool banner = false) {
+  auto s = readerSession(canvas, banner);
+  if (banner && !s->adsOnScreen().banner) state.SkipWithError("the banner did not load");
   host::Presenter presenter;
   std::optional<host::ToastOnScreen> toast;
   presenter.present(*s, scale, false, toast);
@@ -310,7 +318,7 @@ void damageCase(benchmark::State& state, eng::Vec2 canvas, float scale, const Ch
   const eng::render::DrawOptions opts{scale, false, host::HostSession::kBackground};
   whole.draw(s->engine(), wholeFb, opts);
   std::vector<double> ours, fulls;
-  double drawn = 0, presented = 0, moved = 0;
+  double drawn = 0, presented = 0, moved = 0, copied = 0;
   int64_t i = 0;
   for (auto _ : state) {
     change(*s, i++, toast);
@@ -322,6 +330,7 @@ void damageCase(benchmark::State& state, eng::Vec2 canvas, float scale, const Ch
     ours.push_back(sec);
     drawn += static_cast<double>(s->lastDrawStats().pixels) * 4;
     presented += static_cast<double>(presenter.changedBytes());
+    copied += static_cast<double>(presenter.copiedBytes());
     moved += static_cast<double>(s->lastDrawStats().moved) * 4;
     const auto tf = Clock::now();
     whole.draw(s->engine(), wholeFb, opts);
@@ -336,6 +345,7 @@ void damageCase(benchmark::State& state, eng::Vec2 canvas, float scale, const Ch
   state.counters["bytes_drawn"] = drawn / n;
   state.counters["bytes_presented"] = presented / n;
   state.counters["bytes_moved"] = moved / n;
+  state.counters["bytes_copied"] = copied / n;
 }
 
 // A button held and let go: its panel's tint changes.
@@ -392,6 +402,19 @@ void BM_ScrollNarrow(benchmark::State& state) {
   damageCase(state, shape.canvas, shape.scale, scrollBy(16, shape.scale));
 }
 BENCHMARK(BM_ScrollNarrow)->Args({1920, 1080})->Args({2560, 1080})->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same changes with the banner laid over the reader, as a host shows
+// it: range(0) 0 holds a button, else the column scrolls by range(0) device
+// pixels a frame, at 1080 x 1920.
+void BM_Banner(benchmark::State& state) {
+  const float scale = 1.35f;
+  const Change press = [](host::HostSession& s, int64_t i, std::optional<host::ToastOnScreen>&) {
+    s.engine().find("Buttonleft").get<eng::Button>().setPressedNow(i % 2 == 0);
+  };
+  damageCase(state, phoneCanvas(1080, 1920), scale,
+             state.range(0) == 0 ? press : scrollBy(static_cast<float>(state.range(0)), scale), true);
+}
+BENCHMARK(BM_Banner)->Arg(0)->Arg(16)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The loading ring's frame: its twelve circles take the next shades.
 void BM_Ring(benchmark::State& state) {

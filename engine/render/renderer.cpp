@@ -139,6 +139,18 @@ void Renderer::draw(const Engine& engine, Framebuffer& fb, const DrawOptions& op
   finish(now);
 }
 
+bool Renderer::wouldDraw(const Engine& engine, const Framebuffer& fb, const DrawOptions& options) const {
+  const State now = stateOf(engine, options);
+  return !(drawn_ && fb.width() == now.width && fb.height() == now.height && fb.data() == lastPixels_ &&
+           &engine == lastEngine_ && now == last_);
+}
+
+std::vector<IRect> Renderer::movableAreas() const {
+  std::vector<IRect> areas;
+  for (const Content& c : contents_) areas.push_back(c.clip);
+  return areas;
+}
+
 bool Renderer::drawIfChanged(const Engine& engine, Framebuffer& fb, const DrawOptions& options) {
   const State now = stateOf(engine, options);
   const bool sameFrame = drawn_ && fb.width() == now.width && fb.height() == now.height && fb.data() == lastPixels_ &&

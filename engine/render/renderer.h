@@ -76,6 +76,13 @@ class Renderer {
   // another framebuffer. Returns whether it drew: a frame in which nothing
   // changed costs no pixels.
   bool drawIfChanged(const Engine& engine, Framebuffer& fb, const DrawOptions& options);
+  // Whether drawIfChanged would draw now (a host that lays its overlays
+  // into the same framebuffer takes them off only then).
+  bool wouldDraw(const Engine& engine, const Framebuffer& fb, const DrawOptions& options) const;
+  // Where the next drawIfChanged may move pixels it drew before instead of
+  // drawing them (the viewports of the scroll views at the last draw): all
+  // it reads of the framebuffer.
+  std::vector<IRect> movableAreas() const;
 
   const DrawStats& lastStats() const { return stats_; }
   // The rectangles of the frame the last draw changed (drawn or moved),

@@ -128,6 +128,10 @@ bool HostSession::drawAppIfChanged(eng::render::Framebuffer& fb, float scale, bo
   return renderer_.drawIfChanged(app_->engine(), fb, eng::render::DrawOptions{scale, caretVisible, kBackground});
 }
 
+bool HostSession::appWouldDraw(const eng::render::Framebuffer& fb, float scale, bool caretVisible) const {
+  return renderer_.wouldDraw(app_->engine(), fb, eng::render::DrawOptions{scale, caretVisible, kBackground});
+}
+
 void HostSession::drawAds(eng::render::Framebuffer& fb, float scale) {
   const AdsOnScreen on = adsOnScreen();
   if (!on.banner && !on.interstitial) return;

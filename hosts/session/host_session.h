@@ -127,6 +127,10 @@ class HostSession {
   // since this session's last draw, and says whether it drew.
   void drawApp(eng::render::Framebuffer& fb, float scale, bool caretVisible);
   bool drawAppIfChanged(eng::render::Framebuffer& fb, float scale, bool caretVisible);
+  // Whether drawAppIfChanged would draw into fb now.
+  bool appWouldDraw(const eng::render::Framebuffer& fb, float scale, bool caretVisible) const;
+  // Where the next draw may move what it drew before (all it reads of fb).
+  std::vector<eng::render::IRect> appMovableAreas() const { return renderer_.movableAreas(); }
   // What the last drawApp or drawAppIfChanged drew: the rectangles of the
   // frame it changed, and its counts.
   const std::vector<eng::render::IRect>& lastDamage() const { return renderer_.lastDamage(); }

@@ -16,9 +16,13 @@ Presenter::Overlays Presenter::overlaysNow(HostSession& session, float scale,
   o.ads = session.adsOnScreen();
   o.toast = toast;
   const sim::OverlayTarget t{app_, session.engine().fonts(), scale, session.canvas()};
-  if (o.ads.banner) o.rects.push_back(sim::bannerExtent(t, *o.ads.banner));
-  if (o.ads.interstitial) o.rects.push_back(IRect{0, 0, app_.width(), app_.height()});
-  if (toast) o.rects.push_back(sim::toastExtent(t, toast->message));
+  const IRect all{0, 0, app_.width(), app_.height()};
+  auto add = [&](const IRect& r) {
+    if (const IRect in = r.intersect(all); !in.empty()) o.rects.push_back(in);
+  };
+  if (o.ads.banner) add(sim::bannerExtent(t, *o.ads.banner));
+  if (o.ads.interstitial) add(all);
+  if (toast) add(sim::toastExtent(t, toast->message));
   return o;
 }
 
@@ -33,55 +37,102 @@ void Presenter::layOverlays(HostSession& session, float scale, const std::option
     sim::drawToast(t, toast->message, toast->opacity);
 }
 
-void Presenter::copyFromApp(const IRect& r) {
-  const size_t bytes = static_cast<size_t>(r.x1 - r.x0) * 4;
-  for (int y = r.y0; y < r.y1; ++y)
-    std::memcpy(shown_.row(y) + static_cast<size_t>(r.x0) * 4, app_.row(y) + static_cast<size_t>(r.x0) * 4, bytes);
+void Presenter::keep(Kept& k, const std::vector<IRect>& rects) {
+  k.rects = rects;
+  k.pixels.resize(static_cast<size_t>(eng::render::areaOf(rects)) * 4);
+  copyPart(k, IRect{0, 0, app_.width(), app_.height()}, false);
+}
+
+void Presenter::copyPart(Kept& k, const IRect& part, bool toFrame) {
+  // Rectangles kept from one frame agree where they overlap.
+  uint8_t* base = k.pixels.data();
+  for (const IRect& r : k.rects) {
+    const size_t width = static_cast<size_t>(r.x1 - r.x0);
+    if (const IRect p = r.intersect(part); !p.empty()) {
+      const size_t bytes = static_cast<size_t>(p.x1 - p.x0) * 4;
+      for (int y = p.y0; y < p.y1; ++y) {
+        uint8_t* kept = base + (static_cast<size_t>(y - r.y0) * width + static_cast<size_t>(p.x0 - r.x0)) * 4;
+        uint8_t* frame = app_.row(y) + static_cast<size_t>(p.x0) * 4;
+        std::memcpy(toFrame ? frame : kept, toFrame ? kept : frame, bytes);
+      }
+      copied_ += eng::render::areaOf(p) * 4;
+    }
+    base += width * static_cast<size_t>(r.y1 - r.y0) * 4;
+  }
 }
 
 const std::vector<IRect>& Presenter::present(HostSession& session, float scale, bool caretVisible,
                                              const std::optional<ToastOnScreen>& toast) {
   changed_.clear();
-  const int oldW = app_.width(), oldH = app_.height();
-  const bool drew = session.drawAppIfChanged(app_, scale, caretVisible);
+  copied_ = 0;
+  const auto [w, h] = eng::render::Renderer::frameSize(session.canvas(), scale);
+  const bool resized = w != app_.width() || h != app_.height();
+  const AdsOnScreen ads = session.adsOnScreen();
+  // Then they lie where they lay (their extents follow from these).
+  const bool sameOverlays = overlaid_ && !resized && ads == last_.ads && toast == last_.toast && scale == lastScale_ &&
+                            session.canvas() == lastCanvas_;
+  // Nothing to show: the overlays stand and the app has not changed, or
+  // changes under a full-screen advertisement, drawn when it goes.
+  if (sameOverlays && (ads.interstitial || !session.appWouldDraw(app_, scale, caretVisible))) return changed_;
+
+  // The renderer finds its own pixels where it may move them; overlays that
+  // change or go leave the app's pixels everywhere.
+  const bool wasOverlaid = overlaid_;
   const IRect all{0, 0, app_.width(), app_.height()};
-  const bool resized = app_.width() != oldW || app_.height() != oldH;
-  std::vector<IRect> damage;
+  std::vector<IRect> bare;  // where app_ holds the app's pixels, not the overlays'
+  if (sameOverlays) {
+    for (const IRect& m : session.appMovableAreas())
+      for (const IRect& r : last_.rects)
+        if (const IRect b = r.intersect(m); !b.empty()) {
+          copyPart(under_, b, true);
+          bare.push_back(b);
+        }
+  } else if (overlaid_) {
+    copyPart(under_, all, true);
+  }
+  overlaid_ = false;
+  const bool drew = session.drawAppIfChanged(app_, scale, caretVisible);
   if (resized)
-    damage.assign(1, all);
+    changed_.assign(1, IRect{0, 0, app_.width(), app_.height()});
   else if (drew)
-    damage = session.lastDamage();
+    changed_ = session.lastDamage();
   Overlays now = overlaysNow(session, scale, toast);
-  const bool overlaysChanged = resized || !(now.ads == last_.ads) || now.toast != last_.toast;
-  if (!now.any()) {
-    // The app's own frame is shown again where the overlays were.
-    changed_ = std::move(damage);
-    if (overlaid_) changed_.insert(changed_.end(), last_.rects.begin(), last_.rects.end());
-    overlaid_ = false;
-  } else if (overlaid_ && !overlaysChanged && now.ads.interstitial) {
-    // The app changes under a full-screen advertisement: nothing shows;
-    // the frame is composed again when it goes.
-  } else {
-    bool lay = overlaysChanged || !overlaid_;
+  if (now.any()) {
+    const IRect frame{0, 0, app_.width(), app_.height()};
+    // What the app drew under them is kept; elsewhere its pixels are as
+    // kept (at the last present, when overlays lay there too).
+    if (sameOverlays)
+      for (const IRect& d : changed_) copyPart(under_, d, false);
+    else if (!wasOverlaid || drew || resized || !(under_.rects == now.rects))
+      keep(under_, now.rects);
+    // An overlay's pixel follows from the app's pixel under it: where the
+    // app did not change, the kept ones are laid again.
+    bool lay = !sameOverlays || !(over_.rects == now.rects);
     for (const IRect& r : now.rects)
-      for (const IRect& d : damage) lay = lay || !r.intersect(d).empty();
-    if (!overlaid_ || shown_.width() != app_.width() || shown_.height() != app_.height()) {
-      shown_ = app_;
-      changed_.assign(1, all);
+      for (const IRect& d : changed_) lay = lay || !r.intersect(d).empty();
+    if (!lay) {
+      for (const IRect& b : bare) copyPart(over_, b, true);
     } else {
-      changed_ = std::move(damage);
-      if (lay) {
-        changed_.insert(changed_.end(), now.rects.begin(), now.rects.end());
-        if (overlaysChanged) changed_.insert(changed_.end(), last_.rects.begin(), last_.rects.end());
-      }
-      eng::render::mergeRects(changed_);
-      for (const IRect& r : changed_) copyFromApp(r);
+      // Laid over the app's pixels alone.
+      if (sameOverlays) copyPart(under_, frame, true);
+      layOverlays(session, scale, toast, app_, &toastPainter_);
+      // Kept once they stand still (a fading toast changes every frame).
+      if (sameOverlays)
+        keep(over_, now.rects);
+      else
+        over_.rects.clear();
     }
-    if (lay) layOverlays(session, scale, toast, shown_, &toastPainter_);
     overlaid_ = true;
+  }
+  if (!sameOverlays) {
+    // Where the overlays come, go or change.
+    changed_.insert(changed_.end(), now.rects.begin(), now.rects.end());
+    if (wasOverlaid) changed_.insert(changed_.end(), last_.rects.begin(), last_.rects.end());
   }
   eng::render::mergeRects(changed_);
   last_ = std::move(now);
+  lastScale_ = scale;
+  lastCanvas_ = session.canvas();
   return changed_;
 }
 

@@ -204,7 +204,7 @@ TEST_P(DamageGuard, EveryFrameDrawnByDamageEqualsTheWholeFrame) {
   if (c.screenW > 0) player.onScreen(c.screenW, c.screenH);
 
   host::Presenter presenter;
-  Framebuffer whole;
+  Framebuffer whole, screen;
   int frame = 0, compared = 0, partial = 0, moved = 0;
   bool failed = false;
   player.onFrame([&] {
@@ -214,6 +214,14 @@ TEST_P(DamageGuard, EveryFrameDrawnByDamageEqualsTheWholeFrame) {
     std::optional<host::ToastOnScreen> toast;
     if (c.toast && frame % 60 < 40) toast = host::ToastOnScreen{"Texto copiado", static_cast<float>(frame % 60) / 40};
     const auto& changed = presenter.present(session, c.scale, caret, toast);
+    // What a host shows: only the changed rectangles reach its screen.
+    const Framebuffer& shown = presenter.frame();
+    if (screen.width() != shown.width() || screen.height() != shown.height())
+      screen.resize(shown.width(), shown.height());
+    for (const auto& r : changed)
+      for (int y = r.y0; y < r.y1; ++y)
+        std::memcpy(screen.row(y) + static_cast<size_t>(r.x0) * 4, shown.row(y) + static_cast<size_t>(r.x0) * 4,
+                    static_cast<size_t>(r.x1 - r.x0) * 4);
     // Unchanged frames are compared now and then: a change that drew nothing is a fault too.
     if (failed || (changed.empty() && frame % 15 != 0)) return;
     if (!changed.empty() && !session.lastDrawStats().whole) ++partial;
@@ -224,6 +232,11 @@ TEST_P(DamageGuard, EveryFrameDrawnByDamageEqualsTheWholeFrame) {
       failed = true;
       ADD_FAILURE() << c.name << ": frame " << frame
                     << " drawn by damage is not the whole frame: " << whereTheyDiffer(presenter.frame(), whole);
+    } else if (!sameBytes(screen, whole)) {
+      failed = true;
+      ADD_FAILURE() << c.name << ": frame " << frame
+                    << " on the screen, which had the changed rectangles alone, is not the whole frame: "
+                    << whereTheyDiffer(screen, whole);
     }
   });
   std::istringstream script(c.script);

@@ -140,9 +140,26 @@ test("phone: the browser's font size scales the reader's text, not the page", as
   await openChapter(page, 3);
   await settle(page);
   const cdp = await page.context().newCDPSession(page);
+  // What the page told the app last, and the steps since, with the last
+  // one's answer: the size is in once the app was told it and came to rest
+  // (a step asked for no more frames) with the mirror caught up.
+  await page.evaluate(() => {
+    const M = window.Module, tell = M._josue_text_scale, step = M._josue_step;
+    window.__told = { scale: 0, steps: 0, last: 0 };
+    M._josue_text_scale = (x) => { Object.assign(window.__told, { scale: x, steps: 0 }); return tell(x); };
+    M._josue_step = (t) => {
+      const r = step(t);
+      window.__told.steps++;
+      window.__told.last = r;
+      return r;
+    };
+  });
   const fontSize = async (px) => {
     await cdp.send("Page.setFontSizes", { fontSizes: { standard: px, fixed: 13 } });
-    await settle(page, 900);
+    await page.waitForFunction((scale) => {
+      const t = window.__told;
+      return Math.abs(t.scale - scale) < 1e-6 && t.steps > 0 && !(t.last & 2) && Module._josue_idle_delay() > 200;
+    }, px / 16, { polling: 50, timeout: 10000 });
   };
   const bar = async () => (await mirror(page)).items.find((i) => i.name === "Buttonright").rect;
   const usual = await rowHeight(page), usualBar = await bar();

@@ -12,13 +12,19 @@
 //      present), p50 and p95; and the frames drawn at rest afterwards (0);
 //      then where a fling's task time goes (the app's step, putImageData,
 //      other scripts, style and layout, the browser's paint and commit);
+//      with --beside, the other site's fling in turns with this one's;
 //   4. a full frame at 1080 x 1920 (draw + upload to the canvas) beside the
 //      native full redraw of the same frame, in turns in the same run;
 //   5. the bytes put on the canvas per frame for a one-button change, a
 //      toast and scroll steps, beside a full frame's;
-//   6. the CPU the page takes at rest for 10 s.
+//   6. the CPU the page takes at rest for 10 s;
+//   7. the ways a canvas can take a scroll step, on a bare page of the
+//      phone's size under 4x CPU throttling: a put of the scrolled rows; a
+//      move of the canvas's own pixels (drawImage of the canvas onto itself,
+//      or through a second canvas) and a put of the band that came into
+//      view; the band's put alone (what the browser costs beyond the put).
 // Run from the repository after ./test.sh (or the web and release presets):
-//   node tools/web/measure.mjs [--only 1,3] [--beside OTHER_SITE_DIR] [--runs N]
+//   node tools/web/measure.mjs [--only 1,3] [--beside OTHER_SITE_DIR] [--runs N] [--banner]
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -35,6 +41,9 @@ const runs = (() => {
   const i = process.argv.indexOf("--runs");
   return i > 0 ? [Number(process.argv[i + 1]), Number(process.argv[i + 1])] : [7, 5];
 })();
+// --banner: the fling's reader shows the simulated banner, as a visitor
+// sees it (its interstitials still fail to load, so none comes).
+const banner = process.argv.includes("--banner");
 const beside = (() => {
   const i = process.argv.indexOf("--beside");
   return i > 0 ? process.argv[i + 1] : null;
@@ -212,7 +221,7 @@ function showPhases(title, visits) {
 // then a reload in the same context (HTTP cache and service worker), with
 // where each start's time went (this build's). With --beside DIR, another
 // built site (an older build, say) is measured in the same run, visit for
-// visit in turn with this one.
+// visit in turn with this one (and in 3, fling for fling).
 if (wanted(2)) {
   const sites = [{ name: "this build", url: server.url }];
   if (beside) sites.push({ name: beside, url: (await serve(path.resolve(beside))).url });
@@ -343,47 +352,65 @@ async function mainThreadSplit(page, cdp) {
            rest: Math.max(0, task - Math.max(script, step + put) - styleLayout) };
 }
 
-// 3. A fling on the reader at a phone's full resolution, throttled.
+// 3. A fling on the reader at a phone's full resolution, throttled. With
+// --beside DIR, the other site's reader flings in turn with this one's,
+// fling for fling, so that both meet the same load.
 if (wanted(3)) {
   const device = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
-  const app = await openApp(browser, server.url, device);
-  const { page } = app;
-  await openChapter(page, 15);
-  await page.waitForTimeout(1500);
-  const cdp = await throttle(page);
-  await recordFrames(page);
-  const runs = [];
-  for (let k = 0; k < 3; k++) {
-    await takeFrames(page);
-    const travelled = await flick(page);
-    runs.push({ ...(await takeFrames(page)), travelled });
+  const sites = [{ name: "this build", url: server.url }];
+  if (beside) sites.push({ name: beside, url: (await serve(path.resolve(beside))).url });
+  for (const s of sites) {
+    s.app = await openApp(browser, s.url, device, banner ? { query: "?JOSUE_ADS_FAIL=interstitial" } : {});
+    await openChapter(s.app.page, 15);
+    await s.app.page.waitForTimeout(1500);
+    s.cdp = await throttle(s.app.page);
+    await recordFrames(s.app.page);
+    Object.assign(s, { runs: [], splits: [] });
+  }
+  const home = async (page) => {
     await page.keyboard.press("Home");
     await page.waitForTimeout(1500);
+  };
+  for (let k = 0; k < 3; k++) {
+    for (const s of sites) {
+      const { page } = s.app;
+      await takeFrames(page);
+      const travelled = await flick(page);
+      s.runs.push({ ...(await takeFrames(page)), travelled });
+      await home(page);
+    }
   }
-  const work = runs.flatMap((r) => r.work), intervals = runs.flatMap((r) => r.intervals).filter((t) => t < 200);
-  const drawn = runs.reduce((t, r) => t + r.drawn, 0);
-  await takeFrames(page);
-  await page.waitForTimeout(3000);
-  const rest = await takeFrames(page);
+  for (const s of sites) {
+    await takeFrames(s.app.page);
+    await s.app.page.waitForTimeout(3000);
+    s.rest = await takeFrames(s.app.page);
+  }
+  for (let k = 0; k < 3; k++) {
+    for (const s of sites) {
+      s.splits.push(await mainThreadSplit(s.app.page, s.cdp));
+      await home(s.app.page);
+    }
+  }
   const ms = (x) => `${x.toFixed(1)} ms`;
-  const late = intervals.filter((t) => t > 20).length;
-  console.log(`3. fling at 412x915 x 2.625 (${Math.round(412 * 2.625)}x${Math.round(915 * 2.625)} device pixels), 4x CPU:` +
-              `\n    frames drawn ${drawn} in 3 flings (the text went ${runs.map((r) => r.travelled.toFixed(0)).join(", ")} units)` +
-              `; the page's work per frame p50 ${ms(pct(work, 0.5))}, p95 ${ms(pct(work, 0.95))}` +
-              `\n    browser frame intervals p50 ${ms(pct(intervals, 0.5))}, p95 ${ms(pct(intervals, 0.95))} (goal: p95 16.7 ms);` +
-              ` ${late} of ${intervals.length} over 20 ms; p95 of each fling ${runs.map((r) => ms(pct(r.intervals.filter((t) => t < 200), 0.95))).join(", ")}` +
-              `\n    at rest for 3 s after: ${rest.drawn} frames drawn, ${rest.bytes.length} puts on the canvas (goal 0)`);
-  const splits = [];
-  for (let k = 0; k < 3; k++) {
-    splits.push(await mainThreadSplit(page, cdp));
-    await page.keyboard.press("Home");
-    await page.waitForTimeout(1500);
+  console.log(`3. fling at 412x915 x 2.625 (${Math.round(412 * 2.625)}x${Math.round(915 * 2.625)} device pixels), 4x CPU` +
+              `${banner ? ", the banner shown" : ""}:`);
+  for (const s of sites) {
+    const { runs, rest, splits } = s;
+    const work = runs.flatMap((r) => r.work), intervals = runs.flatMap((r) => r.intervals).filter((t) => t < 200);
+    const drawn = runs.reduce((t, r) => t + r.drawn, 0);
+    const late = intervals.filter((t) => t > 20).length;
+    const part = (k) => `${ms(median(splits.map((x) => x[k])))}`;
+    console.log((sites.length > 1 ? `  ${s.name}:\n` : "") +
+                `    frames drawn ${drawn} in 3 flings (the text went ${runs.map((r) => r.travelled.toFixed(0)).join(", ")} units)` +
+                `; the page's work per frame p50 ${ms(pct(work, 0.5))}, p95 ${ms(pct(work, 0.95))}` +
+                `\n    browser frame intervals p50 ${ms(pct(intervals, 0.5))}, p95 ${ms(pct(intervals, 0.95))} (goal: p95 16.7 ms);` +
+                ` ${late} of ${intervals.length} over 20 ms; p95 of each fling ${runs.map((r) => ms(pct(r.intervals.filter((t) => t < 200), 0.95))).join(", ")}` +
+                `\n    at rest for 3 s after: ${rest.drawn} frames drawn, ${rest.bytes.length} puts on the canvas (goal 0)` +
+                `\n    task time per animation frame (the browser's TaskDuration), median of 3 more flings: ${part("task")} =` +
+                ` the app's step ${part("step")} + putImageData ${part("put")} + other scripts ${part("script")}` +
+                ` + style and layout ${part("styleLayout")} + the browser's paint, commit and canvas hand-over ${part("rest")}`);
+    await s.app.context.close();
   }
-  const part = (k) => `${ms(median(splits.map((x) => x[k])))}`;
-  console.log(`    task time per animation frame (the browser's TaskDuration), median of 3 more flings: ${part("task")} =` +
-              ` the app's step ${part("step")} + putImageData ${part("put")} + other scripts ${part("script")}` +
-              ` + style and layout ${part("styleLayout")} + the browser's paint, commit and canvas hand-over ${part("rest")}`);
-  await app.context.close();
 }
 
 // 4. A full frame at 1080 x 1920: draw in wasm + putImageData, and the
@@ -499,6 +526,66 @@ if (wanted(6)) {
   const task = b.TaskDuration - a.TaskDuration, wall = b.Timestamp - a.Timestamp;
   console.log(`6. at rest: ${(task * 1000).toFixed(1)} ms of main-thread work in ${wall.toFixed(1)} s = ${(100 * task / wall).toFixed(2)}% of one core`);
   await app.context.close();
+}
+
+// 7. A scroll step of 16 rows presented four ways on a bare canvas of the
+// phone's full resolution, 4x CPU, in turns: the page's own work per frame
+// and the browser's task time per animation frame.
+if (wanted(7)) {
+  const context = await browser.newContext({ viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625 });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+  await cdp.send("Performance.enable");
+  const task = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+  const ways = { put: "a put of the 2000 rows", self: "drawImage onto itself + the band's put",
+                 second: "a move through a second canvas + the band's put", band: "the band's put alone" };
+  const got = Object.fromEntries(Object.keys(ways).map((k) => [k, { work: [], task: [], intervals: [] }]));
+  for (let turn = 0; turn < 3; turn++) {
+    for (const way of Object.keys(ways)) {
+      await page.setContent('<body style="margin:0"><canvas id="c" style="position:absolute;inset:0;width:100%;height:100%"></canvas></body>');
+      const before = await task();
+      const r = await page.evaluate((way) => new Promise((done) => {
+        const c = document.getElementById("c"), w = 1082, h = 2402, top = 200, rows = 2000, k = 16;
+        c.width = w;
+        c.height = h;
+        const ctx = c.getContext("2d", { alpha: false });
+        const px = new Uint8ClampedArray(w * h * 4);
+        for (let i = 0; i < px.length; i++) px[i] = (i * 7) & 255;
+        const frame = new ImageData(px, w, h);
+        const other = document.createElement("canvas");
+        other.width = w;
+        other.height = rows;
+        const octx = other.getContext("2d", { alpha: false });
+        ctx.putImageData(frame, 0, 0);
+        const work = [], intervals = [];
+        let n = 0, last = 0;
+        const tick = (t) => {
+          if (last) intervals.push(t - last);
+          last = t;
+          const s = performance.now();
+          if (way === "put") ctx.putImageData(frame, 0, 0, 0, top, w, rows);
+          if (way === "self") ctx.drawImage(c, 0, top + k, w, rows - k, 0, top, w, rows - k);
+          if (way === "second") {
+            octx.drawImage(c, 0, top + k, w, rows - k, 0, 0, w, rows - k);
+            ctx.drawImage(other, 0, 0, w, rows - k, 0, top, w, rows - k);
+          }
+          if (way !== "put") ctx.putImageData(frame, 0, 0, 0, top + rows - k, w, k);
+          work.push(performance.now() - s);
+          if (++n < 90) requestAnimationFrame(tick);
+          else done({ work, intervals, frames: n });
+        };
+        requestAnimationFrame(tick);
+      }), way);
+      got[way].work.push(...r.work);
+      got[way].intervals.push(...r.intervals);
+      got[way].task.push((await task() - before) * 1000 / r.frames);
+    }
+  }
+  console.log("7. a scroll step of 16 rows on a bare 1082x2402 canvas, 4x CPU, three turns of 90 frames:\n" +
+              Object.entries(ways).map(([k, name]) => `    ${name.padEnd(50)} work p50 ${pct(got[k].work, 0.5).toFixed(2).padStart(6)} ms,` +
+                ` task per frame ${median(got[k].task).toFixed(1).padStart(5)} ms, intervals p95 ${pct(got[k].intervals, 0.95).toFixed(1)} ms`).join("\n"));
+  await context.close();
 }
 
 await browser.close();
