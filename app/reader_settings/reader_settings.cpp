@@ -40,10 +40,7 @@ void ReaderSettings::report(const std::string& line) const {
     waiting_.push_back(line);
 }
 
-const SettingJson* ReaderSettings::find(const char* name) const {
-  const auto it = values_.find(name);
-  return it == values_.end() ? nullptr : &*it;
-}
+const SettingJson* ReaderSettings::find(const char* name) const { return values_.find(name); }
 
 void ReaderSettings::refused(const char* name, const SettingJson& stored, const SettingJson& fallback) const {
   if (!refusedKeys_.insert(name).second) return;

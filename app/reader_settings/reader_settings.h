@@ -28,7 +28,7 @@
 
 namespace app {
 
-using SettingJson = nlohmann::ordered_json;
+using SettingJson = eng::Json;
 
 template <class T>
 struct SettingKey {

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -16,6 +15,7 @@
 
 #include "app/annotations/spoken.h"
 #include "app/state/state.h"
+#include "engine/platform/json.h"
 #include "engine/render/damage.h"
 #include "engine/text/utf8.h"
 #include "hosts/sim/overlay.h"
@@ -431,14 +431,14 @@ std::string WebHost::focus() const {
   const float scale = shape_.scale;
   const float x = static_cast<float>(shape_.x) + r.x0 * scale;
   const float y = static_cast<float>(shape_.y) + (engine.canvasSize().y - r.y1) * scale;
-  nlohmann::ordered_json j = {
+  eng::Json j = {
       {"name", o.name()},
       {"text", f->text()},
       {"numeric", fieldKind(o.name()).numeric},
       {"caret", eng::text::utf8::count(std::string_view(f->text()).substr(0, std::min(f->caret(), f->text().size())))},
       {"label", fieldKind(o.name()).name},
       {"rect", {x, y, (r.x1 - r.x0) * scale, (r.y1 - r.y0) * scale}}};
-  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return j.dump(-1, ' ', false, eng::Json::error_handler_t::replace);
 }
 
 std::string WebHost::describeScreen() const {
