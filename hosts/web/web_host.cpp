@@ -101,7 +101,7 @@ WebHost::WebHost(const std::string& startPage, const host::Environment& env)
   services.files = &files_;
   services.speech = &speech_;
   services.notice = [this](const std::string& m) { showToast(m); };
-  services.diagnostics = [](const std::string& line) { std::fprintf(stderr, "josue: %s\n", line.c_str()); };
+  services.diagnostics = [](const std::string& line) { std::fputs(("josue: " + line + "\n").c_str(), stderr); };
   session_ = std::make_unique<host::HostSession>(std::move(o), std::move(services), host::HostSession::Staged{});
 }
 
