@@ -150,6 +150,7 @@ class Json {
   // The member (JsonTypeError when it is missing or this is no object).
   const Json& operator[](std::string_view key) const;
   const Json& operator[](const char* key) const { return (*this)[std::string_view(key)]; }
+  const Json& at(std::string_view key) const { return (*this)[key]; }
   // The member, added as null when missing; null becomes an object first.
   Json& operator[](std::string_view key);
   Json& operator[](const char* key) { return (*this)[std::string_view(key)]; }
