@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/platform/json.h"
+#include "engine/platform/paths.h"
 
 #include "content/plain_book.h"
 #include "content/text.h"
@@ -108,13 +109,13 @@ bool isKnownVersion(std::string_view version) {
   return false;
 }
 
-std::filesystem::path bookPath(const std::filesystem::path& dir, std::string_view version, std::string_view code) {
-  return dir / "biblias" / std::string(version) / (std::string(code) + ".json");
+std::string bookPath(const std::string& dir, std::string_view version, std::string_view code) {
+  return eng::paths::join(eng::paths::join(eng::paths::join(dir, "biblias"), version), std::string(code) + ".json");
 }
 
-Book loadBook(const std::filesystem::path& dir, std::string_view version, std::string_view code) {
-  const std::filesystem::path path = bookPath(dir, version, code);
-  const std::string source = path.string();
+Book loadBook(const std::string& dir, std::string_view version, std::string_view code) {
+  const std::string path = bookPath(dir, version, code);
+  const std::string& source = path;
   if (!isKnownVersion(version)) throw ContentError(source + ": unknown version \"" + std::string(version) + "\"");
   if (verseCounts(code).empty()) throw ContentError(source + ": unknown book \"" + std::string(code) + "\"");
 

@@ -1,5 +1,6 @@
 #include "app/reader_settings/reader_settings.h"
 
+#include "engine/platform/paths.h"
 #include "engine/platform/small_file.h"
 
 namespace app {
@@ -11,12 +12,11 @@ std::string shown(const SettingJson& v) { return v.is_string() ? v.get<std::stri
 
 }  // namespace
 
-std::filesystem::path ReaderSettings::besidePrefs(const std::filesystem::path& prefsFile) {
-  return prefsFile.parent_path() / kFileName;
+std::string ReaderSettings::besidePrefs(const std::string& prefsFile) {
+  return eng::paths::join(eng::paths::parent(prefsFile), kFileName);
 }
 
-ReaderSettings::ReaderSettings(const std::filesystem::path& file)
-    : ReaderSettings(std::make_unique<eng::SmallFile>(file.string())) {}
+ReaderSettings::ReaderSettings(const std::string& file) : ReaderSettings(std::make_unique<eng::SmallFile>(file)) {}
 
 ReaderSettings::ReaderSettings(std::unique_ptr<eng::PrefsStorage> storage) : doc_(std::move(storage)) {
   const eng::StoredDocument::Loaded loaded = doc_.load([](const SettingJson& doc) -> std::string {

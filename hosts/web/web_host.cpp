@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -16,6 +15,7 @@
 #include "app/annotations/spoken.h"
 #include "app/state/state.h"
 #include "engine/platform/json.h"
+#include "engine/platform/paths.h"
 #include "engine/render/damage.h"
 #include "engine/text/utf8.h"
 #include "hosts/sim/overlay.h"
@@ -61,8 +61,7 @@ WebHost::WebHost(const std::string& startPage, const host::Environment& env)
   // The first visit brings one translation; the other's texts are fetched
   // when it is chosen (the shell fetches a stored choice before the start).
   o.app.fetchTranslation = [](const std::string& version) {
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::path(kContentDir) / "biblias" / version, ec)) return true;
+    if (eng::paths::exists(eng::paths::join(std::string(kContentDir) + "/biblias", version))) return true;
     josue_js_fetch_translation(version.c_str());
     return false;
   };
@@ -83,9 +82,8 @@ WebHost::WebHost(const std::string& startPage, const host::Environment& env)
   // Daniel's and Ecclesiastes' texts come after the first frame; a page of
   // theirs opened sooner waits for them.
   o.app.siblingsAtHand = [](const std::string& version) {
-    std::error_code ec;
-    const std::filesystem::path dir = std::filesystem::path(kContentDir) / "biblias" / version;
-    if (std::filesystem::exists(dir / "DAN.json", ec) && std::filesystem::exists(dir / "ECC.json", ec)) return true;
+    const std::string dir = eng::paths::join(std::string(kContentDir) + "/biblias", version);
+    if (eng::paths::exists(dir + "/DAN.json") && eng::paths::exists(dir + "/ECC.json")) return true;
     josue_js_fetch_books(version.c_str());
     return false;
   };
