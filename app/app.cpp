@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <iterator>
 
 #include "app/comfort/comfort_settings.h"
@@ -16,6 +15,7 @@
 #include "content/library.h"
 #include "content/location.h"
 #include "content/text.h"
+#include "engine/platform/paths.h"
 
 namespace app {
 
@@ -26,7 +26,7 @@ std::string envOr(const char* name, std::string fallback) {
   return v && *v ? std::string(v) : std::move(fallback);
 }
 
-eng::Json readJson(const std::filesystem::path& p) {
+eng::Json readJson(const std::string& p) {
   // Read whole, with the content files' own reader (no stream library in
   // the web build), then parsed through a view, so one parser is compiled.
   std::string text;
@@ -38,7 +38,7 @@ eng::Json readJson(const std::filesystem::path& p) {
   try {
     return eng::Json::parse(std::string_view(text));
   } catch (const std::exception& e) {
-    throw StartupError(p.string() + ": " + e.what());
+    throw StartupError(p + ": " + e.what());
   }
 }
 
@@ -230,29 +230,31 @@ void App::makeEngine() {
 }
 
 void App::loadDesigns() {
-  std::filesystem::path pages = options_.pagesDir.value_or(envOr("JOSUE_PAGES", JOSUE_PAGES_DIR));
+  const std::string pages = options_.pagesDir.value_or(envOr("JOSUE_PAGES", JOSUE_PAGES_DIR));
   try {
-    engine_->assets().load(readJson(pages / "assets.json"), (pages / "assets.json").string());
+    const std::string assets = eng::paths::join(pages, "assets.json");
+    engine_->assets().load(readJson(assets), assets);
     engine_->assets().loadFaces(*fonts_, options_.faceLater);
     comfort::keepFontAtHand(*engine_);
-    for (const auto& entry : std::filesystem::directory_iterator(pages)) {
-      if (entry.path().extension() != ".json" || entry.path().filename() == "assets.json") continue;
+    std::vector<std::string> names;
+    if (std::string error; !eng::paths::list(pages, names, error))
+      throw StartupError("cannot read the page designs: " + error);
+    for (const std::string& name : names) {
+      if (eng::paths::extension(name) != ".json" || name == "assets.json") continue;
+      const std::string path = eng::paths::join(pages, name);
       if (options_.designsWhenShown) {
-        const std::filesystem::path path = entry.path();
         engine_->addPageLater(
-            path.stem().string(), [path] { return readJson(path); }, path.string());
+            std::string(eng::paths::stem(name)), [path] { return readJson(path); }, path);
         continue;
       }
-      engine_->addPage(readJson(entry.path()), entry.path().string());
+      engine_->addPage(readJson(path), path);
     }
     for (const std::string& name : options_.designsLater) {
       if (engine_->hasPage(name)) continue;
-      const std::filesystem::path path = pages / (name + ".json");
+      const std::string path = eng::paths::join(pages, name + ".json");
       engine_->addPageLater(
-          name, [path] { return readJson(path); }, path.string());
+          name, [path] { return readJson(path); }, path);
     }
-  } catch (const std::filesystem::filesystem_error& e) {
-    throw StartupError(std::string("cannot read the page designs: ") + e.what());
   } catch (const StartupError&) {
     throw;
   } catch (const std::exception& e) {

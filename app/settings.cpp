@@ -1,7 +1,8 @@
 #include "app/settings.h"
 
 #include <cstdlib>
-#include <filesystem>
+
+#include "engine/platform/paths.h"
 
 namespace app {
 
@@ -67,8 +68,8 @@ Settings Settings::fromEnvironment() {
 }
 
 std::string Settings::filePath(const std::string& typed) const {
-  if (filesDir.empty() || typed.empty() || std::filesystem::path(typed).is_absolute()) return typed;
-  return (std::filesystem::path(filesDir) / typed).string();
+  if (filesDir.empty() || typed.empty()) return typed;
+  return eng::paths::join(filesDir, typed);
 }
 
 }  // namespace app

@@ -4,7 +4,8 @@
 #include <iterator>
 #include <optional>
 
-#include <nlohmann/json.hpp>
+#include "engine/platform/json.h"
+#include "engine/platform/paths.h"
 
 #include "content/plain_book.h"
 #include "content/text.h"
@@ -17,7 +18,7 @@ constexpr std::array<int, 24> kJoshuaCounts{18, 24, 17, 24, 15, 27, 26, 35, 27, 
 constexpr std::array<int, 12> kDanielCounts{21, 49, 30, 37, 31, 28, 28, 27, 27, 21, 45, 13};
 constexpr std::array<int, 12> kEcclesiastesCounts{18, 26, 22, 16, 20, 12, 29, 17, 18, 20, 10, 14};
 
-using json = nlohmann::ordered_json;
+using json = eng::Json;
 
 class Checker {
  public:
@@ -26,8 +27,8 @@ class Checker {
   [[noreturn]] void fail(const std::string& fault) const { throw ContentError(source_ + ": " + fault); }
 
   const json& member(const json& object, const char* key, const std::string& where) const {
-    const auto it = object.find(key);
-    if (it == object.end()) fail(where + " has no \"" + key + "\"");
+    const json* it = object.find(key);
+    if (!it) fail(where + " has no \"" + key + "\"");
     return *it;
   }
 
@@ -108,13 +109,13 @@ bool isKnownVersion(std::string_view version) {
   return false;
 }
 
-std::filesystem::path bookPath(const std::filesystem::path& dir, std::string_view version, std::string_view code) {
-  return dir / "biblias" / std::string(version) / (std::string(code) + ".json");
+std::string bookPath(const std::string& dir, std::string_view version, std::string_view code) {
+  return eng::paths::join(eng::paths::join(eng::paths::join(dir, "biblias"), version), std::string(code) + ".json");
 }
 
-Book loadBook(const std::filesystem::path& dir, std::string_view version, std::string_view code) {
-  const std::filesystem::path path = bookPath(dir, version, code);
-  const std::string source = path.string();
+Book loadBook(const std::string& dir, std::string_view version, std::string_view code) {
+  const std::string path = bookPath(dir, version, code);
+  const std::string& source = path;
   if (!isKnownVersion(version)) throw ContentError(source + ": unknown version \"" + std::string(version) + "\"");
   if (verseCounts(code).empty()) throw ContentError(source + ": unknown book \"" + std::string(code) + "\"");
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,7 +47,7 @@ std::span<const int> verseCounts(std::string_view code);
 bool isKnownVersion(std::string_view version);
 
 // <dir>/biblias/<version>/<code>.json
-std::filesystem::path bookPath(const std::filesystem::path& dir, std::string_view version, std::string_view code);
+std::string bookPath(const std::string& dir, std::string_view version, std::string_view code);
 
 // Loads and validates one book file. Either the whole book loads or a
 // ContentError names the file and the first fault found: unreadable file,
@@ -57,7 +56,7 @@ std::filesystem::path bookPath(const std::filesystem::path& dir, std::string_vie
 // chapter or verse counts (every chapter ends with its last verse), a line
 // break inside a verse, or a verse that is empty once trimmed. A verse number
 // skipped inside a chapter is a verse the translation lacks (Book::lacking).
-Book loadBook(const std::filesystem::path& dir, std::string_view version, std::string_view code);
+Book loadBook(const std::string& dir, std::string_view version, std::string_view code);
 
 // The same checks on text already in memory; sourceName is used in messages.
 Book parseBook(std::string_view json, std::string_view version, std::string_view code, const std::string& sourceName);

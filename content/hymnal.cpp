@@ -1,9 +1,13 @@
 #include "content/hymnal.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "content/formats.h"
 #include "content/text.h"
+#include "engine/platform/paths.h"
 
 namespace content {
 namespace {
@@ -111,7 +115,7 @@ const Hymn* Hymnal::find(int number) const {
 
 Hymnal parseHymnal(std::string_view text, const std::string& sourceName) { return HymnalParser(sourceName).run(text); }
 
-Hymnal loadHymnal(const std::filesystem::path& path) { return parseHymnal(text::readFile(path), path.string()); }
+Hymnal loadHymnal(const std::string& path) { return parseHymnal(text::readFile(path), path); }
 
 std::string formatHymn(const Hymn& hymn) {
   std::string s = formatMissingHymn(hymn.number);
@@ -159,11 +163,10 @@ std::vector<std::string> buildDanielEntries(const Book& daniel, const Hymnal* hy
   return withHymns(std::move(entries), *hymnal, nullptr);
 }
 
-DanielEntries loadDanielEntries(const Book& daniel, const std::filesystem::path& path) {
+DanielEntries loadDanielEntries(const Book& daniel, const std::string& path) {
   DanielEntries result;
   result.entries = buildDanielChapterEntries(daniel);
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec) && !ec) return result;
+  if (struct stat st{}; ::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return result;
   try {
     const Hymnal hymnal = loadHymnal(path);
     result.entries = withHymns(std::move(result.entries), hymnal, &result.missingHymns);
@@ -173,6 +176,6 @@ DanielEntries loadDanielEntries(const Book& daniel, const std::filesystem::path&
   return result;
 }
 
-std::filesystem::path hymnalPath(const std::filesystem::path& contentDir) { return contentDir / "hinario.txt"; }
+std::string hymnalPath(const std::string& contentDir) { return eng::paths::join(contentDir, "hinario.txt"); }
 
 }  // namespace content

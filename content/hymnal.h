@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -46,7 +45,7 @@ struct Hymnal {
 };
 
 Hymnal parseHymnal(std::string_view text, const std::string& sourceName);
-Hymnal loadHymnal(const std::filesystem::path& path);
+Hymnal loadHymnal(const std::string& path);
 
 // "Hino <n>\n<title>\n\n" then the stanza lines joined by "\n", no final
 // line feed. Stanza k's first line is "<k>. <line>", further lines "   <line>".
@@ -77,9 +76,9 @@ struct DanielEntries {
 // Builds the entries from a hymnal file that may be absent. No file: the 12
 // chapters only, no error (no collection ships with the app). A file that
 // cannot be read or parsed: the 12 chapters and the error message.
-DanielEntries loadDanielEntries(const Book& daniel, const std::filesystem::path& hymnalPath);
+DanielEntries loadDanielEntries(const Book& daniel, const std::string& hymnalPath);
 
 // Default place of the collection inside a content directory.
-std::filesystem::path hymnalPath(const std::filesystem::path& contentDir);
+std::string hymnalPath(const std::string& contentDir);
 
 }  // namespace content

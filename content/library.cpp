@@ -17,7 +17,7 @@ std::string joinMessages(const std::vector<BookFault>& faults) {
 LibraryError::LibraryError(std::vector<BookFault> faults)
     : ContentError(joinMessages(faults)), faults_(std::move(faults)) {}
 
-Library loadLibrary(const std::filesystem::path& dir, std::string_view version) {
+Library loadLibrary(const std::string& dir, std::string_view version) {
   Library library;
   library.version = std::string(version);
   std::vector<BookFault> faults;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +36,6 @@ class LibraryError : public ContentError {
 };
 
 // Loads JOS, DAN and ECC of one version; all three are tried before failing.
-Library loadLibrary(const std::filesystem::path& dir, std::string_view version = kDefaultVersion);
+Library loadLibrary(const std::string& dir, std::string_view version = kDefaultVersion);
 
 }  // namespace content

@@ -1,8 +1,9 @@
 #include "content/location.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
+
+#include "engine/platform/paths.h"
 
 namespace content {
 
@@ -18,20 +19,18 @@ std::string resolveContentDir(std::optional<std::string> cliOption, const EnvLoo
   if (cliOption && !cliOption->empty()) return *cliOption;
   if (auto fromEnv = env("JOSUE_CONTENT"); fromEnv && !fromEnv->empty()) return *fromEnv;
 
-  std::vector<std::filesystem::path> candidates;
+  std::vector<std::string> candidates;
   // The XDG rules say a relative XDG_DATA_HOME is to be ignored.
-  if (auto xdg = env("XDG_DATA_HOME"); xdg && std::filesystem::path(*xdg).is_absolute()) {
-    candidates.push_back(std::filesystem::path(*xdg) / "josue" / "content");
+  if (auto xdg = env("XDG_DATA_HOME"); xdg && eng::paths::isAbsolute(*xdg)) {
+    candidates.push_back(eng::paths::join(*xdg, "josue/content"));
   } else if (auto home = env("HOME"); home && !home->empty()) {
-    candidates.push_back(std::filesystem::path(*home) / ".local" / "share" / "josue" / "content");
+    candidates.push_back(eng::paths::join(*home, ".local/share/josue/content"));
   }
   candidates.emplace_back("/usr/share/josue/content");
 
-  for (const auto& dir : candidates) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(dir, ec)) return dir.string();
-  }
-  return candidates.front().string();
+  for (const auto& dir : candidates)
+    if (eng::paths::isDirectory(dir)) return dir;
+  return candidates.front();
 }
 
 }  // namespace content

@@ -78,8 +78,8 @@ std::optional<int> parsePositive(std::string_view s) {
   return value;
 }
 
-std::string readFile(const std::filesystem::path& path) {
-  const std::string source = path.string();
+std::string readFile(const std::string& path) {
+  const std::string& source = path;
   // Non-blocking, so a FIFO in a book's place cannot hang the start; it is
   // refused below as not a regular file.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

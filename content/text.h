@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +24,7 @@ inline constexpr long long kMaxFileSize = 16LL << 20;
 // system's reason when it is missing, unreachable (a link loop, a directory
 // without permission), not a regular file (a directory, FIFO or device;
 // never waited on), over kMaxFileSize or unreadable.
-std::string readFile(const std::filesystem::path& path);
+std::string readFile(const std::string& path);
 
 // Parses a positive decimal number with nothing around it; nullopt otherwise.
 std::optional<int> parsePositive(std::string_view s);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include <nlohmann/json.hpp>
+#include "engine/platform/json.h"
 
 #include "app/annotations/highlight_colours.h"
 #include "app/annotations/kept_text.h"
@@ -12,14 +12,10 @@ namespace app::exchange {
 
 namespace {
 
-// The one JSON type of the app (kept in order), so the web build carries one copy of the library.
-using json = nlohmann::ordered_json;
+using json = eng::Json;
 
 // No date before 1970 nor after the year 9999 is a time an app stamped.
 constexpr int64_t kLatestTime = 253402300799999;
-// The file's shape is three levels deep (file, list, annotation); anything
-// deeper is refused while it is read, before it can cost memory.
-constexpr int kMaxDepth = 3;
 // No book has a chapter or a verse past this: a larger number is not a place.
 constexpr int64_t kMaxPlace = 1000;
 // The values a file of the most annotations holds: the file, its format,
@@ -27,6 +23,10 @@ constexpr int64_t kMaxPlace = 1000;
 // file of more (a list of a million zeros, say) is refused while it is
 // read, before its tree can take far more memory than its bytes.
 constexpr size_t kMaxValues = 4 + 8 * kMaxAnnotations;
+// The file's shape is three levels deep (file, list, annotation); anything
+// deeper is refused while it is read, before it can cost memory. A member
+// name given twice would otherwise be read as its last value, silently.
+constexpr eng::JsonLimits kLimits{.maxDepth = 3, .uniqueKeys = true, .maxValues = kMaxValues};
 
 struct Refusal {
   std::string why;
@@ -82,8 +82,8 @@ eng::Annotation annotation(const json& o, size_t index, const std::string& book)
   const std::string where = "anotação " + std::to_string(index + 1) + ": ";
   if (!o.is_object()) throw Refusal{where + "não é um objeto"};
   const auto member = [&](const char* name) -> const json& {
-    const auto it = o.find(name);
-    if (it == o.end()) throw Refusal{where + "falta \"" + name + "\""};
+    const json* it = o.find(name);
+    if (!it) throw Refusal{where + "falta \"" + name + "\""};
     return *it;
   };
   eng::Annotation a;
@@ -121,37 +121,20 @@ eng::Annotation annotation(const json& o, size_t index, const std::string& book)
 }
 
 json parse(std::string_view bytes) {
-  // Member names are checked once per object: a name given twice would
-  // otherwise be read as its last value, silently.
-  std::vector<std::set<std::string>> names;
-  size_t values = 0;
-  const json::parser_callback_t check = [&names, &values](int depth, json::parse_event_t event, json& parsed) {
-    if (depth > kMaxDepth) throw Refusal{"aninhado demais"};
-    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start ||
-         event == json::parse_event_t::value) &&
-        ++values > kMaxValues)
-      throw Refusal{"valores demais (mais de " + std::to_string(kMaxValues) + ")"};
-    switch (event) {
-      case json::parse_event_t::object_start: names.emplace_back(); break;
-      case json::parse_event_t::object_end:
-        if (!names.empty()) names.pop_back();
-        break;
-      case json::parse_event_t::key:
-        if (!names.empty() && !names.back().insert(parsed.get<std::string>()).second)
-          throw Refusal{"o campo \"" + parsed.get<std::string>() + "\" aparece duas vezes"};
-        break;
-      default: break;
-    }
-    return true;
-  };
   try {
-    return json::parse(bytes.begin(), bytes.end(), check);
-  } catch (const json::parse_error& e) {
+    return json::parse(bytes, kLimits);
+  } catch (const eng::JsonParseError& e) {
+    switch (e.kind) {
+      case eng::JsonParseError::Kind::TooDeep: throw Refusal{"aninhado demais"};
+      case eng::JsonParseError::Kind::DuplicateKey: throw Refusal{"o campo \"" + e.key + "\" aparece duas vezes"};
+      case eng::JsonParseError::Kind::TooMany:
+        throw Refusal{"valores demais (mais de " + std::to_string(kMaxValues) + ")"};
+      // A number no double can hold.
+      case eng::JsonParseError::Kind::NumberOverflow: throw Refusal{"não é JSON válido"};
+      case eng::JsonParseError::Kind::Syntax: break;
+    }
     if (e.byte >= bytes.size()) throw Refusal{"o arquivo termina antes do fim (truncado)"};
     throw Refusal{"não é JSON válido (byte " + std::to_string(e.byte) + ")"};
-  } catch (const json::exception&) {
-    // The parser's other refusals: a number no double can hold, say.
-    throw Refusal{"não é JSON válido"};
   }
 }
 
@@ -160,7 +143,7 @@ json parse(std::string_view bytes) {
 std::string write(const std::vector<eng::Annotation>& annotations, size_t* written) {
   // Members in a fixed order (the format's name and version first), for a
   // person who opens the file.
-  using ordered = nlohmann::ordered_json;
+  using ordered = eng::Json;
   ordered list = ordered::array();
   const std::string book = Bounds().book;
   for (const eng::Annotation& a : annotations) {

@@ -1,5 +1,6 @@
 #include "app/reader_settings/reader_settings.h"
 
+#include "engine/platform/paths.h"
 #include "engine/platform/small_file.h"
 
 namespace app {
@@ -11,12 +12,11 @@ std::string shown(const SettingJson& v) { return v.is_string() ? v.get<std::stri
 
 }  // namespace
 
-std::filesystem::path ReaderSettings::besidePrefs(const std::filesystem::path& prefsFile) {
-  return prefsFile.parent_path() / kFileName;
+std::string ReaderSettings::besidePrefs(const std::string& prefsFile) {
+  return eng::paths::join(eng::paths::parent(prefsFile), kFileName);
 }
 
-ReaderSettings::ReaderSettings(const std::filesystem::path& file)
-    : ReaderSettings(std::make_unique<eng::SmallFile>(file.string())) {}
+ReaderSettings::ReaderSettings(const std::string& file) : ReaderSettings(std::make_unique<eng::SmallFile>(file)) {}
 
 ReaderSettings::ReaderSettings(std::unique_ptr<eng::PrefsStorage> storage) : doc_(std::move(storage)) {
   const eng::StoredDocument::Loaded loaded = doc_.load([](const SettingJson& doc) -> std::string {
@@ -40,10 +40,7 @@ void ReaderSettings::report(const std::string& line) const {
     waiting_.push_back(line);
 }
 
-const SettingJson* ReaderSettings::find(const char* name) const {
-  const auto it = values_.find(name);
-  return it == values_.end() ? nullptr : &*it;
-}
+const SettingJson* ReaderSettings::find(const char* name) const { return values_.find(name); }
 
 void ReaderSettings::refused(const char* name, const SettingJson& stored, const SettingJson& fallback) const {
   if (!refusedKeys_.insert(name).second) return;

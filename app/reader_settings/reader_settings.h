@@ -15,7 +15,6 @@
 // newer one's settings. The file is read and written as every small file is
 // (engine/platform/small_file.h): a damaged file is kept aside and every
 // setting starts at its default.
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,7 +27,7 @@
 
 namespace app {
 
-using SettingJson = nlohmann::ordered_json;
+using SettingJson = eng::Json;
 
 template <class T>
 struct SettingKey {
@@ -42,11 +41,11 @@ class ReaderSettings {
  public:
   static constexpr const char* kFileName = "settings.json";
   // The file beside `prefsFile`.
-  static std::filesystem::path besidePrefs(const std::filesystem::path& prefsFile);
+  static std::string besidePrefs(const std::string& prefsFile);
 
   // Reads the settings now; what went wrong waits for reportTo().
   explicit ReaderSettings(std::unique_ptr<eng::PrefsStorage> storage);
-  explicit ReaderSettings(const std::filesystem::path& file);
+  explicit ReaderSettings(const std::string& file);
 
   template <class T>
   T get(const SettingKey<T>& key) const {

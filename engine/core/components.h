@@ -13,6 +13,7 @@
 #include "engine/core/scroll_glide.h"
 #include "engine/core/swipe.h"
 #include "engine/core/types.h"
+#include "engine/platform/callback.h"
 #include "engine/text/fonts.h"
 
 namespace eng {
@@ -191,7 +192,7 @@ class Button : public Component {
  public:
   static constexpr ComponentKind kKind = ComponentKind::Button;
   Button() : Component(kKind) {}
-  using Listener = std::function<void()>;
+  using Listener = Callback<void()>;
   // Listeners run in the order they were added, each as its own step.
   void addListener(Listener fn) { listeners_.push_back(std::move(fn)); }
   const std::vector<Listener>& listeners() const { return listeners_; }

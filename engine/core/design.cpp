@@ -23,14 +23,10 @@ Vec2 parseVec2(const Json& j, const std::string& where) {
 
 int designInt(const Json& v) {
   // Read through typed pointers: the library's get<> trips GCC's null-dereference check under TSan.
-  if (const auto* u = v.get_ptr<const Json::number_unsigned_t*>()) {
-    return static_cast<int>(std::min<uint64_t>(*u, INT_MAX));
-  }
-  if (const auto* i = v.get_ptr<const Json::number_integer_t*>()) {
-    return static_cast<int>(std::clamp<int64_t>(*i, INT_MIN, INT_MAX));
-  }
-  if (const auto* f = v.get_ptr<const Json::number_float_t*>()) return saturatingInt(*f);
-  throw Json::type_error::create(302, std::string("type must be number, but is ") + v.type_name(), &v);
+  if (v.is_number_unsigned()) return static_cast<int>(std::min<uint64_t>(v.get<uint64_t>(), INT_MAX));
+  if (v.is_number_integer()) return static_cast<int>(std::clamp<int64_t>(v.get<int64_t>(), INT_MIN, INT_MAX));
+  if (v.is_number_float()) return saturatingInt(v.get<double>());
+  throw JsonTypeError(std::string("type must be number, but is ") + v.type_name());
 }
 
 text::Style parseFontStyle(const std::string& s, const std::string& where) {

@@ -6,15 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/sprite_shape.h"
 #include "engine/core/types.h"
+#include "engine/platform/json.h"
 #include "engine/text/fonts.h"
 
 namespace eng {
-
-using Json = nlohmann::ordered_json;
 
 struct FontAsset {
   std::string family;  // e.g. "DejaVuSerif"
@@ -96,7 +93,7 @@ text::FaceId labelFace(text::Fonts& fonts, const FontAsset* asset, text::Style o
 Color parseColor(const Json& j, const std::string& where);
 // A number of a design as an int: integers beyond the int range and floats
 // (truncated) saturate, where a plain conversion would wrap or be undefined.
-// Anything but a number is refused as by Json::get<int>() (a type_error).
+// Anything but a number is refused as by Json::get<int>() (a JsonTypeError).
 int designInt(const Json& v);
 // "normal", "bold", "italic" or "boldItalic".
 text::Style parseFontStyle(const std::string& s, const std::string& where);

@@ -278,7 +278,7 @@ void Engine::doLoadPage(const std::string& name) {
 
 // --- steps -------------------------------------------------------------------------
 
-void Engine::runStep(const char* what, const Script* script, const std::function<void()>& fn) {
+void Engine::runStep(const char* what, const Script* script, FunctionRef<void()> fn) {
   try {
     fn();
   } catch (const StepAbort& e) {
@@ -290,7 +290,7 @@ void Engine::runStep(const char* what, const Script* script, const std::function
   }
 }
 
-void Engine::post(std::function<void()> fn) {
+void Engine::post(Callback<void()> fn) {
   std::lock_guard<std::mutex> lock(postedMutex_);
   posted_.push_back(std::move(fn));
 }

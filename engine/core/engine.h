@@ -25,6 +25,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/script.h"
+#include "engine/platform/callback.h"
 #include "engine/platform/file_transfer.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/services.h"
@@ -180,11 +181,11 @@ class Engine {
   }
 
   // Thread-safe: runs fn on the main thread at the next frame, as a step.
-  void post(std::function<void()> fn);
+  void post(Callback<void()> fn);
 
   // Runs fn as one step: a StepAbort or other exception ends the step and is
   // recorded on the diagnostics channel.
-  void runStep(const char* what, const Script* script, const std::function<void()>& fn);
+  void runStep(const char* what, const Script* script, FunctionRef<void()> fn);
 
   // --- change tracking ----------------------------------------------------------
   // Bumped by every change of something drawn; a host redraws when it moved.
@@ -309,8 +310,8 @@ class Engine {
   }
   std::unordered_map<const void*, void*> services_;
   std::mutex postedMutex_;
-  std::vector<std::function<void()>> posted_;
-  std::vector<std::function<void()>> running_;
+  std::vector<Callback<void()>> posted_;
+  std::vector<Callback<void()>> running_;
 
   InputRouter router_{*this};
   std::map<Key, std::string> keyBindings_;

@@ -69,7 +69,7 @@ Object& Engine::instantiate(const Json& j, Object* parent, const std::string& wh
       Component& comp = kind->load(obj, c, reader);
       if (c.contains("enabled")) comp.setEnabled(c["enabled"].get<bool>());
     }
-  } catch (const nlohmann::ordered_json::exception& e) {
+  } catch (const JsonError& e) {
     fail(w, e.what());
   }
   if (j.contains("children"))

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <variant>
 
-#include <nlohmann/json.hpp>
+#include "engine/platform/json.h"
 
 #include "engine/core/types.h"
 
@@ -93,7 +93,7 @@ using SpriteShape = std::variant<sprite::Plain, sprite::Rounded, sprite::Circle,
 // Reads one sprite entry ({"shape": ..., parameters}); throws
 // std::runtime_error naming `where` for an unknown shape, icon or key, or a
 // parameter of the wrong type.
-SpriteShape parseSpriteShape(const nlohmann::ordered_json& j, const std::string& where);
+SpriteShape parseSpriteShape(const Json& j, const std::string& where);
 
 // Whether `shape` names a shape this build draws ("rounded", "icon:menu"...).
 bool isKnownShape(std::string_view shape);

@@ -1,81 +1,29 @@
 #include "engine/platform/float_text.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
+
+#include "engine/platform/json_number.h"
 
 namespace eng {
-namespace {
-
-uint32_t pow10(int n) {
-  uint32_t p = 1;
-  while (n-- > 0) p *= 10;
-  return p;
-}
-
-// Written without a decimal point so that strtof/strtod read it the same in
-// every locale.
-std::string scientificNoPoint(uint32_t digits, int exponent) {
-  return std::to_string(digits) + "e" + std::to_string(exponent);
-}
-
-bool readsBackAs(uint32_t digits, int exponent, float f) {
-  return std::strtof(scientificNoPoint(digits, exponent).c_str(), nullptr) == f;
-}
-
-// The p-digit decimal nearest |f| (printf rounds the exact binary value,
-// ties to even), as digits and exponent.
-void nearestWithDigits(double a, int p, uint32_t& digits, int& exponent) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.*e", p - 1, a);
-  digits = 0;
-  const char* c = buf;
-  for (; *c != 'e' && *c != '\0'; ++c)
-    if (*c >= '0' && *c <= '9') digits = digits * 10 + static_cast<uint32_t>(*c - '0');
-  const int e10 = *c == 'e' ? std::atoi(c + 1) : 0;
-  exponent = e10 - (p - 1);
-}
-
-}  // namespace
 
 ShortDecimal shortestDecimal(float f) {
   ShortDecimal r;
   r.negative = std::signbit(f);
   const float a = std::fabs(f);
   if (a == 0.0F) return r;
-  // A float needs at most 9 significant digits. At each length the nearest
-  // decimal is tried first; just above a power of two the float's rounding
-  // interval is lopsided, so the neighbour on the other side may read back
-  // when the nearest does not.
-  for (int p = 1; p <= 9; ++p) {
-    uint32_t d = 0;
-    int e = 0;
-    nearestWithDigits(static_cast<double>(a), p, d, e);
-    if (readsBackAs(d, e, a)) {
-      r.digits = d;
-      r.exponent = e;
-      break;
-    }
-    const double nearest = std::strtod(scientificNoPoint(d, e).c_str(), nullptr);
-    uint32_t od = d;
-    int oe = e;
-    if (nearest < static_cast<double>(a)) {
-      if (++od == pow10(p)) {
-        od = pow10(p - 1);
-        ++oe;
-      }
-    } else if (od == pow10(p - 1)) {
-      od = pow10(p) - 1;
-      --oe;
-    } else {
-      --od;
-    }
-    if (readsBackAs(od, oe, a)) {
-      r.digits = od;
-      r.exponent = oe;
-      break;
-    }
-  }
+  uint32_t bits = 0;
+  std::memcpy(&bits, &a, sizeof bits);
+  const auto biased = static_cast<int>(bits >> 23);
+  uint64_t m = bits & 0x7FFFFF;
+  if (biased > 0) m |= 0x800000;
+  const int e = biased > 0 ? biased - 150 : -149;
+  // A reader rounds ties to even, so an even significand's halfway points
+  // read back as it.
+  int point = 0;
+  const std::string digits = json_number::shortestDigits(m, e, m == 0x800000 && biased > 1, m % 2 == 0, point);
+  for (const char c : digits) r.digits = r.digits * 10 + static_cast<uint32_t>(c - '0');
+  r.exponent = point - static_cast<int>(digits.size());
   while (r.digits != 0 && r.digits % 10 == 0) {
     r.digits /= 10;
     ++r.exponent;
@@ -85,13 +33,27 @@ ShortDecimal shortestDecimal(float f) {
 
 namespace {
 
+// The digits of a whole float, exactly (below 2^128).
+std::string wholeDigits(float f) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  __extension__ using Word = unsigned __int128;
+  Word v = (bits & 0x7FFFFF) | 0x800000;
+  const int e = static_cast<int>((bits >> 23) & 0xFF) - 150;
+  v = e >= 0 ? v << e : v >> -e;
+  std::string out;
+  do {
+    out.insert(out.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+    v /= 10;
+  } while (v != 0);
+  return (bits >> 31) ? "-" + out : out;
+}
+
 std::string fixedForm(const ShortDecimal& s, float f) {
   if (s.exponent > 0) {
     // A whole number is written with all its digits, as printf's %.0f does:
     // 1e20f is 100000002004087734272, not 1 and twenty zeros.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(f));
-    return buf;
+    return wholeDigits(f);
   }
   std::string digits = std::to_string(s.digits);
   const int n = static_cast<int>(digits.size());
@@ -152,7 +114,8 @@ double floatAsDouble(float f) {
   // f itself; otherwise the shortest digits.
   const ShortDecimal s = shortestDecimal(f);
   if (s.exponent > 0 && fixedForm(s, f).size() <= scientificForm(s).size()) return static_cast<double>(f);
-  const double d = std::strtod(scientificNoPoint(s.digits, s.exponent).c_str(), nullptr);
+  double d = 0;
+  (void)json_number::parse(std::to_string(s.digits) + "e" + std::to_string(s.exponent), d);
   return s.negative ? -d : d;
 }
 

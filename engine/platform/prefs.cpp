@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <nlohmann/json.hpp>
-
 #include <optional>
 #include <utility>
 #include <vector>
@@ -17,15 +15,13 @@
 namespace eng {
 namespace {
 
-// One JSON flavour for reading and writing: each compiled flavour costs the
-// web page its own parser and serialiser.
-using json = nlohmann::ordered_json;
+using json = Json;
 
 constexpr int kVersion = 1;
 
 std::string quoted(const std::string& s) { return json(s).dump(); }
 
-nlohmann::ordered_json floatToJson(float f) {
+Json floatToJson(float f) {
   if (std::isnan(f)) return "nan";
   if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
   // The shortest float text is the readable choice, but it is read back as a
@@ -69,29 +65,29 @@ std::optional<int> intFromJson(const json& v) {
 // Checks the document and fills out; returns "" or what is wrong and where.
 std::string decode(const json& doc, const std::string& format, std::map<std::string, std::variant<int, float>>& out) {
   if (!doc.is_object()) return "the top level is not a JSON object";
-  const auto tag = doc.find("format");
-  if (tag == doc.end() || !tag->is_string() || *tag != format) return "member \"format\" is not \"" + format + "\"";
-  const auto version = doc.find("version");
-  if (version == doc.end() || !version->is_number_integer() || *version != kVersion)
+  const json* tag = doc.find("format");
+  if (!tag || !tag->is_string() || *tag != format) return "member \"format\" is not \"" + format + "\"";
+  const json* version = doc.find("version");
+  if (!version || !version->is_number_integer() || *version != kVersion)
     return "member \"version\" is not " + std::to_string(kVersion);
-  const auto values = doc.find("values");
-  if (values == doc.end() || !values->is_object()) return "member \"values\" is not an object";
+  const json* values = doc.find("values");
+  if (!values || !values->is_object()) return "member \"values\" is not an object";
   // Checked in key order, so the first fault named does not depend on how
   // the file happens to order its members.
   std::vector<std::pair<const std::string*, const json*>> members;
   members.reserve(values->size());
-  for (auto it = values->begin(); it != values->end(); ++it) members.emplace_back(&it.key(), &it.value());
+  for (const auto& [key, value] : values->items()) members.emplace_back(&key, &value);
   std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
   for (const auto& [keyRef, entryRef] : members) {
     const std::string& key = *keyRef;
     const json& entry = *entryRef;
     const std::string where = "values." + quoted(key);
     if (!entry.is_object() || entry.size() != 1) return where + " is not {\"int\": n} or {\"float\": x}";
-    if (const auto i = entry.find("int"); i != entry.end()) {
+    if (const json* i = entry.find("int")) {
       const auto v = intFromJson(*i);
       if (!v) return where + ".int is not a 32-bit integer";
       out[key] = *v;
-    } else if (const auto f = entry.find("float"); f != entry.end()) {
+    } else if (const json* f = entry.find("float")) {
       const auto v = floatFromJson(*f);
       if (!v) return where + ".float is not a float";
       out[key] = *v;
@@ -124,8 +120,7 @@ void Preferences::useFileCalls(FileCalls& calls) {
 Preferences::~Preferences() = default;
 
 void Preferences::load() {
-  const StoredDocument::Loaded loaded =
-      doc_->load([this](const nlohmann::ordered_json& doc) { return decode(doc, format_, values_); });
+  const StoredDocument::Loaded loaded = doc_->load([this](const Json& doc) { return decode(doc, format_, values_); });
   if (loaded.doc) return;
   values_.clear();  // the whole store is refused, never half of it
   const std::string problem = loaded.message(path_, "preferences");
@@ -152,21 +147,21 @@ bool Preferences::has(const std::string& key) const { return values_.count(key) 
 void Preferences::deleteAll() { values_.clear(); }
 
 std::optional<std::string> Preferences::encode(const std::string& failPrefix) {
-  // ordered_json keeps the members in the documented order.
-  nlohmann::ordered_json values = nlohmann::ordered_json::object();
+  // Json keeps the members in the documented order.
+  Json values = Json::object();
   for (const auto& [key, value] : values_) {
     if (const int* i = std::get_if<int>(&value))
       values[key] = {{"int", *i}};
     else
       values[key] = {{"float", floatToJson(std::get<float>(value))}};
   }
-  nlohmann::ordered_json doc;
+  Json doc;
   doc["format"] = format_;
   doc["version"] = kVersion;
   doc["values"] = std::move(values);
   try {
     return doc.dump() + "\n";
-  } catch (const nlohmann::ordered_json::type_error& e) {  // a key that is not valid UTF-8
+  } catch (const JsonTypeError& e) {  // a key that is not valid UTF-8
     error_ = failPrefix + e.what();
     return std::nullopt;
   }

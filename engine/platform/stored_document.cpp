@@ -5,32 +5,17 @@
 #include "engine/platform/small_file.h"
 
 namespace eng {
-namespace {
-
-// what() is "[json.exception.parse_error.101] parse error at line..";
-// the bracketed tag means nothing to a reader of the log.
-std::string withoutTag(std::string what) {
-  if (const auto close = what.find("] "); close != std::string::npos) what.erase(0, close + 2);
-  return what;
-}
-
-}  // namespace
-
-std::string parseStoredText(const std::string& text, nlohmann::ordered_json& doc) {
+std::string parseStoredText(const std::string& text, Json& doc) {
   if (text.empty()) return "file is empty";
   if (text.size() > SmallFile::kMaxSize)
     return "file is over " + std::to_string(SmallFile::kMaxSize) + " bytes, too large";
   // The JSON reader would stop at a NUL and ignore the rest of the text.
   if (const auto nul = text.find('\0'); nul != std::string::npos) return "NUL byte at byte " + std::to_string(nul);
   try {
-    // Read through a view, as every JSON text is, so one parser is compiled;
-    // anything after the one value is refused.
-    doc = nlohmann::ordered_json::parse(std::string_view(text));
+    doc = Json::parse(text);  // anything after the one value is refused
     return "";
-  } catch (const nlohmann::ordered_json::parse_error& e) {
-    return "not valid JSON (byte " + std::to_string(e.byte) + ": " + withoutTag(e.what()) + ")";
-  } catch (const nlohmann::ordered_json::exception& e) {  // a number beyond double, and the like
-    return "not valid JSON (" + withoutTag(e.what()) + ")";
+  } catch (const JsonParseError& e) {
+    return "not valid JSON (byte " + std::to_string(e.byte) + ": " + e.what() + ")";
   }
 }
 

@@ -4,17 +4,17 @@
 // it, so both meet damage the same way.
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
+#include "engine/platform/json.h"
 #include "engine/platform/prefs.h"
 
 namespace eng {
 
 class StoredDocument {
  public:
-  using Json = nlohmann::ordered_json;
+  using Json = eng::Json;
   // What is wrong with a well-formed document beyond its JSON, "" when
   // nothing is.
   using Check = std::function<std::string(const Json& doc)>;
@@ -49,6 +49,6 @@ class StoredDocument {
 
 // What is wrong with a stored JSON text ("" when nothing), doc filled when
 // it is sound.
-std::string parseStoredText(const std::string& text, nlohmann::ordered_json& doc);
+std::string parseStoredText(const std::string& text, Json& doc);
 
 }  // namespace eng

@@ -1,10 +1,10 @@
 #include "engine/text/fonts.h"
 
 #include <stb/stb_truetype.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <stdexcept>
 #include <unordered_map>
@@ -105,10 +105,10 @@ FaceId Fonts::face(std::string_view family, Style style) {
     for (const std::string& dir : impl_->dirs) {
       // TrueType outlines, or OpenType's CFF ones (stb_truetype reads both).
       std::string path;
-      std::error_code ec;
       for (const char* extension : {".ttf", ".otf"}) {
-        path = (std::filesystem::path(dir) / (std::string(family) + std::string(suffix) + extension)).string();
-        if (std::filesystem::is_regular_file(path, ec)) break;
+        path =
+            dir + (dir.empty() || dir.back() == '/' ? "" : "/") + std::string(family) + std::string(suffix) + extension;
+        if (struct stat st{}; ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) break;
         path.clear();
       }
       if (path.empty()) continue;

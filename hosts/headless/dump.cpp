@@ -2,8 +2,6 @@
 
 #include <ostream>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/component_kinds.h"
 #include "engine/core/script.h"
 #include "engine/platform/float_text.h"
@@ -12,7 +10,7 @@ namespace headless {
 
 namespace {
 
-using nlohmann::ordered_json;
+using ordered_json = eng::Json;
 
 // Floats as their shortest decimal form, so 0.1f prints as 0.1.
 double clean(float f) { return eng::floatAsDouble(f); }
@@ -45,7 +43,7 @@ void dumpOne(const eng::Object& o, std::ostream& out) {
   if (!scripts.empty()) j["scripts"] = scripts;
   // Fields may hold any bytes (typed text is not checked): invalid UTF-8 is
   // written as U+FFFD rather than refused.
-  out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  out << j.dump(-1, ' ', false, eng::Json::error_handler_t::replace) << '\n';
 }
 
 void dumpRec(const eng::Object& o, std::ostream& out) {

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include <nlohmann/json.hpp>
+#include "engine/platform/json.h"
 
 namespace headless {
 
@@ -33,12 +33,12 @@ void LineFile::write(const std::string& line) {
 
 bool RecordingShareSheet::share(const eng::ShareRequest& request) {
   ++count_;
-  file_.write(nlohmann::json(request.text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  file_.write(eng::Json(request.text).dump(-1, ' ', false, eng::Json::error_handler_t::replace));
   return true;
 }
 
 bool RecordingClipboard::copy(const std::string& text) {
-  file_.write(nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  file_.write(eng::Json(text).dump(-1, ' ', false, eng::Json::error_handler_t::replace));
   return true;
 }
 

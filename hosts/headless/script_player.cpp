@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
 #include "hosts/session/shape.h"
 
 #include "app/annotations/exchange_file.h"
 #include "engine/core/scroll_glide.h"
+#include "engine/platform/json.h"
 #include "engine/render/framebuffer.h"
 #include "engine/text/number.h"
 #include "engine/text/utf8.h"
@@ -274,12 +273,12 @@ void ScriptPlayer::system(const Words& args) {
   frame();
 }
 
-void ScriptPlayer::page(const Words&) { out_ << nlohmann::json{{"page", e_.currentPage()}}.dump() << '\n'; }
+void ScriptPlayer::page(const Words&) { out_ << eng::Json({{"page", e_.currentPage()}}).dump() << '\n'; }
 
 void ScriptPlayer::ads(const Words&) {
   // In script coordinates: x, y of the top left corner, width, height.
   const host::AdsOnScreen on = session_.adsOnScreen();
-  nlohmann::json j;
+  eng::Json j;  // members in name order, as before
   if (on.banner) {
     const eng::WorldRect& b = *on.banner;
     j["banner"] = {b.x0, session_.canvas().y - b.y1, b.x1 - b.x0, b.y1 - b.y0};
@@ -287,8 +286,8 @@ void ScriptPlayer::ads(const Words&) {
     j["banner"] = nullptr;
   }
   j["interstitial"] =
-      on.interstitial ? nlohmann::json("interstitial" + std::to_string(on.interstitial->id)) : nlohmann::json(nullptr);
-  out_ << nlohmann::json{{"ads", j}}.dump() << '\n';
+      on.interstitial ? eng::Json("interstitial" + std::to_string(on.interstitial->id)) : eng::Json(nullptr);
+  out_ << eng::Json({{"ads", j}}).dump() << '\n';
 }
 
 void ScriptPlayer::dump(const Words& args) { dumpTree(object(args[0]), out_); }

@@ -102,7 +102,7 @@ void HostSession::frame(float seconds, const HostInput& input, float maxEngineSt
   if (soundClock_) soundClock_(seconds);
 }
 
-std::optional<std::string> HostSession::guard(const std::function<void()>& turn) {
+std::optional<std::string> HostSession::guard(eng::FunctionRef<void()> turn) {
   std::string what;
   try {
     turn();

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "engine/platform/callback.h"
 #include "engine/render/framebuffer.h"
 #include "engine/render/renderer.h"
 #include "hosts/session/settings.h"
@@ -120,7 +121,7 @@ class HostSession {
   // holds after it is not known: it is written to the diagnostics channel
   // and its message returned, and the host ends the run with that message,
   // as the headless host ends a script. Nothing thrown: nullopt.
-  std::optional<std::string> guard(const std::function<void()>& turn);
+  std::optional<std::string> guard(eng::FunctionRef<void()> turn);
 
   // The app's frame at `scale` device pixels per canvas unit; fb is resized
   // to fit. drawAppIfChanged draws only when something drawn has changed

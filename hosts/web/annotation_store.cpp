@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 #include <utility>
 
+#include "engine/platform/json.h"
 #include "engine/text/utf8.h"
 
 // The database as the page read it before the start (a malloc'ed JSON
@@ -22,8 +22,9 @@ namespace web {
 
 namespace {
 
-// The app's one JSON type, so the web build carries one copy of the library.
-using json = nlohmann::ordered_json;
+using json = eng::Json;
+
+enum class Want { Text, Whole, Number };
 
 json keyJson(const eng::AnnotationKey& k) {
   return {{"book", k.verse.book},
@@ -49,16 +50,19 @@ json historyJson(const eng::HistoryEntry& h) {
           {"position", h.position}};
 }
 
-const json* field(const json& j, const char* name, json::value_t type) {
-  const auto it = j.find(name);
-  if (it == j.end()) return nullptr;
-  if (type == json::value_t::number_integer) return it->is_number_integer() ? &*it : nullptr;
-  if (type == json::value_t::number_float) return it->is_number() ? &*it : nullptr;
-  return it->type() == type ? &*it : nullptr;
+const json* field(const json& j, const char* name, Want want) {
+  const json* it = j.find(name);
+  if (!it) return nullptr;
+  switch (want) {
+    case Want::Text: return it->is_string() ? it : nullptr;
+    case Want::Whole: return it->is_number_integer() ? it : nullptr;
+    case Want::Number: return it->is_number() ? it : nullptr;
+  }
+  return nullptr;
 }
 
 std::optional<std::string> text(const json& j, const char* name) {
-  const json* f = field(j, name, json::value_t::string);
+  const json* f = field(j, name, Want::Text);
   if (!f) return std::nullopt;
   // Only valid UTF-8 enters the app, whatever another program wrote.
   const std::string s = f->get<std::string>();
@@ -67,7 +71,7 @@ std::optional<std::string> text(const json& j, const char* name) {
 }
 
 std::optional<int64_t> whole(const json& j, const char* name, int64_t least) {
-  const json* f = field(j, name, json::value_t::number_integer);
+  const json* f = field(j, name, Want::Whole);
   if (!f) return std::nullopt;
   const int64_t v = f->get<int64_t>();
   if (v < least) return std::nullopt;
@@ -94,11 +98,20 @@ std::optional<eng::Annotation> annotationOf(const json& j) {
   return a;
 }
 
+// What the page's script handed over, null when it is not JSON.
+json parsedOrNull(const std::string& text) {
+  try {
+    return json::parse(text);
+  } catch (const eng::JsonParseError&) {
+    return json();
+  }
+}
+
 std::optional<eng::HistoryEntry> historyOf(const json& j) {
   if (!j.is_object()) return std::nullopt;
   const auto book = text(j, "book"), translation = text(j, "translation");
   const auto chapter = whole(j, "chapter", 1), opened = whole(j, "opened", 0);
-  const json* position = field(j, "position", json::value_t::number_float);
+  const json* position = field(j, "position", Want::Number);
   if (!book || book->empty() || !translation || !chapter || *chapter > INT32_MAX || !opened || !position)
     return std::nullopt;
   return eng::HistoryEntry{*book, static_cast<int32_t>(*chapter), *translation, *opened, position->get<float>()};
@@ -111,9 +124,7 @@ IndexedDbAnnotationStore::IndexedDbAnnotationStore() {
   const std::string held = p ? p : "";
   std::free(p);
   held_ = parse(held, startRefused_);
-  // Parsed through views, as every JSON of the app is: one parser in the wasm.
-  if (const json j = json::parse(std::string_view(held), nullptr, false);
-      j.is_object() && j.contains("problem") && j["problem"].is_string())
+  if (const json j = parsedOrNull(held); j.is_object() && j.contains("problem") && j["problem"].is_string())
     startProblem_ = j["problem"].get<std::string>();
 }
 
@@ -142,16 +153,16 @@ void IndexedDbAnnotationStore::replace(const std::string& json) {
 
 eng::StoredAnnotations IndexedDbAnnotationStore::parse(const std::string& text, int& refused) {
   eng::StoredAnnotations out;
-  const json j = json::parse(std::string_view(text), nullptr, false);
+  const json j = parsedOrNull(text);
   if (!j.is_object()) return out;
-  if (const auto it = j.find("annotations"); it != j.end() && it->is_array())
+  if (const json* it = j.find("annotations"); it && it->is_array())
     for (const json& r : *it) {
       if (auto a = annotationOf(r))
         out.annotations.push_back(std::move(*a));
       else
         ++refused;
     }
-  if (const auto it = j.find("history"); it != j.end() && it->is_array())
+  if (const json* it = j.find("history"); it && it->is_array())
     for (const json& r : *it) {
       if (auto h = historyOf(r))
         out.history.push_back(std::move(*h));

@@ -1,10 +1,10 @@
 #include "hosts/web/mirror.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
+#include "engine/platform/json.h"
 #include "engine/text/utf8.h"
 #include "hosts/web/fields.h"
 
@@ -12,7 +12,7 @@ namespace web {
 
 namespace {
 
-using json = nlohmann::ordered_json;
+using json = eng::Json;
 
 // --- the rules: a new button or panel enters the mirror by a row here --------
 

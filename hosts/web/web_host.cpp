@@ -7,8 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -17,6 +15,8 @@
 
 #include "app/annotations/spoken.h"
 #include "app/state/state.h"
+#include "engine/platform/json.h"
+#include "engine/platform/paths.h"
 #include "engine/render/damage.h"
 #include "engine/text/utf8.h"
 #include "hosts/sim/overlay.h"
@@ -137,8 +137,7 @@ WebHost::WebHost(const std::string& startPage, const host::Environment& env)
   // The first visit brings one translation; the other's texts are fetched
   // when it is chosen (the shell fetches a stored choice before the start).
   o.app.fetchTranslation = [](const std::string& version) {
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::path(kContentDir) / "biblias" / version, ec)) return true;
+    if (eng::paths::exists(eng::paths::join(std::string(kContentDir) + "/biblias", version))) return true;
     josue_js_fetch_translation(version.c_str());
     return false;
   };
@@ -159,9 +158,8 @@ WebHost::WebHost(const std::string& startPage, const host::Environment& env)
   // Daniel's and Ecclesiastes' texts come after the first frame; a page of
   // theirs opened sooner waits for them.
   o.app.siblingsAtHand = [](const std::string& version) {
-    std::error_code ec;
-    const std::filesystem::path dir = std::filesystem::path(kContentDir) / "biblias" / version;
-    if (std::filesystem::exists(dir / "DAN.json", ec) && std::filesystem::exists(dir / "ECC.json", ec)) return true;
+    const std::string dir = eng::paths::join(std::string(kContentDir) + "/biblias", version);
+    if (eng::paths::exists(dir + "/DAN.json") && eng::paths::exists(dir + "/ECC.json")) return true;
     josue_js_fetch_books(version.c_str());
     return false;
   };
@@ -177,7 +175,7 @@ WebHost::WebHost(const std::string& startPage, const host::Environment& env)
   services.files = &files_;
   services.speech = &speech_;
   services.notice = [this](const std::string& m) { showToast(m); };
-  services.diagnostics = [](const std::string& line) { std::fprintf(stderr, "josue: %s\n", line.c_str()); };
+  services.diagnostics = [](const std::string& line) { std::fputs(("josue: " + line + "\n").c_str(), stderr); };
   session_ = std::make_unique<host::HostSession>(std::move(o), std::move(services), host::HostSession::Staged{});
 }
 
@@ -546,14 +544,14 @@ std::string WebHost::focus() const {
   const float scale = shape_.scale;
   const float x = static_cast<float>(shape_.x) + r.x0 * scale;
   const float y = static_cast<float>(shape_.y) + (engine.canvasSize().y - r.y1) * scale;
-  nlohmann::ordered_json j = {
+  eng::Json j = {
       {"name", o.name()},
       {"text", f->text()},
       {"numeric", fieldKind(o.name()).numeric},
       {"caret", eng::text::utf8::count(std::string_view(f->text()).substr(0, std::min(f->caret(), f->text().size())))},
       {"label", fieldKind(o.name()).name},
       {"rect", {x, y, (r.x1 - r.x0) * scale, (r.y1 - r.y0) * scale}}};
-  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return j.dump(-1, ' ', false, eng::Json::error_handler_t::replace);
 }
 
 std::string WebHost::describeScreen() const {

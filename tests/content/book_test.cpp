@@ -216,7 +216,7 @@ TEST(BookLoad, RefusesWhatIsNotAPlainFileByItsReason) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScopedTempDir dir;
-    const auto path = content::bookPath(dir.path(), "BLIVRE", content::kJoshua);
+    const std::filesystem::path path = content::bookPath(dir.path(), "BLIVRE", content::kJoshua);
     std::filesystem::create_directories(path.parent_path());
     c.plant(path);
     std::string message;

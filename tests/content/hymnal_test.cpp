@@ -138,7 +138,7 @@ TEST_F(DanielEntriesTest, MissingHymnsGetHeaderOnlyEntriesAndAreListed) {
   for (int n = 13; n <= 480; ++n) {
     if (n != 22 && n != 20 && n != 300) numbers.push_back(n);
   }
-  const auto path = content::hymnalPath(dir_.path());
+  const std::filesystem::path path = content::hymnalPath(dir_.path());
   testsupport::writeFile(path, testsupport::hymnalText(numbers));
   const auto result = content::loadDanielEntries(daniel_, path);
   EXPECT_FALSE(result.hymnalError);
@@ -151,7 +151,7 @@ TEST_F(DanielEntriesTest, MissingHymnsGetHeaderOnlyEntriesAndAreListed) {
 }
 
 TEST_F(DanielEntriesTest, MalformedHymnalKeepsChaptersAndReportsError) {
-  const auto path = content::hymnalPath(dir_.path());
+  const std::filesystem::path path = content::hymnalPath(dir_.path());
   testsupport::writeFile(path, testsupport::hymnalText({13, 14}) + "# 13\nT\nl\n");
   const auto result = content::loadDanielEntries(daniel_, path);
   EXPECT_EQ(result.entries, content::buildDanielChapterEntries(daniel_));
@@ -161,7 +161,7 @@ TEST_F(DanielEntriesTest, MalformedHymnalKeepsChaptersAndReportsError) {
 }
 
 TEST_F(DanielEntriesTest, FifoInPlaceOfTheHymnalIsReportedNotWaitedOn) {
-  const auto path = content::hymnalPath(dir_.path());
+  const std::filesystem::path path = content::hymnalPath(dir_.path());
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   content::DanielEntries result;
   EXPECT_TRUE(
