@@ -131,10 +131,13 @@ void Raster::deferClear(Rgba c) {
   clearPending_ = !clip_.empty();
   clearColor_ = c;
   clearArea_ = clip_;
+  rowColor_.assign(static_cast<size_t>(clip_.y1 - clip_.y0), packRgba(Rgba{c.r, c.g, c.b, 255}));
+  rowPending_.assign(rowColor_.size(), 1);
 }
 
 void Raster::settleClear(bool covers) {
   if (!clearPending_) return;
+  if (!trace_) return settleRows(clearArea_.y0, clearArea_.y1);
   clearPending_ = false;
   if (covers) return;
   const IRect& a = clearArea_;
@@ -146,13 +149,39 @@ void Raster::settleClear(bool covers) {
     for (int y = a.y0; y < a.y1; ++y)
       fillPixels(fb_.pixels() + static_cast<size_t>(y) * w + a.x0, static_cast<size_t>(a.x1 - a.x0), v);
   }
-  if (!trace_) return;
   if (a == IRect{0, 0, fb_.width(), fb_.height()})
     trace_->clear(clearColor_);
   else
     trace_->roundRect(
         FRect{static_cast<float>(a.x0), static_cast<float>(a.y0), static_cast<float>(a.x1), static_cast<float>(a.y1)},
         RoundRectStyle{}, clearColor_, a);
+}
+
+void Raster::settleRows(int y0, int y1) {
+  if (!clearPending_) return;
+  if (trace_) return settleClear();
+  const IRect& a = clearArea_;
+  y0 = std::max(y0, a.y0);
+  y1 = std::min(y1, a.y1);
+  const size_t w = static_cast<size_t>(fb_.width());
+  const bool whole = a.x0 == 0 && static_cast<size_t>(a.x1) == w;
+  for (int y = y0; y < y1;) {
+    const size_t i = static_cast<size_t>(y - a.y0);
+    if (!rowPending_[i]) {
+      ++y;
+      continue;
+    }
+    // Rows of one colour lie end to end when they span the frame: one fill.
+    int end = y + 1;
+    while (whole && end < y1 && rowPending_[static_cast<size_t>(end - a.y0)] &&
+           rowColor_[static_cast<size_t>(end - a.y0)] == rowColor_[i])
+      ++end;
+    for (int k = y; k < end; ++k) rowPending_[static_cast<size_t>(k - a.y0)] = 0;
+    uint32_t* first = fb_.pixels() + static_cast<size_t>(y) * w + static_cast<size_t>(a.x0);
+    fillPixels(first, whole ? static_cast<size_t>(end - y) * w : static_cast<size_t>(a.x1 - a.x0), rowColor_[i]);
+    y = end;
+  }
+  if (y0 <= a.y0 && y1 >= a.y1) clearPending_ = false;
 }
 
 void Raster::setClip(const IRect& clip) { clip_ = clip.intersect(IRect{0, 0, fb_.width(), fb_.height()}); }
@@ -205,18 +234,34 @@ Raster::Local Raster::localOf(const FRect& rect, float feather) {
 }
 
 void Raster::fillBox(const FRect& r, Rgba c) {
-  const IRect area = r.bounds().intersect(clip_);
+  IRect area = r.bounds().intersect(clip_);
   if (area.empty()) return;
-  // Opaque over every pixel of the pending clear (which the clip holds).
-  const IRect& pending = clearArea_;
-  settleClear(c.a == 255 && clip_.intersect(pending) == pending && r.x0 <= static_cast<float>(pending.x0) &&
-              r.y0 <= static_cast<float>(pending.y0) && r.x1 >= static_cast<float>(pending.x1) &&
-              r.y1 >= static_cast<float>(pending.y1));
-  if (trace_) trace_->roundRect(r, RoundRectStyle{}, c, clip_);
   // Exact area coverage: the product of the pixel's overlap in x and in y.
   auto overlap = [](int p, float a, float b) {
     return std::clamp(std::min(b, static_cast<float>(p + 1)) - std::max(a, static_cast<float>(p)), 0.0f, 1.0f);
   };
+  const IRect& pending = clearArea_;
+  if (trace_) {
+    // Opaque over every pixel of the pending clear (which the clip holds).
+    settleClear(c.a == 255 && clip_.intersect(pending) == pending && r.x0 <= static_cast<float>(pending.x0) &&
+                r.y0 <= static_cast<float>(pending.y0) && r.x1 >= static_cast<float>(pending.x1) &&
+                r.y1 >= static_cast<float>(pending.y1));
+    trace_->roundRect(r, RoundRectStyle{}, c, clip_);
+  } else if (clearPending_ && area.x0 == pending.x0 && area.x1 == pending.x1 &&
+             r.x0 <= static_cast<float>(pending.x0) && r.x1 >= static_cast<float>(pending.x1)) {
+    // Across the whole width of rows still one flat colour (a backdrop, a
+    // bar over it): each row takes the blend of its colour, still flat, and
+    // its pixels are written once, when something else reaches them.
+    for (; area.y0 < area.y1; ++area.y0) {
+      const size_t i = static_cast<size_t>(area.y0 - pending.y0);
+      if (area.y0 < pending.y0 || area.y0 >= pending.y1 || !rowPending_[i]) break;
+      blendPixel(rowColor_[i], c, roundAlpha(overlap(area.y0, r.y0, r.y1) * static_cast<float>(c.a)));
+    }
+    if (area.empty()) return;
+    settleRows(area.y0, area.y1);  // the rest, drawn as it comes
+  } else {
+    settleRows(area.y0, area.y1);
+  }
   const uint32_t opaque = packRgba(Rgba{c.r, c.g, c.b, 255});
   uint32_t* pixels = fb_.pixels();
   const size_t w = static_cast<size_t>(fb_.width());
@@ -274,7 +319,7 @@ void Raster::fillRoundRect(const FRect& rect, const RoundRectStyle& style, Rgba 
   const float cx = local.cx, cy = local.cy;
   const IRect area = local.area.intersect(clip_);
   if (area.empty()) return;
-  settleClear();
+  settleRows(area.y0, area.y1);
   if (trace_) trace_->roundRect(r, s, c, clip_);
   // Distances split by axis: outside the corner squares the distance to a
   // rounded box is the larger of the distances to its sides, so a pixel's
@@ -403,7 +448,7 @@ void Raster::blendCoverages(const Coverages& k, Rgba c) {
   if (c.a == 0 || k.area.empty()) return;
   const IRect area = k.area.intersect(clip_);
   if (area.empty()) return;
-  settleClear();
+  settleRows(area.y0, area.y1);
   if (trace_) trace_->roundRect(k.rect, k.style, c, clip_);
   const float ca = c.a;
   const size_t pitch = static_cast<size_t>(k.area.x1 - k.area.x0);
@@ -433,7 +478,7 @@ void Raster::blendOpacities(const Opacities& o, Rgba c, const IRect (&covered)[2
   const IRect placed{o.area.x0 + dx, o.area.y0 + dy, o.area.x1 + dx, o.area.y1 + dy};
   const IRect area = placed.intersect(clip_);
   if (area.empty()) return;
-  settleClear();
+  settleRows(area.y0, area.y1);
   if (trace_) {
     const float fx = static_cast<float>(dx), fy = static_cast<float>(dy);
     trace_->roundRect(FRect{o.rect.x0 + fx, o.rect.y0 + fy, o.rect.x1 + fx, o.rect.y1 + fy}, o.style, c, clip_);
@@ -489,7 +534,7 @@ void Raster::blit(const uint8_t* coverage, int width, int height, int pitch, int
   if (c.a == 0 || width <= 0 || height <= 0) return;
   const IRect area = IRect{x, y, x + width, y + height}.intersect(clip_);
   if (area.empty()) return;
-  settleClear();
+  settleRows(area.y0, area.y1);
   if (traced && trace_) trace_->mask(coverage, width, height, pitch, x, y, c, clip_);
   uint32_t* pixels = fb_.pixels();
   const size_t w = static_cast<size_t>(fb_.width());

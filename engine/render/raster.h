@@ -52,7 +52,9 @@ class Raster {
 
   // Clears the clip to c before the first drawing, unless that drawing
   // covers the whole clip opaquely anyway (a page's background), which
-  // saves a pass.
+  // saves a pass. Row by row as the drawing reaches them: a plain fill over
+  // the whole width of rows not reached yet only changes their colour, so
+  // a translucent bar over a backdrop writes its pixels once.
   void deferClear(Rgba c);
   void finish() { settleClear(); }  // runs a clear that is still pending
   void setClip(const IRect& clip);  // intersected with the framebuffer
@@ -134,12 +136,20 @@ class Raster {
   void blit(const uint8_t* coverage, int width, int height, int pitch, int x, int y, Rgba c, bool traced);
   // Runs a deferred clear unless `covers` (an opaque cover of the frame).
   void settleClear(bool covers = false);
+  // Writes the pending clear's rows in [y0, y1) that are still one flat
+  // colour (every pending row when a trace is told, which sees one clear).
+  void settleRows(int y0, int y1);
   Framebuffer& fb_;
   IRect clip_;
   int passY0_ = 0, passY1_ = 0;
   bool clearPending_ = false;
   Rgba clearColor_;
   IRect clearArea_;
+  // The pending clear's rows not written yet, each one flat colour across
+  // the clear's columns: the clear's, or what was laid over the whole width
+  // of the row since (a backdrop, a translucent bar over it).
+  std::vector<uint32_t> rowColor_;
+  std::vector<uint8_t> rowPending_;
   DrawTrace* trace_ = nullptr;
   // Per-column terms of the rounded rectangle being filled (reused).
   struct Column {

@@ -131,6 +131,72 @@ TEST(Raster, DeferredClearKeepsToItsClip) {
   }
 }
 
+// Fills over the whole width of rows a deferred clear has not written yet
+// only change those rows' colour until something else reaches them: the
+// bytes are those of clearing first and drawing each operation in turn.
+// Bars over a backdrop with soft top and bottom rows, over rows already
+// reached, stacked, short of the width, under a mask laid across them, in a
+// clip narrower than the frame.
+TEST(Raster, FillsOverRowsNotReachedYetGiveTheBytesOfDrawingInTurn) {
+  const Rgba bg{16, 16, 16, 255}, backdrop{250, 250, 245, 255}, bar{118, 118, 118, 168}, ink{20, 30, 200, 255};
+  struct Op {
+    enum Kind { Fill, Mask } kind;
+    FRect r;
+    Rgba c;
+  };
+  struct Case {
+    const char* what;
+    IRect clip;
+    std::vector<Op> ops;
+  };
+  const Case cases[] = {
+      {"a bar over a backdrop",
+       {0, 0, 40, 60},
+       {{Op::Fill, {0, 0, 40, 60}, backdrop}, {Op::Fill, {0, 40.4f, 40, 60}, bar}}},
+      {"soft edged bars stacked",
+       {0, 0, 40, 60},
+       {{Op::Fill, {-3, 10.25f, 50, 30.5f}, bar}, {Op::Fill, {0, 20.7f, 40, 44.2f}, Rgba{200, 10, 10, 90}}}},
+      {"a bar over rows a mask reached",
+       {0, 0, 40, 60},
+       {{Op::Fill, {0, 0, 40, 60}, backdrop}, {Op::Mask, {5, 30, 0, 0}, ink}, {Op::Fill, {0, 25.5f, 40, 50}, bar}}},
+      {"a mask across a bar",
+       {0, 0, 40, 60},
+       {{Op::Fill, {0, 0, 40, 60}, backdrop}, {Op::Fill, {0, 40, 40, 60}, bar}, {Op::Mask, {12, 36, 0, 0}, ink}}},
+      {"a bar short of the width",
+       {0, 0, 40, 60},
+       {{Op::Fill, {0.5f, 10, 40, 30}, bar}, {Op::Fill, {0, 5, 40, 50}, bar}}},
+      {"an opaque bar, then a translucent one",
+       {0, 0, 40, 60},
+       {{Op::Fill, {0, 12.5f, 40, 33}, backdrop}, {Op::Fill, {0, 0, 40, 20.5f}, bar}}},
+      {"a clip narrower than the frame",
+       {6, 8, 30, 52},
+       {{Op::Fill, {0, 0, 40, 60}, backdrop}, {Op::Fill, {0, 30.3f, 40, 60}, bar}, {Op::Mask, {20, 44, 0, 0}, ink}}},
+  };
+  Mask mask;
+  mask.width = 14;
+  mask.height = 12;
+  for (int i = 0; i < mask.width * mask.height; ++i) mask.coverage.push_back(static_cast<uint8_t>(i * 37 % 256));
+  for (const Case& c : cases) {
+    Framebuffer lazy(40, 60), eager(40, 60);
+    lazy.clear(kBlack);
+    eager.clear(kBlack);
+    Raster rl(lazy), re(eager);
+    rl.setClip(c.clip);
+    re.setClip(c.clip);
+    rl.deferClear(bg);
+    re.fillRect(FRect{0, 0, 40, 60}, bg);
+    for (const Op& op : c.ops)
+      for (Raster* r : {&rl, &re}) {
+        if (op.kind == Op::Fill)
+          r->fillRect(op.r, op.c);
+        else
+          r->blitMask(mask, static_cast<int>(op.r.x0), static_cast<int>(op.r.y0), op.c);
+      }
+    rl.finish();
+    EXPECT_EQ(0, std::memcmp(lazy.data(), eager.data(), lazy.stride() * 60)) << c.what;
+  }
+}
+
 // The run blends (several pixels at a time where the CPU allows) give every
 // pixel exactly what the one-pixel blend gives: runs left alone, wholly
 // covered runs, mixed ones, and the tail.
