@@ -84,6 +84,12 @@ void blendSpan(uint32_t* px, int n, Rgba c, uint32_t alpha) {
     const __m128i hi = mixLanes(_mm_unpackhi_epi8(d, zero), inv, sa);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), _mm_packus_epi16(lo, hi));
   }
+  if (i + 2 <= n) {  // two more in the low half
+    const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(px + i));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(px + i),
+                     _mm_packus_epi16(mixLanes(_mm_unpacklo_epi8(d, zero), inv, sa), zero));
+    i += 2;
+  }
 #endif
   for (; i < n; ++i) blendPixel(px[i], c, alpha);
 }
@@ -120,6 +126,24 @@ void blendCoverage(uint32_t* px, const uint8_t* alpha, int n, Rgba c) {
       const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i + 4));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i + 4), mixFour(d, _mm_unpackhi_epi64(a16, a16), src));
     }
+  }
+  // A glyph's rows are seldom a multiple of eight: four, then two, more
+  // at a time before the last one alone.
+  for (int step : {4, 2}) {
+    if (i + step > n) continue;
+    uint32_t some = 0;
+    std::memcpy(&some, alpha + i, static_cast<size_t>(step));
+    if (some != 0) {
+      const __m128i a16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(some)), zero);
+      const __m128i d = step == 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i))
+                                  : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(px + i));
+      const __m128i out = mixFour(d, a16, src);
+      if (step == 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), out);
+      else
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(px + i), out);
+    }
+    i += step;
   }
 #endif
   for (; i < n; ++i) blendPixel(px[i], c, alpha[i]);

@@ -202,7 +202,7 @@ TEST(Raster, FillsOverRowsNotReachedYetGiveTheBytesOfDrawingInTurn) {
 // covered runs, mixed ones, and the tail.
 TEST(Raster, RunBlendsMatchThePixelBlendExactly) {
   const Rgba colors[] = {{255, 255, 255, 255}, {0, 0, 0, 255}, {250, 183, 72, 255}, {13, 200, 99, 77}};
-  std::vector<uint8_t> alpha(259);
+  std::vector<uint8_t> alpha(270);
   for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = static_cast<uint8_t>(i * 7 % 256);
   std::fill(alpha.begin() + 8, alpha.begin() + 16, uint8_t{0});     // eight left alone
   std::fill(alpha.begin() + 16, alpha.begin() + 40, uint8_t{255});  // wholly covered
@@ -214,15 +214,22 @@ TEST(Raster, RunBlendsMatchThePixelBlendExactly) {
     return px;
   };
   for (const Rgba c : colors) {
-    std::vector<uint32_t> run = ground(alpha.size()), single = run;
-    eng::render::blendCoverage(run.data(), alpha.data(), static_cast<int>(run.size()), c);
-    for (size_t i = 0; i < single.size(); ++i) eng::render::blendPixel(single[i], c, alpha[i]);
-    EXPECT_EQ(run, single) << int{c.r} << "," << int{c.g} << "," << int{c.b};
+    // Every length of the tail after the eights, and short runs; what lies
+    // past a run is left alone.
+    for (const size_t n : {size_t{259}, size_t{256}, size_t{257}, size_t{258}, size_t{260}, size_t{262}, size_t{263},
+                           size_t{1}, size_t{6}}) {
+      std::vector<uint32_t> run = ground(alpha.size()), single = run;
+      eng::render::blendCoverage(run.data(), alpha.data(), static_cast<int>(n), c);
+      for (size_t i = 0; i < n; ++i) eng::render::blendPixel(single[i], c, alpha[i]);
+      EXPECT_EQ(run, single) << int{c.r} << "," << int{c.g} << "," << int{c.b} << ", " << n << " pixels";
+    }
     for (const uint32_t a : {1u, 77u, 128u, 254u, 255u}) {
-      std::vector<uint32_t> span = ground(37), each = span;
-      eng::render::blendSpan(span.data(), static_cast<int>(span.size()), c, a);
-      for (uint32_t& p : each) eng::render::blendPixel(p, c, a);
-      EXPECT_EQ(span, each) << int{c.r} << "," << int{c.g} << "," << int{c.b} << " at " << a;
+      for (const int n : {37, 38, 39, 3}) {
+        std::vector<uint32_t> span = ground(40), each = span;
+        eng::render::blendSpan(span.data(), n, c, a);
+        for (int i = 0; i < n; ++i) eng::render::blendPixel(each[static_cast<size_t>(i)], c, a);
+        EXPECT_EQ(span, each) << int{c.r} << "," << int{c.g} << "," << int{c.b} << " at " << a << ", " << n;
+      }
     }
   }
   // A fill long enough for the string store, and a short one, stop where told.
