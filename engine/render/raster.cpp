@@ -38,6 +38,12 @@ void fillPixels(uint32_t* px, size_t n, uint32_t value) {
     asm volatile("rep stosl" : "+D"(px), "+c"(count) : "a"(value) : "memory");
     return;
   }
+#elif defined(__wasm_bulk_memory__)
+  // A pixel of four equal bytes (white, black) is the engine's own fill.
+  if (n >= 64 && (value & 0xFFu) * 0x01010101u == value) {
+    std::memset(px, static_cast<int>(value & 0xFFu), n * sizeof(uint32_t));
+    return;
+  }
 #endif
   std::fill(px, px + n, value);
 }
