@@ -239,7 +239,9 @@ Read read(std::string_view bytes, const Bounds& bounds) {
     // told so without counting the book's verses.
     if (bytes.size() > largestFile().ofOne)
       if (const size_t cap = maxFileBytes(bounds); bytes.size() > cap)
-        throw Refusal{"grande demais (mais de " + std::to_string((cap + (1u << 20) - 1) >> 20) + " MiB)"};
+        throw Refusal{"grande demais (mais de " +
+                      (cap >= (1u << 20) ? std::to_string(cap >> 20) + " MiB" : std::to_string(cap >> 10) + " KiB") +
+                      ")"};
     if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos) throw Refusal{"o arquivo está vazio"};
     const json doc = parse(bytes);
     if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormat)
