@@ -1,7 +1,7 @@
 # Fails when an engine source includes a layer it may not use or anything of
 # the app or the hosts, or names the app. Run with -DENGINE_DIR=<engine folder>.
 set(allowed_text text)
-set(allowed_platform platform)
+set(allowed_platform platform text)
 set(allowed_core core text platform)
 set(allowed_render render core text)
 set(faults "")

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/platform/json_number.h"
+#include "engine/text/utf8.h"
 
 namespace eng {
 
@@ -104,24 +105,6 @@ void writeEscaped(std::string& out, std::string_view s, bool replace) {
     }
   }
   out += '"';
-}
-
-void appendUtf8(std::string& out, unsigned cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 void newline(std::string& out, int indent, char indentChar, int level) {
@@ -351,7 +334,7 @@ class JsonReader {
             if (lo < 0xDC00 || lo > 0xDFFF) fail(pos_, "a high surrogate \\u escape with no low one after it");
             cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
           }
-          appendUtf8(out, cp);
+          text::utf8::append(out, cp);
           break;
         }
         default: failAt(pos_ - 1, "invalid escape \\" + std::string(1, e));
